@@ -1,0 +1,91 @@
+#include "tests/support/XSession.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <poll.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+std::unique_ptr<XSession> XSession::start(int width, int height)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return nullptr;
+    std::unique_ptr<XSession> session(new XSession);
+    // Xvfb picks a free display number and writes it to the pipe when ready.
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    ChildProcess::Options options;
+    session->m_server = std::make_unique<ChildProcess>(ChildProcess::start(
+        { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset" },
+        options));
+    close(fds[1]);
+    std::string number;
+    pollfd p { fds[0], POLLIN, 0 };
+    while (poll(&p, 1, 10000) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty())
+        return nullptr;
+    session->m_display = ":" + number;
+
+    ChildProcess::Options wm;
+    wm.environment = session->environment();
+    session->m_window_manager = std::make_unique<ChildProcess>(
+        ChildProcess::start({ "openbox", "--sm-disable" }, wm));
+    // Ready when the window manager announces itself on the root window.
+    bool managed = eventually([&] {
+        auto r = session->run_on_display({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" });
+        return r.status == 0 && r.output.find("window id") != std::string::npos;
+    });
+    if (!managed)
+        return nullptr;
+    return session;
+}
+
+XSession::~XSession()
+{
+    m_window_manager.reset();
+    m_server.reset();
+}
+
+std::map<std::string, std::string> XSession::environment() const
+{
+    return { { "DISPLAY", m_display }, { "GDK_BACKEND", "x11" }, { "NO_AT_BRIDGE", "1" },
+        { "WAYLAND_DISPLAY", "" } };
+}
+
+RunResult XSession::run_on_display(std::vector<std::string> const& argv) const
+{
+    auto result = run(argv, environment());
+    while (!result.output.empty() && result.output.back() == '\n')
+        result.output.pop_back();
+    return result;
+}
+
+RunResult XSession::xdotool(std::vector<std::string> const& args) const
+{
+    std::vector<std::string> argv { "xdotool" };
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_on_display(argv);
+}
+
+bool XSession::screenshot(std::string const& png_path) const
+{
+    return run_on_display({ "import", "-window", "root", png_path }).status == 0;
+}
+
+std::string make_test_folder(std::string const& name)
+{
+    auto path = std::filesystem::path(MORVANE_BUILD_DIR) / "test-output" / name;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    std::filesystem::create_directories(path, ec);
+    return path.string() + "/";
+}
+
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tests/support/ChildProcess.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A private virtual display of the given size with openbox managing it, so a
+// test can choose the screen size and never shares windows with another test.
+class XSession {
+public:
+    static std::unique_ptr<XSession> start(int width = 1024, int height = 768);
+    ~XSession();
+
+    std::string const& display() const { return m_display; }         // ":N"
+    std::map<std::string, std::string> environment() const;          // DISPLAY and friends for children
+
+    // xdotool on this display; returns its output (trimmed of the final newline).
+    RunResult xdotool(std::vector<std::string> const& args) const;
+    // Whole-screen PNG, for a person to look at and for pixel checks.
+    bool screenshot(std::string const& png_path) const;
+    // Any program (xprop, xwininfo, ...) run on this display.
+    RunResult run_on_display(std::vector<std::string> const& argv) const;
+
+private:
+    XSession() = default;
+    std::string m_display;
+    std::unique_ptr<ChildProcess> m_server;
+    std::unique_ptr<ChildProcess> m_window_manager;
+};
+
+// Where a test may write: a fresh folder under the build tree's test output.
+std::string make_test_folder(std::string const& name);
+
+}
