@@ -39,3 +39,24 @@ function(morvane_fuzz name)
     set_tests_properties(${name}_corpus PROPERTIES LABELS unit)
   endif()
 endfunction()
+
+# morvane_link_existing(<target> <PUBLIC|PRIVATE> <libs...>)
+# Links the libraries of the list that exist (layers are built in parallel;
+# a folder links what is there).
+function(morvane_link_existing target scope)
+  foreach(lib ${ARGN})
+    if(TARGET ${lib})
+      target_link_libraries(${target} ${scope} ${lib})
+    endif()
+  endforeach()
+endfunction()
+
+# morvane_add_subdirectories(): every child folder with a CMakeLists.txt.
+macro(morvane_add_subdirectories)
+  file(GLOB _children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(_child ${_children})
+    if(IS_DIRECTORY ${_child} AND EXISTS ${_child}/CMakeLists.txt)
+      add_subdirectory(${_child})
+    endif()
+  endforeach()
+endmacro()

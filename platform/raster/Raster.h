@@ -1,0 +1,40 @@
+#pragma once
+
+// A picture in memory: 32-bit pixels 0x00RRGGBB, row after row, no padding.
+// Pure C++; shown on screen by the window layer, drawn on by the blit operations.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+using Color = uint32_t; // 0x00RRGGBB
+
+constexpr Color rgb(uint8_t r, uint8_t g, uint8_t b) { return (Color(r) << 16) | (Color(g) << 8) | b; }
+
+class Raster {
+public:
+    Raster() = default;
+    Raster(int width, int height, Color fill = 0);
+    Raster(int width, int height, std::span<Color const> pixels); // copies width*height pixels
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool is_empty() const { return m_width <= 0 || m_height <= 0; }
+
+    Color* pixels() { return m_pixels.data(); }
+    Color const* pixels() const { return m_pixels.data(); }
+    Color pixel(int x, int y) const { return m_pixels[size_t(y) * m_width + x]; }
+    void set_pixel(int x, int y, Color c) { m_pixels[size_t(y) * m_width + x] = c; }
+    void fill(Color c);
+
+    bool operator==(Raster const&) const = default;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<Color> m_pixels;
+};
+
+}
