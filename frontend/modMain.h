@@ -1,0 +1,89 @@
+#pragma once
+
+// The front end's start-up: the installation found through the installation
+// key, the school server check, the folders every later step uses and the
+// list of existing student sites.
+//
+// The process-wide state lives here as inline variables, so that every part of
+// the front end (the page window, the content download, site creation) reads
+// and writes the same values without a link-order dependency between the
+// front end's libraries. Folder paths end in "/" (this platform's separator)
+// except ThemeFolder, which has none.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace modMain {
+
+// A 1-based list of texts: element 0 exists and stays empty; the count is
+// size() - 1.
+using StringList = std::vector<std::string>;
+
+inline std::string SchoolDomain;   // the "Domain" value, as stored (ends in ".gr")
+inline std::string InstallFolder;  // the "Installation" value with a trailing "/"
+inline std::string ApacheFolder;   // InstallFolder + "apache/"
+inline std::string HostsIp;        // the "IP" value trimmed, or "127.0.0.127"
+inline std::string DataFolder;     // roaming application data + "Veltrano/MorvaneJoomla/"
+inline std::string ThemeFolder;    // DataFolder + "theme" (no trailing "/")
+inline StringList SiteList { std::string() };
+inline std::string CommercialBlock; // the vendor's HTML block (content cache)
+inline int32_t ContentVersion = 0;  // its version; 0 when there is none
+// The database connection of site creation, held by whoever opens it (the
+// site-creation code casts it back to its own connection type).
+inline std::shared_ptr<void> DbConnection;
+inline std::string RootPassword;
+
+// The folder of the front end's own program, with a trailing "/". Set by
+// Main from the running executable; tests set it to a folder of their own.
+inline std::string ProgramFolder;
+
+// The installation key and its values (read in the 32-bit view).
+inline constexpr char kInstallationKey[] = "SOFTWARE\\Veltrano\\MorvaneJoomla";
+inline constexpr char kDefaultHostsIp[] = "127.0.0.127";
+
+// The folder of the running executable with a trailing "/" ("" when unknown).
+std::string fProgramFolderOfExecutable();
+
+// "IP" value -> HostsIp: blanks trimmed; "127.0.0.127" when empty or with
+// fewer than three ".".
+std::string fHostsIpFrom(std::string const& value);
+
+// What the installation check found.
+struct Installation {
+    std::string SchoolDomain;
+    std::string InstallFolder;
+    std::string ApacheFolder;
+    std::string HostsIp;
+};
+
+// Sends a form POST (url, body) and returns the answer trimmed of blanks, ""
+// on any failure. The real one is the HTTP client's FetchUrl.
+using PostFunction = std::function<std::string(std::string const& url, std::string const& body)>;
+
+// The checks of FindInstallation without the message box: reads the key,
+// checks Domain and Installation, takes IP, pings the school server (the
+// plain domain, then "www."). Returns "" and fills `found` when all is well,
+// otherwise the Greek message to show.
+std::string fCheckInstallation(Installation& found, PostFunction const& post);
+
+// Sets SchoolDomain, InstallFolder, ApacheFolder and HostsIp. On a failed
+// check shows the message (title "Σφάλμα", warning icon) and returns false:
+// the caller then ends the program.
+bool FindInstallation();
+
+// Empties `list` to the single empty element 0 and appends, for every entry
+// of apacheFolder + "vhosts/" in listing order, its name in lower case + "." +
+// schoolDomain. A missing folder leaves the list empty.
+void ListSites(StringList& list, std::string const& apacheFolder, std::string const& schoolDomain);
+// The same from ApacheFolder and SchoolDomain.
+void ListSites(StringList& list);
+
+// The program: administrator check, content refresh, installation, site
+// list, theme folders and bundle, extra files, then the page window and its
+// event loop. Returns the process exit code.
+int Main();
+
+}
