@@ -1,0 +1,31 @@
+#include "platform/raster/TransparentBlt.h"
+
+#include "platform/raster/Clip.h"
+
+namespace platform {
+
+void transparent_blt(Raster& dest, int dest_x, int dest_y, int width, int height,
+    Raster const& src, int src_x, int src_y, Color key)
+{
+    auto a = clip_blit(dest.width(), dest.height(), src.width(), src.height(),
+        dest_x, dest_y, width, height, src_x, src_y);
+    if (!a)
+        return;
+    key &= 0xFFFFFF;
+    // A sprite is never drawn onto itself, but a copy keeps the result right if it is.
+    Raster const* from = &src;
+    Raster copy;
+    if (&dest == &src) {
+        copy = src;
+        from = &copy;
+    }
+    for (int row = 0; row < a->height; ++row) {
+        Color* d = dest.pixels() + size_t(a->dest_y + row) * dest.width() + a->dest_x;
+        Color const* s = from->pixels() + size_t(a->src_y + row) * from->width() + a->src_x;
+        for (int i = 0; i < a->width; ++i)
+            if ((s[i] & 0xFFFFFF) != key)
+                d[i] = s[i];
+    }
+}
+
+}
