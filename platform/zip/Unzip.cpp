@@ -1,0 +1,630 @@
+// The extractor over libzip. Every file is written beneath one open handle of
+// the destination folder: each folder level is opened with O_NOFOLLOW, files
+// are written to a temporary name in their folder and renamed into place, so
+// neither a crafted entry name nor a symbolic link already lying in the
+// destination can make a write land outside it, and a damaged entry never
+// replaces a good file with half of itself.
+
+#include "platform/zip/Unzip.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fnmatch.h>
+#include <fstream>
+#include <optional>
+#include <utility>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::zip {
+
+namespace {
+
+constexpr char const* kVersionDate = "24-Dec-2026";
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) { }
+    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) { }
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    ~Fd() { reset(); }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    bool valid() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+uint32_t read_le32(unsigned char const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t read_le16(unsigned char const* p) { return uint16_t(p[0] | p[1] << 8); }
+uint64_t read_le64(unsigned char const* p) { return uint64_t(read_le32(p)) | uint64_t(read_le32(p + 4)) << 32; }
+
+// Splits an entry name into folder levels under the destination. Backslashes
+// count as separators (archives made on Windows). Empty when the name is
+// absolute, has a drive letter or a ".." level, or names nothing.
+std::optional<std::vector<std::string>> safe_components(std::string name, bool space_to_underscore)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.empty() || name.front() == '/')
+        return std::nullopt;
+    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
+        return std::nullopt;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t slash = name.find('/', start);
+        if (slash == std::string::npos)
+            slash = name.size();
+        std::string part = name.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..")
+            return std::nullopt;
+        if (space_to_underscore)
+            std::replace(part.begin(), part.end(), ' ', '_');
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+std::string method_name(int32_t method)
+{
+    switch (method) {
+    case ZIP_CM_STORE: return "Stored";
+    case ZIP_CM_DEFLATE: return "Defl:N";
+    case ZIP_CM_DEFLATE64: return "Def64";
+    case ZIP_CM_BZIP2: return "BZip2";
+#ifdef ZIP_CM_LZMA
+    case ZIP_CM_LZMA: return "LZMA";
+#endif
+#ifdef ZIP_CM_XZ
+    case ZIP_CM_XZ: return "XZ";
+#endif
+#ifdef ZIP_CM_ZSTD
+    case ZIP_CM_ZSTD: return "ZStd";
+#endif
+    default: return "Unk:" + std::to_string(method);
+    }
+}
+
+// The result of a run is its worst outcome; a warning yields to anything worse.
+void note(int32_t& result, int32_t code)
+{
+    if (code != Ok && (result == Ok || result == Warning))
+        result = code;
+}
+
+class Extraction {
+public:
+    Extraction(Options const& options, UserFunctions& functions, std::vector<std::string> const& include,
+        std::vector<std::string> const& exclude)
+        : m_options(options)
+        , m_functions(functions)
+        , m_include(include)
+        , m_exclude(exclude)
+    {
+    }
+
+    ~Extraction()
+    {
+        if (m_archive)
+            zip_discard(m_archive);
+    }
+
+    int32_t run();
+
+private:
+    void print(std::string const& text)
+    {
+        if (m_functions.print)
+            m_functions.print(text.data(), text.size());
+    }
+    void inform(std::string const& text)
+    {
+        if (m_options.message_level < 2)
+            print(text);
+    }
+    void complain(std::string const& text) { print(text); }
+
+    int32_t open_archive();
+    bool wanted(std::string const& name) const;
+    int32_t handle_entry(zip_uint64_t index, zip_stat_t const&, std::string const& name);
+    int open_folder(std::vector<std::string> const& parts, size_t count, int32_t& code);
+    zip_file_t* open_entry(zip_uint64_t index, zip_stat_t const&, std::string const& name, int32_t& code);
+    int32_t copy_entry(zip_file_t*, std::string const& name, int out_fd);
+    void report_entry(zip_stat_t const&, std::string const& name);
+
+    Options const& m_options;
+    UserFunctions& m_functions;
+    std::vector<std::string> const& m_include;
+    std::vector<std::string> const& m_exclude;
+    zip_t* m_archive = nullptr;
+    Fd m_root;
+    std::string m_cached_key;
+    Fd m_cached_folder;
+    bool m_replace_all = false;
+    bool m_replace_none = false;
+    std::string m_password;
+    bool m_have_password = false;
+    unsigned m_temp_counter = 0;
+};
+
+int32_t Extraction::open_archive()
+{
+    struct stat st {};
+    if (::stat(m_options.zip_file_name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        complain("cannot find or open " + m_options.zip_file_name + "\n");
+        return NoZip;
+    }
+    int64_t offset = find_payload_offset(m_options.zip_file_name);
+    zip_error_t error;
+    zip_error_init(&error);
+    if (offset > 0) {
+        // A program stub in front: open at the payload so libzip's offsets match.
+        zip_source_t* source = zip_source_file_create(m_options.zip_file_name.c_str(), zip_uint64_t(offset), -1, &error);
+        if (source) {
+            m_archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+            if (!m_archive)
+                zip_source_free(source);
+        }
+    }
+    if (!m_archive) {
+        int code = 0;
+        m_archive = zip_open(m_options.zip_file_name.c_str(), ZIP_RDONLY, &code);
+        if (!m_archive)
+            zip_error_set(&error, code, errno);
+    }
+    if (m_archive) {
+        zip_error_fini(&error);
+        return Ok;
+    }
+    int code = zip_error_code_zip(&error);
+    complain(m_options.zip_file_name + ": " + zip_error_strerror(&error) + "\n");
+    zip_error_fini(&error);
+    switch (code) {
+    case ZIP_ER_MEMORY: return NoMemory;
+    case ZIP_ER_NOENT:
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_OPEN: return NoZip;
+    case ZIP_ER_EOF: return UnexpectedEof;
+    default: return BadError;
+    }
+}
+
+bool Extraction::wanted(std::string const& name) const
+{
+    int flags = m_options.case_insensitive ? FNM_CASEFOLD : 0;
+    auto matches = [&](std::vector<std::string> const& patterns) {
+        return std::any_of(patterns.begin(), patterns.end(),
+            [&](std::string const& pattern) { return ::fnmatch(pattern.c_str(), name.c_str(), flags) == 0; });
+    };
+    if (!m_include.empty() && !matches(m_include))
+        return false;
+    return !matches(m_exclude);
+}
+
+// Opens (creating as needed) the first `count` levels of parts beneath the
+// destination, refusing to pass through a symbolic link. Returns a handle that
+// stays owned by the extraction, or -1.
+int Extraction::open_folder(std::vector<std::string> const& parts, size_t count, int32_t& code)
+{
+    if (count == 0)
+        return m_root.get();
+    std::string key;
+    for (size_t i = 0; i < count; ++i)
+        key += parts[i] + '/';
+    if (m_cached_folder.valid() && key == m_cached_key)
+        return m_cached_folder.get();
+    m_cached_folder.reset();
+    m_cached_key.clear();
+    Fd current;
+    int at = m_root.get();
+    for (size_t i = 0; i < count; ++i) {
+        if (::mkdirat(at, parts[i].c_str(), 0755) != 0 && errno != EEXIST) {
+            complain("cannot create folder " + key + ": " + std::strerror(errno) + "\n");
+            code = DiskError;
+            return -1;
+        }
+        int next = ::openat(at, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            complain("refused: " + key + " passes through a link or a file\n");
+            code = Error;
+            return -1;
+        }
+        current = Fd(next);
+        at = next;
+    }
+    m_cached_folder = std::move(current);
+    m_cached_key = key;
+    return m_cached_folder.get();
+}
+
+zip_file_t* Extraction::open_entry(zip_uint64_t index, zip_stat_t const& st, std::string const& name, int32_t& code)
+{
+    bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) {
+        complain(name + ": compression method " + method_name(st.comp_method) + " not supported\n");
+        code = Unsupported;
+        return nullptr;
+    }
+    if (!encrypted) {
+        zip_file_t* file = zip_fopen_index(m_archive, index, 0);
+        if (!file) {
+            complain(name + ": " + zip_strerror(m_archive) + "\n");
+            code = Error;
+        }
+        return file;
+    }
+    if (!zip_encryption_method_supported(st.encryption_method, 0)) {
+        complain(name + ": encryption method not supported\n");
+        code = Unsupported;
+        return nullptr;
+    }
+    // The last good password is tried first, then the user is asked (three tries).
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (attempt > 0 || !m_have_password) {
+            if (!m_functions.password) {
+                code = attempt > 0 ? BadPassword : Warning;
+                complain(name + ": skipped, no password\n");
+                return nullptr;
+            }
+            char buffer[81] = {};
+            std::string prompt = name + " password: ";
+            if (m_functions.password(buffer, sizeof buffer, prompt, name) != 0) {
+                code = attempt > 0 ? BadPassword : Warning;
+                complain(name + ": skipped, no password\n");
+                return nullptr;
+            }
+            buffer[sizeof buffer - 1] = 0;
+            m_password = buffer;
+            m_have_password = true;
+        }
+        zip_file_t* file = zip_fopen_index_encrypted(m_archive, index, 0, m_password.c_str());
+        if (file)
+            return file;
+        if (zip_error_code_zip(zip_get_error(m_archive)) != ZIP_ER_WRONGPASSWD) {
+            complain(name + ": " + zip_strerror(m_archive) + "\n");
+            code = Error;
+            return nullptr;
+        }
+        if (attempt == 3)
+            break;
+        // The next pass asks again.
+        m_have_password = false;
+    }
+    complain(name + ": incorrect password\n");
+    code = BadPassword;
+    return nullptr;
+}
+
+// Copies an entry's data to out_fd (or to the print callback when out_fd is
+// -1); reading to the end lets libzip check the CRC.
+int32_t Extraction::copy_entry(zip_file_t* file, std::string const& name, int out_fd)
+{
+    static thread_local std::vector<char> buffer(1 << 16);
+    for (;;) {
+        zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+        if (got < 0) {
+            complain(name + ": " + zip_file_strerror(file) + "\n");
+            return Error;
+        }
+        if (got == 0)
+            return Ok;
+        if (out_fd < 0) {
+            if (m_functions.print)
+                m_functions.print(buffer.data(), static_cast<unsigned long>(got));
+            continue;
+        }
+        char const* p = buffer.data();
+        zip_int64_t left = got;
+        while (left > 0) {
+            ssize_t wrote = ::write(out_fd, p, size_t(left));
+            if (wrote < 0) {
+                if (errno == EINTR)
+                    continue;
+                complain(name + ": write failed: " + std::strerror(errno) + "\n");
+                return DiskError;
+            }
+            p += wrote;
+            left -= wrote;
+        }
+    }
+}
+
+void Extraction::report_entry(zip_stat_t const& st, std::string const& name)
+{
+    if (!m_functions.message)
+        return;
+    EntryInfo info;
+    info.size = st.size;
+    info.compressed_size = st.comp_size;
+    if (st.size > 0 && st.comp_size <= st.size)
+        info.factor = unsigned((st.size - st.comp_size) * 100 / st.size);
+    struct tm local {};
+    time_t when = st.mtime;
+    if (localtime_r(&when, &local)) {
+        info.month = unsigned(local.tm_mon + 1);
+        info.day = unsigned(local.tm_mday);
+        info.year = unsigned((local.tm_year + 1900) % 100);
+        info.hour = unsigned(local.tm_hour);
+        info.minute = unsigned(local.tm_min);
+    }
+    info.name = name;
+    info.method = method_name(st.comp_method);
+    info.crc = st.crc;
+    info.encrypted = (st.encryption_method != ZIP_EM_NONE) ? 'E' : ' ';
+    m_functions.message(info);
+}
+
+int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::string const& name)
+{
+    if (m_functions.service && m_functions.service(name, static_cast<unsigned long>(st.size)) != 0)
+        return Cancelled;
+    report_entry(st, name);
+    if (m_options.extract_list || m_options.verbose)
+        return Ok;
+
+    bool is_folder = !name.empty() && (name.back() == '/' || name.back() == '\\');
+    auto parts = safe_components(name, m_options.space_to_underscore);
+    if (!parts || (parts->empty() && !is_folder)) {
+        complain("refused: " + name + " (the name leaves the destination)\n");
+        return Error;
+    }
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(m_archive, index, 0, &opsys, &attributes);
+    mode_t unix_mode = (opsys == ZIP_OPSYS_UNIX) ? mode_t(attributes >> 16) : 0;
+    if (S_ISLNK(unix_mode)) {
+        complain("refused: " + name + " (symbolic link)\n");
+        return Error;
+    }
+
+    if (m_options.test_zip || m_options.write_to_stdout) {
+        if (is_folder)
+            return Ok;
+        int32_t code = Ok;
+        zip_file_t* file = open_entry(index, st, name, code);
+        if (!file)
+            return code;
+        code = copy_entry(file, name, -1);
+        zip_fclose(file);
+        if (m_options.test_zip && code == Ok)
+            inform("    testing: " + name + "   OK\n");
+        return code;
+    }
+
+    if (is_folder) {
+        if (!m_options.honor_directories)
+            return Ok;
+        int32_t code = Ok;
+        if (open_folder(*parts, parts->size(), code) < 0)
+            return code;
+        inform("   creating: " + name + "\n");
+        return Ok;
+    }
+
+    size_t folder_levels = m_options.honor_directories ? parts->size() - 1 : 0;
+    std::string const& leaf = parts->back();
+    int32_t code = Ok;
+    int folder = open_folder(*parts, folder_levels, code);
+    if (folder < 0)
+        return code;
+
+    struct stat existing {};
+    bool exists = ::fstatat(folder, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        complain(name + ": a folder of that name is in the way\n");
+        return Error;
+    }
+    if (m_options.extract_newer && !exists)
+        return Ok; // freshening touches existing files only
+    if (exists && (m_options.extract_newer || m_options.extract_only_newer) && st.mtime <= existing.st_mtime)
+        return Ok;
+    if (exists && !m_options.overwrite_files && !m_replace_all) {
+        if (m_replace_none || !m_options.prompt_to_overwrite || !m_functions.replace)
+            return Ok;
+        int answer = m_functions.replace(name);
+        if (answer == ReplaceAll)
+            m_replace_all = true;
+        else if (answer == ReplaceNone) {
+            m_replace_none = true;
+            return Ok;
+        } else if (answer != ReplaceYes)
+            return Ok;
+    }
+
+    zip_file_t* file = open_entry(index, st, name, code);
+    if (!file)
+        return code;
+
+    mode_t mode = (unix_mode & 0777) ? (unix_mode & 0777) : 0644;
+    std::string temp = "." + leaf.substr(0, 200) + ".part" + std::to_string(::getpid()) + "-" + std::to_string(++m_temp_counter);
+    Fd out(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!out.valid()) {
+        zip_fclose(file);
+        complain(name + ": cannot create: " + std::strerror(errno) + "\n");
+        return DiskError;
+    }
+    code = copy_entry(file, name, out.get());
+    zip_fclose(file);
+    if (code == Ok && (st.valid & ZIP_STAT_MTIME)) {
+        struct timespec times[2] = { { st.mtime, 0 }, { st.mtime, 0 } };
+        ::futimens(out.get(), times);
+    }
+    if (code == Ok && ::close(out.release()) != 0)
+        code = DiskError;
+    if (code == Ok && ::renameat(folder, temp.c_str(), folder, leaf.c_str()) != 0) {
+        complain(name + ": cannot replace: " + std::strerror(errno) + "\n");
+        code = DiskError;
+    }
+    if (code != Ok) {
+        ::unlinkat(folder, temp.c_str(), 0);
+        return code;
+    }
+    inform(std::string(st.comp_method == ZIP_CM_STORE ? " extracting: " : "  inflating: ") + name + "\n");
+    return Ok;
+}
+
+int32_t Extraction::run()
+{
+    if (m_options.zip_file_name.empty())
+        return BadParameter;
+    if (int32_t code = open_archive(); code != Ok)
+        return code;
+
+    zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    if (count < 0)
+        return BadError;
+
+    m_functions.number_of_members = uint32_t(count);
+    m_functions.total_size = 0;
+    m_functions.total_size_compressed = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(m_archive, zip_uint64_t(i), 0, &st) == 0) {
+            m_functions.total_size += st.size;
+            m_functions.total_size_compressed += st.comp_size;
+        }
+    }
+    m_functions.compression_factor = m_functions.total_size > 0 && m_functions.total_size_compressed <= m_functions.total_size
+        ? int32_t((m_functions.total_size - m_functions.total_size_compressed) * 100 / m_functions.total_size)
+        : 0;
+    int comment_length = 0;
+    char const* comment = zip_get_archive_comment(m_archive, &comment_length, 0);
+    m_functions.comment_length = uint16_t(comment ? comment_length : 0);
+    if (m_options.display_comment && comment && comment_length > 0)
+        print(std::string(comment, size_t(comment_length)) + "\n");
+
+    bool writes = !m_options.extract_list && !m_options.verbose && !m_options.test_zip && !m_options.write_to_stdout;
+    if (writes) {
+        std::string dir = m_options.extract_dir.empty() ? std::string(".") : m_options.extract_dir;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        m_root = Fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!m_root.valid()) {
+            complain("cannot create folder " + dir + "\n");
+            return DiskError;
+        }
+    }
+
+    int32_t result = Ok;
+    bool matched = false;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(m_archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            complain("entry " + std::to_string(i) + ": " + zip_strerror(m_archive) + "\n");
+            note(result, Error);
+            continue;
+        }
+        std::string name = st.name;
+        if (!wanted(name))
+            continue;
+        matched = true;
+        int32_t code = handle_entry(zip_uint64_t(i), st, name);
+        if (code == Cancelled)
+            return Cancelled;
+        note(result, code);
+    }
+    if (!m_include.empty() && !matched)
+        note(result, NoFilesFound);
+    return result;
+}
+
+}
+
+int64_t find_payload_offset(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return -1;
+    in.seekg(0, std::ios::end);
+    int64_t size = in.tellg();
+    if (size < 22)
+        return -1;
+    // The end record is in the last 22 + 65535 bytes (a comment of up to 64 KiB).
+    int64_t tail = std::min<int64_t>(size, 22 + 65535 + 20);
+    std::vector<unsigned char> bytes(static_cast<size_t>(tail));
+    in.seekg(size - tail);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), tail))
+        return -1;
+    for (int64_t at = tail - 22; at >= 0; --at) {
+        unsigned char const* p = bytes.data() + at;
+        if (p[0] != 'P' || p[1] != 'K' || p[2] != 5 || p[3] != 6)
+            continue;
+        if (at + 22 + read_le16(p + 20) > tail)
+            continue;
+        int64_t eocd = size - tail + at;
+        uint64_t cd_size = read_le32(p + 12);
+        uint64_t cd_offset = read_le32(p + 16);
+        int64_t cd_end = eocd;
+        if ((cd_size == 0xFFFFFFFF || cd_offset == 0xFFFFFFFF) && at >= 20) {
+            unsigned char const* locator = p - 20;
+            if (locator[0] == 'P' && locator[1] == 'K' && locator[2] == 6 && locator[3] == 7) {
+                // Zip64: the record sits just before its locator.
+                int64_t record = eocd - 20 - 56;
+                if (record >= 0 && record >= size - tail) {
+                    unsigned char const* r = bytes.data() + (record - (size - tail));
+                    if (r[0] == 'P' && r[1] == 'K' && r[2] == 6 && r[3] == 6) {
+                        cd_size = read_le64(r + 40);
+                        cd_offset = read_le64(r + 48);
+                        cd_end = record;
+                    }
+                }
+            }
+        }
+        int64_t offset = cd_end - int64_t(cd_size) - int64_t(cd_offset);
+        return offset > 0 ? offset : 0;
+    }
+    return -1;
+}
+
+int32_t UzpVersion2(VersionRecord& version)
+{
+    if (version.structlen != sizeof(VersionRecord))
+        return BadParameter;
+    version.flag = 0;
+    std::memset(version.betalevel, 0, sizeof version.betalevel);
+    std::snprintf(version.date, sizeof version.date, "%s", kVersionDate);
+    std::snprintf(version.zlib_version, sizeof version.zlib_version, "%s", zip_libzip_version());
+    version.unzip[0] = 6;
+    version.unzip[1] = 0;
+    version.unzip[2] = 0;
+    version.zipinfo[0] = 3;
+    version.zipinfo[1] = 0;
+    version.windll[0] = 6;
+    version.windll[1] = 0;
+    return Ok;
+}
+
+int32_t Wiz_SingleEntryUnzip(std::vector<std::string> const& include, std::vector<std::string> const& exclude,
+    Options const& options, UserFunctions& functions)
+{
+    Extraction extraction(options, functions, include, exclude);
+    return extraction.run();
+}
+
+}
