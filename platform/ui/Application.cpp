@@ -1,0 +1,62 @@
+#include "platform/ui/Application.h"
+#include "platform/ui/Events.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace platform::ui {
+
+static bool s_initialized = false;
+
+ErrorOr<void> initialize(int argc, char** argv)
+{
+    if (s_initialized)
+        return {};
+    // The kit draws on X11 only (XWayland on Wayland desktops).
+    if (char const* backend = getenv("GDK_BACKEND"); backend && strcmp(backend, "x11") != 0)
+        unsetenv("GDK_BACKEND");
+    gdk_set_allowed_backends("x11");
+    // Number formatting and parsing of the system's code stay in the C locale.
+    gtk_disable_setlocale();
+    if (!gtk_init_check(&argc, &argv))
+        return Error { 1, "cannot open the X display (DISPLAY is unset or unreachable)" };
+    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+        return Error { 1, "the display is not an X11 display" };
+    s_initialized = true;
+    return {};
+}
+
+bool is_initialized() { return s_initialized; }
+
+void run() { gtk_main(); }
+
+void quit()
+{
+    if (gtk_main_level() > 0)
+        gtk_main_quit();
+}
+
+void do_events()
+{
+    if (!s_initialized)
+        return;
+    // Bounded, so that a source that is always ready cannot keep us here.
+    for (int i = 0; i < 10000 && gtk_events_pending(); ++i)
+        gtk_main_iteration_do(FALSE);
+}
+
+void end_program(int status)
+{
+    if (s_initialized) {
+        GdkDisplay* display = gdk_display_get_default();
+        gdk_display_flush(display);
+        XSync(gdk_x11_display_get_xdisplay(display), False);
+    }
+    _exit(status);
+}
+
+}

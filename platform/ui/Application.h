@@ -1,0 +1,25 @@
+#pragma once
+
+// The toolkit's start and main loop. initialize() must succeed before any
+// window, control or timer is made.
+
+#include "platform/core/Error.h"
+
+namespace platform::ui {
+
+// Connects to the X display (the X11 backend is always used). Without a
+// display it returns an error (code 1) instead of aborting, so the program can
+// say so and end. Calling it again after success does nothing.
+ErrorOr<void> initialize(int argc, char** argv);
+bool is_initialized();
+
+// Runs the main loop until quit() is called.
+void run();
+void quit();
+
+// Delivers everything queued for the X server (window hand-back, hides), then
+// ends the process at once with the given status: no destructor, no unload
+// handler runs.
+[[noreturn]] void end_program(int status);
+
+}

@@ -1,0 +1,172 @@
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Application.h"
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+namespace platform::ui {
+
+static std::string s_default_title;
+static DialogScript s_script;
+
+void set_default_title(std::string title) { s_default_title = std::move(title); }
+void set_dialog_script(DialogScript script) { s_script = std::move(script); }
+
+static std::string title_of(DialogRequest const& request)
+{
+    return request.title.empty() ? s_default_title : request.title;
+}
+
+struct ButtonSpec {
+    char const* label;
+    Answer answer;
+};
+
+// The buttons of each choice, in order, labelled as Greek message boxes label them.
+static std::vector<ButtonSpec> buttons_of(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return { { "OK", Answer::Ok } };
+    case Buttons::OkCancel: return { { "OK", Answer::Ok }, { "Άκυρο", Answer::Cancel } };
+    case Buttons::YesNo: return { { "Ναι", Answer::Yes }, { "Όχι", Answer::No } };
+    case Buttons::YesNoCancel: return { { "Ναι", Answer::Yes }, { "Όχι", Answer::No }, { "Άκυρο", Answer::Cancel } };
+    case Buttons::RetryCancel: return { { "Επανάληψη", Answer::Retry }, { "Άκυρο", Answer::Cancel } };
+    case Buttons::AbortRetryIgnore:
+        return { { "Τερματισμός", Answer::Abort }, { "Επανάληψη", Answer::Retry }, { "Παράβλεψη", Answer::Ignore } };
+    }
+    return { { "OK", Answer::Ok } };
+}
+
+// What closing the box (Esc, the window's close button) answers.
+static Answer answer_on_close(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    default: return Answer::Cancel;
+    }
+}
+
+static GtkMessageType message_type(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return GTK_MESSAGE_INFO;
+    case Icon::Warning: return GTK_MESSAGE_WARNING;
+    case Icon::Error: return GTK_MESSAGE_ERROR;
+    case Icon::Question: return GTK_MESSAGE_QUESTION;
+    case Icon::None: break;
+    }
+    return GTK_MESSAGE_OTHER;
+}
+
+static void prepare(GtkWidget* dialog, std::string const& title)
+{
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    // Above the kit's own topmost windows (the black video window).
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+}
+
+static DialogResult run_message(DialogRequest const& request)
+{
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, message_type(request.icon),
+        GTK_BUTTONS_NONE, "%s", request.text.c_str());
+    prepare(dialog, title_of(request));
+    auto specs = buttons_of(request.buttons);
+    for (auto const& spec : specs)
+        gtk_dialog_add_button(GTK_DIALOG(dialog), spec.label, int(spec.answer));
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), int(specs.front().answer));
+    int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    DialogResult result;
+    result.answer = response > 0 ? Answer(response) : answer_on_close(request.buttons);
+    return result;
+}
+
+static DialogResult run_input(DialogRequest const& request)
+{
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(title_of(request).c_str(), nullptr, GTK_DIALOG_MODAL,
+        "OK", int(Answer::Ok), "Άκυρο", int(Answer::Cancel), nullptr);
+    prepare(dialog, title_of(request));
+    GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
+    GtkWidget* prompt = gtk_label_new(request.text.c_str());
+    gtk_label_set_xalign(GTK_LABEL(prompt), 0);
+    gtk_label_set_line_wrap(GTK_LABEL(prompt), TRUE);
+    GtkWidget* entry = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(entry), request.default_value.c_str());
+    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+    gtk_box_pack_start(GTK_BOX(content), prompt, FALSE, FALSE, 6);
+    gtk_box_pack_start(GTK_BOX(content), entry, FALSE, FALSE, 6);
+    gtk_container_set_border_width(GTK_CONTAINER(content), 8);
+    gtk_widget_show_all(content);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), int(Answer::Ok));
+    int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    DialogResult result;
+    // An input box answers its text on OK and "" otherwise.
+    if (response == int(Answer::Ok)) {
+        result.answer = Answer::Ok;
+        result.value = gtk_entry_get_text(GTK_ENTRY(entry));
+    } else {
+        result.answer = Answer::Cancel;
+    }
+    gtk_widget_destroy(dialog);
+    return result;
+}
+
+static DialogResult run_folder(DialogRequest const& request)
+{
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(title_of(request).c_str(), nullptr,
+        GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Άκυρο", int(Answer::Cancel), "OK", int(Answer::Ok), nullptr);
+    prepare(dialog, title_of(request));
+    if (!request.default_value.empty())
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), request.default_value.c_str());
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), int(Answer::Ok));
+    int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    DialogResult result;
+    result.answer = Answer::Cancel;
+    if (response == int(Answer::Ok)) {
+        if (char* folder = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+            result.answer = Answer::Ok;
+            result.value = folder;
+            if (result.value.empty() || result.value.back() != '/')
+                result.value += '/';
+            g_free(folder);
+        }
+    }
+    gtk_widget_destroy(dialog);
+    return result;
+}
+
+DialogResult show_dialog(DialogRequest const& request)
+{
+    if (s_script)
+        return s_script(request);
+    if (!is_initialized()) {
+        // No display: nobody can answer, so the box answers as if closed.
+        DialogResult result;
+        result.answer = request.kind == DialogRequest::Kind::Message ? answer_on_close(request.buttons) : Answer::Cancel;
+        return result;
+    }
+    switch (request.kind) {
+    case DialogRequest::Kind::Message: return run_message(request);
+    case DialogRequest::Kind::Input: return run_input(request);
+    case DialogRequest::Kind::Folder: return run_folder(request);
+    }
+    return {};
+}
+
+Answer message_box(std::string const& text, std::string const& title, Icon icon, Buttons buttons)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::Message;
+    request.text = text;
+    request.title = title;
+    request.icon = icon;
+    request.buttons = buttons;
+    return show_dialog(request).answer;
+}
+
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// A top-level window. Its size and position are in pixels and describe the
+// inner (client) area; a window with no border is exactly that size.
+
+#include "platform/ui/Forward.h"
+#include "platform/ui/Input.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+
+enum class BorderStyle { None, FixedSingle, Sizable, FixedDialog };
+enum class WindowState { Normal, Minimized, Maximized };
+
+class Form {
+public:
+    // initialize() must have succeeded. The window is made hidden.
+    explicit Form(BorderStyle = BorderStyle::Sizable);
+    ~Form();
+    Form(Form const&) = delete;
+    Form& operator=(Form const&) = delete;
+
+    void set_caption(std::string const&);
+    std::string const& caption() const;
+    void set_border_style(BorderStyle);
+    BorderStyle border_style() const;
+
+    void set_bounds(int left, int top, int width, int height);
+    void move(int left, int top);
+    void resize(int width, int height);
+    int left() const;
+    int top() const;
+    int width() const;
+    int height() const;
+    // Puts the window in the middle of the screen (now, and when first shown).
+    void center_on_screen();
+
+    void set_topmost(bool);
+    void set_skip_taskbar(bool);
+    void set_background(Color);
+
+    void show();
+    void hide();
+    bool is_visible() const;
+    void set_window_state(WindowState);
+    WindowState window_state() const;
+    void minimize() { set_window_state(WindowState::Minimized); }
+    void maximize() { set_window_state(WindowState::Maximized); }
+    // Brings the window to the front and gives it the keyboard.
+    void activate();
+
+    // Key presses anywhere in the window. Esc goes first to the cancel button
+    // and Return to the default button when the form has one.
+    void on_key_down(std::function<void(KeyEvent const&)>);
+    void on_key_up(std::function<void(KeyEvent const&)>);
+
+    // The button whose click Esc performs (the classic Cancel property).
+    void set_cancel_button(CommandButton*);
+    // The button whose click Return performs (the classic Default property).
+    void set_default_button(CommandButton*);
+
+    // Unloading: by unload(), or when the window manager closes the window.
+    // The handler runs first, then the window is hidden. A form can be shown
+    // again after it was unloaded.
+    void on_unload(std::function<void()>);
+    void unload();
+    bool is_loaded() const;
+
+    // The X11 window id of the top-level window (realised on first call), and
+    // the same in decimal as the "/run" command line passes it.
+    uint64_t x11_id();
+    std::string x11_id_text();
+
+    struct Impl;
+    Impl& impl() { return *m_impl; }
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+}

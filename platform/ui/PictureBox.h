@@ -1,0 +1,33 @@
+#pragma once
+
+// A picture box: a control that shows a Raster (its persistent image). Draw on
+// image(), then refresh() to put it on screen at once (painted directly, so a
+// 64 Hz timer keeps pace; a hidden box paints nothing).
+
+#include "platform/ui/Control.h"
+
+namespace platform::ui {
+
+class PictureBox final : public Control {
+public:
+    PictureBox(Form&, int left, int top, int width, int height, Color background = 0);
+    ~PictureBox() override;
+
+    Raster& image() { return m_image; }
+    Raster const& image() const { return m_image; }
+    // Replaces the image; the box keeps its size (the picture is clipped or
+    // padded with the background when sizes differ).
+    void set_image(Raster const&);
+    void set_background(Color);
+    Color background() const { return m_background; }
+
+    void refresh();
+    void refresh(Rect const&);
+
+private:
+    void size_changed() override;
+    Raster m_image;
+    Color m_background = 0;
+};
+
+}

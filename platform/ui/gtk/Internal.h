@@ -1,0 +1,55 @@
+#pragma once
+
+// The GTK side of Form and Control, shared by the toolkit's implementation files.
+
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Form.h"
+
+#include <gtk/gtk.h>
+
+namespace platform::ui {
+
+struct Form::Impl {
+    GtkWidget* window = nullptr;
+    GtkWidget* layout = nullptr;
+    std::string caption;
+    BorderStyle border = BorderStyle::Sizable;
+    int left = 0;
+    int top = 0;
+    int width = 320;
+    int height = 240;
+    bool center = false;
+    bool loaded = false;
+    bool visible = false;
+    WindowState state = WindowState::Normal;
+    Color background = 0xF0F0F0;
+    CommandButton* cancel_button = nullptr;
+    CommandButton* default_button = nullptr;
+    std::function<void(KeyEvent const&)> key_down;
+    std::function<void(KeyEvent const&)> key_up;
+    std::function<void()> unload;
+
+    void apply_border();
+    void apply_geometry();
+};
+
+struct Control::Impl {
+    GtkWidget* widget = nullptr; // placed in the form's layout, referenced while the control lives
+    Rect bounds;
+    bool visible = true;
+    bool enabled = true;
+    bool left_pressed = false;
+    std::function<void(MouseEvent const&)> mouse_down;
+    std::function<void(MouseEvent const&)> mouse_up;
+    std::function<void(MouseEvent const&)> mouse_move;
+    std::function<void()> click;
+    std::function<void()> double_click;
+    // Buttons deliver clicks through "clicked", not through press and release.
+    bool clicks_from_signal = false;
+};
+
+int shift_from_gdk(unsigned state);
+KeyEvent key_event_from_gdk(GdkEventKey const*);
+
+}
