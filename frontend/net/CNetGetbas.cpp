@@ -1,0 +1,52 @@
+#include "frontend/net/CNetGet.h"
+
+namespace CNetGetbas {
+
+namespace {
+
+std::function<void()>& message_pump()
+{
+    static std::function<void()> pump;
+    return pump;
+}
+
+// One object per request: Init, one read, Term. `bytes` picks the raw form.
+std::string fetch(std::string const& url, std::string const& body, FetchOptions const& options, bool bytes)
+{
+    std::int64_t expected = options.byteCount ? *options.byteCount : 0;
+    if (url.empty())
+        return {};
+    CNetGet net;
+    net.Init();
+    net.SetStatusWindow(options.status);
+    net.set_progress_window(options.progress, expected);
+    bool read = body.empty() ? net.ReadURL(url, options.fileName) : net.ReadPostUrl(url, body, options.fileName);
+    if (!options.fileName.empty() && options.byteCount)
+        *options.byteCount = net.TotalBytesRead();
+    std::string result;
+    if (read)
+        result = bytes ? net.raw_bytes_trimmed() : net.GetRawHTML();
+    net.Term();
+    return result;
+}
+
+}
+
+std::string FetchUrl(std::string const& url, std::string const& body) { return fetch(url, body, {}, false); }
+
+std::string FetchUrl(std::string const& url, std::string const& body, FetchOptions const& options)
+{
+    return fetch(url, body, options, false);
+}
+
+std::string fFetchUrlBytes(std::string const& url, std::string const& body) { return fetch(url, body, {}, true); }
+
+void set_message_pump(std::function<void()> pump) { message_pump() = std::move(pump); }
+
+void pump_messages()
+{
+    if (auto& pump = message_pump())
+        pump();
+}
+
+}

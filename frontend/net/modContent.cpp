@@ -1,0 +1,318 @@
+#include "frontend/net/modContent.h"
+
+#include "frontend/net/CNetGet.h"
+#include "platform/http/Base64.h"
+#include "platform/sys/CodePage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace modContent {
+
+namespace {
+
+constexpr char kDownloadStart[] = "<!-- DOWNLOAD_START";
+constexpr char kDownloadEnd[] = "DOWNLOAD_END -->";
+
+std::string trim_blanks(std::string_view text)
+{
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// A whole number in decimal with optional sign, blanks and line breaks
+// around it, within the 32-bit range.
+std::optional<std::int32_t> parse_number(std::string_view text)
+{
+    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    long long value = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (negative)
+        value = -value;
+    if (value < INT32_MIN || value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::string read_bytes(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool write_bytes(std::string const& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
+}
+
+// The cache files are replaced whole: written beside, then renamed over, so
+// a reader (or a second copy of the front end) sees the old or the new file.
+bool replace_file(std::string const& path, std::string_view bytes)
+{
+    std::string temporary = path + ".new";
+    if (!write_bytes(temporary, bytes)) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+void put_int32(std::string& out, std::int32_t value)
+{
+    auto bits = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+}
+
+std::int32_t get_int32(std::string_view bytes, size_t at)
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return static_cast<std::int32_t>(bits);
+}
+
+std::vector<std::string> split(std::string const& text, std::string const& separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t at = text.find(separator, start);
+        if (at == std::string::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+}
+
+std::string server_url(ContentSettings const& settings, std::string const& path)
+{
+    std::string server = settings.contentServer;
+    while (!server.empty() && server.back() == '/')
+        server.pop_back();
+    return server + path;
+}
+
+std::string cache_path(ContentSettings const& settings) { return settings.programFolder + "c.dat"; }
+std::string extra_files_path(ContentSettings const& settings) { return settings.programFolder + "ethemes.dat"; }
+
+// The download section of a block, on code page 1253 bytes; returns the
+// block without it.
+std::string download_extra_files(ContentSettings const& settings, std::string const& block)
+{
+    if (!InternetAvailable(settings))
+        return block;
+    std::string part;
+    std::string rest = CutMarkedBlock(block, kDownloadStart, kDownloadEnd, part);
+    if (part.empty())
+        return rest;
+    part = platform::sys::replace_ignoring_case(part, kDownloadStart, "");
+    part = platform::sys::replace_ignoring_case(part, kDownloadEnd, "");
+    part.erase(std::remove(part.begin(), part.end(), '\t'), part.end());
+    part = trim_blanks(part);
+
+    std::string archive;
+    bool any = false;
+    for (auto const& line : split(part, "\r\n")) {
+        auto fields = split(line, "|");
+        if (fields.size() != 2)
+            continue;
+        std::string url = trim_blanks(fields[0]);
+        std::string name = trim_blanks(fields[1]);
+        std::string data = CNetGetbas::fFetchUrlBytes(platform::sys::cp1253_to_utf8(url), {});
+        if (data.empty())
+            continue;
+        archive += fFormatExtraFile({ name, data });
+        any = true;
+    }
+    if (any)
+        replace_file(extra_files_path(settings), archive);
+    return rest;
+}
+
+}
+
+void LoadContentCache(ContentSettings const& settings, ContentState& state)
+{
+    state.CommercialBlock.clear();
+    state.ContentVersion = 0;
+    std::string bytes = read_bytes(cache_path(settings));
+    if (bytes.empty())
+        return;
+    auto cache = fParseContentCache(bytes);
+    if (!cache.valid)
+        return;
+    state.ContentVersion = cache.version;
+    state.CommercialBlock = platform::sys::cp1253_to_utf8(cache.blockBytes);
+}
+
+void RefreshContent(ContentSettings const& settings, ContentState const& state)
+{
+    std::string url = server_url(settings, "/jmorvane/c.php");
+    std::string check = CNetGetbas::fFetchUrlBytes(url, "a=check");
+    if (!check.starts_with("OK"))
+        return;
+    auto version = parse_number(std::string_view(check).substr(2));
+    if (!version)
+        return;
+    if (state.ContentVersion >= *version)
+        return;
+    std::string answer = CNetGetbas::fFetchUrlBytes(url, "a=get");
+    if (!answer.starts_with("OK"))
+        return;
+    std::string block = answer.substr(2);
+    if (!replace_file(cache_path(settings), fFormatContentCache(*version, block)))
+        return;
+    download_extra_files(settings, block);
+}
+
+std::string DownloadExtraFiles(ContentSettings const& settings, std::string const& block)
+{
+    return platform::sys::cp1253_to_utf8(download_extra_files(settings, platform::sys::utf8_to_cp1253(block)));
+}
+
+bool InternetAvailable(ContentSettings const& settings)
+{
+    return CNetGetbas::fFetchUrlBytes(server_url(settings, "/internet.php"), {}) == "OK";
+}
+
+void UnpackExtraFiles(ContentSettings const& settings, std::string const& themeFolder)
+{
+    std::string path = extra_files_path(settings);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return;
+    std::string folder = themeFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    for (auto const& file : fParseExtraFiles(read_bytes(path))) {
+        if (!fIsSafeThemeName(file.name))
+            continue;
+        std::string name = platform::sys::cp1253_to_utf8(file.name);
+        std::replace(name.begin(), name.end(), '\\', '/');
+        write_bytes(folder + name, file.data);
+    }
+}
+
+std::string CutMarkedBlock(std::string const& text, std::string const& startMarker, std::string const& endMarker,
+    std::string& markedPart)
+{
+    markedPart.clear();
+    size_t start = platform::sys::find_ignoring_case(text, startMarker);
+    if (start == std::string::npos)
+        return text;
+    size_t end = platform::sys::find_ignoring_case(text, endMarker, start);
+    if (end == std::string::npos)
+        return text;
+    markedPart = text.substr(start, end + endMarker.size() - start);
+    return platform::sys::replace_ignoring_case(text, markedPart, "");
+}
+
+bool WriteTextFile(std::string const& path, std::string const& text)
+{
+    return write_bytes(path, platform::sys::utf8_to_cp1253(text));
+}
+
+std::string fFormatContentCache(std::int32_t version, std::string const& blockBytes)
+{
+    return std::to_string(version) + "|" + platform::base64::encode(blockBytes);
+}
+
+ContentCache fParseContentCache(std::string const& fileBytes)
+{
+    ContentCache cache;
+    auto parts = split(fileBytes, "|");
+    if (parts.size() != 2)
+        return cache;
+    cache.valid = true;
+    cache.version = parse_number(parts[0]).value_or(0);
+    cache.blockBytes = platform::base64::decode(parts[1]);
+    return cache;
+}
+
+std::string fFormatExtraFile(ExtraFile const& file)
+{
+    std::string record;
+    put_int32(record, static_cast<std::int32_t>(file.name.size()));
+    put_int32(record, static_cast<std::int32_t>(file.data.size()));
+    record += file.name;
+    record += file.data;
+    return record;
+}
+
+std::vector<ExtraFile> fParseExtraFiles(std::string const& fileBytes)
+{
+    std::vector<ExtraFile> files;
+    size_t at = 0;
+    while (fileBytes.size() - at >= 8) {
+        std::int64_t name_length = get_int32(fileBytes, at);
+        std::int64_t data_length = get_int32(fileBytes, at + 4);
+        if (name_length < 0 || data_length < 0)
+            break;
+        auto remaining = static_cast<std::int64_t>(fileBytes.size() - at - 8);
+        if (name_length + data_length > remaining)
+            break;
+        size_t name_at = at + 8;
+        size_t data_at = name_at + static_cast<size_t>(name_length);
+        files.push_back({ fileBytes.substr(name_at, static_cast<size_t>(name_length)),
+            fileBytes.substr(data_at, static_cast<size_t>(data_length)) });
+        at = data_at + static_cast<size_t>(data_length);
+    }
+    return files;
+}
+
+bool fIsSafeThemeName(std::string const& name)
+{
+    if (name.empty() || name.find('\0') != std::string::npos)
+        return false;
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.front() == '/')
+        return false;
+    for (auto const& component : split(path, "/")) {
+        if (component == "..")
+            return false;
+    }
+    return true;
+}
+
+}
