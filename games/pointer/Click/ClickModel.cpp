@@ -195,6 +195,11 @@ ClickModel::ClickModel()
 {
 }
 
+ClickModel::ClickModel(std::array<Target, 3> const& targets)
+    : m_targets(targets)
+{
+}
+
 Frame ClickModel::first_frame() const
 {
     Frame frame;

@@ -97,6 +97,7 @@ using SpriteSet = std::array<platform::Raster const*, sprite_count>;
 class ClickModel {
 public:
     ClickModel(); // the three targets at their start values
+    explicit ClickModel(std::array<Target, 3> const& targets); // from a given state
 
     // The set-up frame: the three targets with their start pictures, 1 then 2 then 3.
     Frame first_frame() const;
