@@ -35,6 +35,10 @@ bool fEnsureFolder(std::string const& path, bool showErrors);
 std::string fReadTextFile(std::string const& path);    // code page 1253 -> UTF-8; "" when missing/unreadable
 bool fWriteTextFile(std::string const& path, std::string const& text); // UTF-8 -> code page 1253, as given
 void WriteTextLines(std::string const& path, StringList const& lines); // elements 1..Count, each + CR LF
+// The same with LF line ends, for files that other programs of this platform
+// own (the hosts file, Apache and MariaDB configuration).
+enum class LineEnd { CrLf, Lf };
+void WriteTextLines(std::string const& path, StringList const& lines, LineEnd lineEnd);
 bool fReplaceInFile(std::string const& path, std::string const& find, std::string const& replacement);
 std::string fGetShortPath(std::string const& path);    // the path itself when it exists, else ""
 std::string fBrowseForFolder();                        // chosen folder + "/", "" on cancel

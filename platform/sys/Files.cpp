@@ -5,10 +5,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <random>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -276,19 +274,6 @@ ErrorOr<void> make_writable(std::string const& path)
         return Error::from_errno(errno, "stat " + path);
     if (S_ISLNK(st.st_mode))
         return {}; // a link has no attributes of its own
-    // The immutable and append-only flags are the "read-only" that even root
-    // must clear first; file systems without flags answer ENOTTY and that is fine.
-    if (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (S_ISDIR(st.st_mode) ? O_DIRECTORY : 0));
-        if (fd >= 0) {
-            int flags = 0;
-            if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL))) {
-                flags &= ~(FS_IMMUTABLE_FL | FS_APPEND_FL);
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            ::close(fd);
-        }
-    }
     mode_t wanted = st.st_mode & 07777;
     wanted |= S_IRUSR | S_IWUSR | (S_ISDIR(st.st_mode) ? S_IXUSR : 0);
     if (wanted != (st.st_mode & 07777) && ::chmod(path.c_str(), wanted) != 0)

@@ -64,8 +64,8 @@ ErrorOr<std::vector<std::string>> list_folder(std::string const& path);
 ErrorOr<void> create_folder(std::string const& path, unsigned mode = 0755);
 ErrorOr<void> remove_file(std::string const& path);      // a symbolic link itself, never its target
 ErrorOr<void> remove_folder(std::string const& path);    // empty folders only
-// "Normal attributes": the owner may read and write (and enter, for folders);
-// also clears the immutable and append-only flags where the file system keeps them.
+// "Normal attributes": the owner may read and write (and enter, for folders).
+// Immutable or append-only flags an administrator set are left alone.
 ErrorOr<void> make_writable(std::string const& path);
 ErrorOr<void> copy_file(std::string const& from, std::string const& to);
 // Resolves "." / ".." / links of an existing path; error when it does not exist.

@@ -1,9 +1,12 @@
 #include "platform/sys/SystemRoot.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace platform::sys {
 
@@ -11,6 +14,26 @@ std::string environment_variable(std::string const& name)
 {
     char const* value = std::getenv(name.c_str());
     return value ? std::string(value) : std::string();
+}
+
+std::optional<std::string> find_environment_variable(std::string const& name)
+{
+    if (name.empty())
+        return std::nullopt;
+    if (char const* value = std::getenv(name.c_str()))
+        return std::string(value);
+    for (char** entry = environ; entry && *entry; ++entry) {
+        std::string item = *entry;
+        auto equals = item.find('=');
+        if (equals == std::string::npos || equals != name.size())
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < equals && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(item[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+        if (same)
+            return item.substr(equals + 1);
+    }
+    return std::nullopt;
 }
 
 std::string system_root()

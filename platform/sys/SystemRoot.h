@@ -5,6 +5,7 @@
 // own so that nothing of the machine is touched. The answers are read from the
 // environment at every call, so a test may change KIT_SYSROOT between calls.
 
+#include <optional>
 #include <string>
 
 namespace platform::sys {
@@ -26,5 +27,9 @@ std::string desktop_folder();         // XDG_DESKTOP_DIR of ~/.config/user-dirs.
 
 // The value of an environment variable ("" when unset).
 std::string environment_variable(std::string const& name);
+// The same, telling unset from empty; when no variable has exactly that name,
+// one whose name differs only in ASCII case is taken (names such as
+// %ProgramFiles% come from a platform whose names ignore case).
+std::optional<std::string> find_environment_variable(std::string const& name);
 
 }

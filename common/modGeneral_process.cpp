@@ -1,0 +1,104 @@
+// modGeneral: child programs, the administrator probe, library registration,
+// file versions.
+
+#include "common/modGeneral.h"
+
+#include "platform/sys/FileVersion.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Library.h"
+#include "platform/sys/Process.h"
+#include "platform/sys/SystemRoot.h"
+#include "platform/ui/Events.h"
+
+#include <chrono>
+#include <thread>
+
+namespace modGeneral {
+
+namespace sys = platform::sys;
+
+long fShell(std::vector<std::string> const& argv, int windowStyle, std::string const& stdinFile)
+{
+    sys::SpawnOptions options;
+    if (windowStyle == vbHide)
+        options.output = sys::SpawnOptions::Output::Null;
+    options.input_file = stdinFile;
+    auto pid = sys::spawn(argv, options);
+    return pid.is_error() ? 0 : pid.value();
+}
+
+void fRunHiddenAndWait(std::vector<std::string> const& argv)
+{
+    long pid = fShell(argv, vbHide);
+    if (pid == 0)
+        return;
+    // After five minutes the caller goes on as if the command had ended;
+    // the child is left to finish on its own.
+    (void)sys::wait_for(static_cast<int>(pid), std::chrono::minutes(5));
+}
+
+void fRunHiddenAndWait(std::string const& commandLine)
+{
+    fRunHiddenAndWait(sys::split_command_line(commandLine));
+}
+
+void ShellAndPoll(std::vector<std::string> const& argv, int windowStyle)
+{
+    long pid = fShell(argv, windowStyle);
+    if (pid == 0)
+        return; // nothing started, nothing to wait for
+    while (true) {
+        platform::ui::do_events();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!fIsProcessRunning(pid))
+            break;
+    }
+}
+
+void ShellAndPoll(std::string const& commandLine, int windowStyle)
+{
+    ShellAndPoll(sys::split_command_line(commandLine), windowStyle);
+}
+
+bool fIsProcessRunning(long processId)
+{
+    if (processId <= 0 || processId > 0x7FFFFFFF)
+        return false;
+    return sys::is_running(static_cast<int>(processId));
+}
+
+bool fCanWriteSystemFolder()
+{
+    // The number 10 as four little-endian bytes at the start of the file.
+    std::string const probe = fGetSystemDirectory() + "/veltrano.exe";
+    bool const written = !sys::write_file(probe, std::string("\x0a\x00\x00\x00", 4)).is_error();
+    bool const removed = !sys::remove_file(probe).is_error();
+    return written && removed;
+}
+
+// Programs and services of this platform read the system environment (the
+// registry key) when they start; no running program listens for a change, so
+// there is nothing to broadcast.
+void BroadcastEnvironmentChange() { }
+
+bool fRegisterDll(std::string const& path, bool doRegister)
+{
+    auto library = sys::Library::load(path);
+    if (library.is_error())
+        return false;
+    void* entry = library.value().symbol(doRegister ? "DllRegisterServer" : "DllUnregisterServer");
+    // A library without the entry point cannot register itself: a failure.
+    if (!entry)
+        return false;
+    using Entry = long (*)();
+    long result = reinterpret_cast<Entry>(entry)();
+    return result == 0;
+}
+
+std::string fGetFileVersion(std::string& path)
+{
+    std::erase(path, '"');
+    return sys::file_version(path);
+}
+
+}
