@@ -12,6 +12,9 @@
 //                            into the sprite picture during the call and puts
 //                            it back, and switches the target's scale mode to
 //                            pixels for the call and back.
+//
+// The pictures and masks are memory values of this call, so no step can fail
+// and there is nothing to skip or stop on; the target is a picture by type.
 
 #include "platform/raster/Raster.h"
 

@@ -9,7 +9,10 @@
 // frmGame drives it: tick() on every Timer1 tick, mouse_down() on a MouseDown
 // of Label1(index), render() to compose the frame's sprites onto picSource.
 // The model holds no time of its own, so a recorded sequence of ticks and
-// clicks always replays to the same state.
+// clicks always replays to the same state. A tick and a click are separate
+// calls that never interleave: frmGame must not run one inside the other
+// (a DoEvents inside the tick handler lets a MouseDown run after the tick's
+// moves, never in the middle of them).
 
 #include "platform/raster/Raster.h"
 
