@@ -1,0 +1,100 @@
+#include "TempFolder.h"
+
+#include "platform/sys/Files.h"
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace platform::sys;
+namespace fs = std::filesystem;
+
+static std::vector<std::string> entries(std::string const& folder)
+{
+    std::vector<std::string> names;
+    for (auto const& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AtomicReplace, WritesNewFileAndKeepsTheTargetsMode)
+{
+    TempFolder dir;
+    std::string const file = dir / "hosts";
+    ASSERT_FALSE(replace_file_atomically(file, "one\n").is_error());
+    EXPECT_EQ(read_file(file).value(), "one\n");
+    ::chmod(file.c_str(), 0600);
+    ASSERT_FALSE(replace_file_atomically(file, "two\n").is_error());
+    EXPECT_EQ(read_file(file).value(), "two\n");
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(entries(dir.path), std::vector<std::string> { "hosts" }) << "no temporary file left";
+}
+
+TEST(AtomicReplace, FailureLeavesTargetAndNoTemporary)
+{
+    TempFolder dir;
+    fs::create_directory(dir / "folder");
+    auto result = replace_file_atomically(dir / "folder", "x");
+    EXPECT_TRUE(result.is_error());
+    EXPECT_EQ(entries(dir.path), std::vector<std::string> { "folder" });
+    EXPECT_TRUE(replace_file_atomically(dir / "missing/file", "x").is_error());
+
+}
+
+TEST(FileLock, ExclusiveExcludesAndSharedShares)
+{
+    TempFolder dir;
+    std::string const store = dir / "store";
+    {
+        auto shared1 = FileLock::lock(store, FileLock::Mode::Shared);
+        ASSERT_FALSE(shared1.is_error());
+        auto shared2 = FileLock::lock(store, FileLock::Mode::Shared, FileLock::Wait::No);
+        EXPECT_FALSE(shared2.is_error());
+        auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, FileLock::Wait::No);
+        ASSERT_TRUE(exclusive.is_error());
+        EXPECT_EQ(exclusive.error().code, EWOULDBLOCK);
+    }
+    auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, FileLock::Wait::No);
+    EXPECT_FALSE(exclusive.is_error()) << "released when the holders went";
+    EXPECT_TRUE(fs::exists(store + ".lock"));
+}
+
+TEST(Files, EntryInfoAndFolders)
+{
+    TempFolder dir;
+    EXPECT_EQ(entry_info(dir.path).kind, EntryKind::Folder);
+    EXPECT_EQ(entry_info(dir / "none").kind, EntryKind::Missing);
+    ASSERT_FALSE(write_file(dir / "f", "abc").is_error());
+    EXPECT_EQ(entry_info(dir / "f").kind, EntryKind::File);
+    EXPECT_EQ(entry_info(dir / "f").size, 3u);
+    fs::create_directory_symlink(dir.path, dir / "link");
+    auto link = entry_info(dir / "link");
+    EXPECT_EQ(link.kind, EntryKind::Folder);
+    EXPECT_TRUE(link.is_symlink);
+    ASSERT_FALSE(remove_file(dir / "link").is_error()) << "the link goes, not its target";
+    EXPECT_EQ(entry_info(dir / "f").kind, EntryKind::File);
+
+    ASSERT_FALSE(create_folder(dir / "sub").is_error());
+    ::chmod((dir / "sub").c_str(), 0);
+    ASSERT_FALSE(make_writable(dir / "sub").is_error());
+    struct stat st {};
+    ::stat((dir / "sub").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0700, 0700u);
+}
+
+TEST(Files, FaultsCanBeInjected)
+{
+    TempFolder dir;
+    set_file_fault([](FileOperation op, std::string const& path) {
+        return op == FileOperation::RemoveFile && path.ends_with("/stuck");
+    });
+    ASSERT_FALSE(write_file(dir / "stuck", "").is_error());
+    ASSERT_FALSE(write_file(dir / "free", "").is_error());
+    EXPECT_TRUE(remove_file(dir / "stuck").is_error());
+    EXPECT_FALSE(remove_file(dir / "free").is_error());
+    set_file_fault(nullptr);
+    EXPECT_FALSE(remove_file(dir / "stuck").is_error());
+}
