@@ -1,0 +1,78 @@
+// Main, the front end's start-up in its order, and the installation check
+// against the real school server.
+
+#include "frontend/modMain.h"
+
+#include "common/modGeneral.h"
+#include "frontend/frmMain.h"
+#include "frontend/modThemes.h"
+#include "frontend/net/CNetGetbas.h"
+#include "frontend/net/modContent.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
+
+namespace modMain {
+
+bool FindInstallation()
+{
+    Installation found;
+    std::string problem = fCheckInstallation(found, [](std::string const& url, std::string const& body) {
+        return CNetGetbas::FetchUrl(url, body);
+    });
+    if (!problem.empty()) {
+        platform::ui::message_box(problem, "Σφάλμα", platform::ui::Icon::Warning);
+        return false;
+    }
+    SchoolDomain = found.SchoolDomain;
+    InstallFolder = found.InstallFolder;
+    ApacheFolder = found.ApacheFolder;
+    HostsIp = found.HostsIp;
+    return true;
+}
+
+int Main()
+{
+    if (ProgramFolder.empty())
+        ProgramFolder = fProgramFolderOfExecutable();
+    // Requests block the start-up; window events still run between them.
+    CNetGetbas::set_message_pump([] { platform::ui::do_events(); });
+
+    // 1. Administrator rights.
+    if (!modGeneral::fCanWriteSystemFolder()) {
+        platform::ui::message_box("Παρακαλούμε εκτελέστε το πρόγραμμα ως διαχειριστής των Windows",
+            "Έλεγχος δικαιωμάτων", platform::ui::Icon::Error);
+        return 1;
+    }
+
+    // 2. The vendor's content, before the installation is looked at.
+    modContent::LoadContentCache();
+    modContent::RefreshContent();
+    modContent::LoadContentCache();
+
+    // 3. The installation and the school server.
+    if (!FindInstallation())
+        return 1;
+
+    // 4. The existing sites.
+    ListSites(SiteList);
+
+    // 5. The per-user folders (a folder that cannot be made is skipped).
+    DataFolder = modGeneral::fGetAppDataFolder() + "Veltrano/MorvaneJoomla/";
+    ThemeFolder = DataFolder + "theme";
+    modGeneral::CreateFolderPath(DataFolder);
+    modGeneral::CreateFolderPath(ThemeFolder);
+    modGeneral::CreateFolderPath(ThemeFolder + "/images");
+
+    // 6. and 7. The theme, then the downloaded files over it.
+    modThemes::UnpackThemeBundle();
+    modContent::UnpackExtraFiles();
+
+    // 8. The page window; the program lives in its events from here on.
+    static frmMain window;
+    window.Show();
+    platform::ui::run();
+    return 0;
+}
+
+}
