@@ -49,6 +49,12 @@ void do_events()
         gtk_main_iteration_do(FALSE);
 }
 
+void wait_for_events()
+{
+    if (s_initialized)
+        gtk_main_iteration_do(TRUE);
+}
+
 void end_program(int status)
 {
     if (s_initialized) {

@@ -13,6 +13,10 @@ namespace platform::ui {
 ErrorOr<void> initialize(int argc, char** argv);
 bool is_initialized();
 
+// Waits until at least one event has run (a wait loop that burns no CPU;
+// do_events() in Events.h runs what is pending without waiting).
+void wait_for_events();
+
 // Runs the main loop until quit() is called.
 void run();
 void quit();

@@ -1,0 +1,144 @@
+#include "games/pointer/Click/frmGame.h"
+#include "platform/ui/Events.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace click {
+
+using platform::ui::Rect;
+
+static shell::GameInfo const& click_info() { return *shell::find_game("Click"); }
+
+frmGame::frmGame()
+    : shell::frmGame(click_info())
+    , m_pictures(load_pictures())
+    , picMain(m_form, 0, 0, field_width, field_height, 0x000000)
+    , Timer1(0)
+{
+    m_sprites = m_pictures.sprite_set();
+    m_form.set_background(0x000000);
+    for (int i = 0; i < int(zones.size()); ++i) {
+        auto label = std::make_unique<platform::ui::Label>(m_form, 0, 0, 1, 1);
+        label->set_back_style(platform::ui::BackStyle::Transparent);
+        label->on_mouse_down([this, i](platform::ui::MouseEvent const& e) {
+            Label1_MouseDown(i, e.button, e.shift, e.x, e.y);
+        });
+        Label1.push_back(std::move(label));
+    }
+    Timer1.on_tick([this] { Timer1_Timer(); });
+}
+
+frmGame::~frmGame() = default;
+
+platform::ErrorOr<void> frmGame::set_up_game()
+{
+    if (m_pictures.background.width() != field_width || m_pictures.background.height() != field_height)
+        return platform::Error { 1, "the background picture is missing or has the wrong size" };
+    picSource = m_pictures.background;
+    m_model = ClickModel();
+    for (size_t i = 0; i < zones.size(); ++i) {
+        auto const& z = zones[i];
+        Label1[i]->set_bounds(z.left, z.top, z.width, z.height);
+    }
+    show_frame(m_model.first_frame(), true);
+    Timer1.set_interval(1);
+    Timer1.set_enabled(true);
+    return {};
+}
+
+std::vector<Rect> sprite_areas(Frame const& frame)
+{
+    std::vector<Rect> areas;
+    for (auto const& item : frame.draws) {
+        auto const& info = sprite_info(item.sprite);
+        areas.push_back({ item.x, item.y, info.width, info.height });
+    }
+    return areas;
+}
+
+static Rect united(Rect a, Rect b)
+{
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+static bool touch(Rect a, Rect b)
+{
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+
+static Rect clipped(Rect r)
+{
+    int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    int x1 = std::min(r.x + r.width, field_width), y1 = std::min(r.y + r.height, field_height);
+    return { x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0) };
+}
+
+std::vector<Rect> changed_areas(std::vector<Rect> const& previous, std::vector<Rect> const& current)
+{
+    std::vector<Rect> areas;
+    for (auto const* list : { &previous, &current })
+        for (auto r : *list)
+            if (r = clipped(r); !r.is_empty())
+                areas.push_back(r);
+    // Merge until no two areas touch, so no pixel is copied twice.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < areas.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < areas.size(); ++j) {
+                if (touch(areas[i], areas[j])) {
+                    areas[i] = united(areas[i], areas[j]);
+                    areas.erase(areas.begin() + long(j));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+    return areas;
+}
+
+static void copy_area(platform::Raster& to, platform::Raster const& from, Rect r)
+{
+    for (int y = r.y; y < r.y + r.height; ++y)
+        std::memcpy(to.pixels() + size_t(y) * to.width() + r.x, from.pixels() + size_t(y) * from.width() + r.x,
+            size_t(r.width) * sizeof(platform::Color));
+}
+
+void frmGame::show_frame(Frame const& frame, bool whole_field)
+{
+    ClickModel::render(picSource, frame, m_sprites);
+    auto current = sprite_areas(frame);
+    if (whole_field) {
+        picMain.image() = picSource;
+        picSource = m_pictures.background;
+        picMain.refresh();
+    } else {
+        // Only the sprites' old and new places differ from the last frame:
+        // the rest of the field is background in both.
+        for (auto const& area : changed_areas(m_last_rects, current)) {
+            copy_area(picMain.image(), picSource, area);
+            copy_area(picSource, m_pictures.background, area);
+            picMain.refresh(area);
+        }
+    }
+    m_last_rects = std::move(current);
+}
+
+void frmGame::Timer1_Timer()
+{
+    Frame frame = m_model.tick();
+    show_frame(frame, false);
+    platform::ui::do_events();
+    if (!m_model.any_alive())
+        Command1_Click();
+}
+
+void frmGame::Label1_MouseDown(int Index, int Button, int, int, int)
+{
+    m_model.mouse_down(Index, Button);
+}
+
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// Click's game window: the playing field picMain, the back buffer picSource,
+// the five click zones Label1(0..4) and the animation timer Timer1.
+
+#include "games/pointer/Click/ClickArt.h"
+#include "games/pointer/Click/ClickModel.h"
+#include "games/shell/GameShell.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/Timer.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace click {
+
+class frmGame final : public shell::frmGame {
+public:
+    frmGame();
+    ~frmGame() override;
+
+    void Timer1_Timer();
+    void Label1_MouseDown(int Index, int Button, int Shift, int X, int Y);
+
+    ClickModel const& model() const { return m_model; }
+
+private:
+    platform::ui::Control& main_picture() override { return picMain; }
+    platform::ErrorOr<void> set_up_game() override;
+    bool setup_failure_ends_program() const override { return true; }
+
+    // The frame cycle: sprites onto picSource, the changed parts copied to
+    // picMain and shown, picSource cleared back to its background.
+    void show_frame(Frame const&, bool whole_field);
+
+    Pictures m_pictures;
+    SpriteSet m_sprites {};
+    platform::Raster picSource;
+    platform::ui::PictureBox picMain;
+    std::vector<std::unique_ptr<platform::ui::Label>> Label1;
+    platform::ui::Timer Timer1;
+    ClickModel m_model;
+    std::vector<platform::ui::Rect> m_last_rects;
+};
+
+// The parts of the field a frame changes: where its sprites are now and where
+// the previous frame's were, merged where they touch. Pure, for tests.
+std::vector<platform::ui::Rect> changed_areas(std::vector<platform::ui::Rect> const& previous,
+    std::vector<platform::ui::Rect> const& current);
+std::vector<platform::ui::Rect> sprite_areas(Frame const&);
+
+}

@@ -1,0 +1,144 @@
+#include "games/shell/GameShell.h"
+#include "games/shell/CommandLine.h"
+#include "games/shell/frmAvi.h"
+#include "games/shell/frmAviTest.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SingleInstance.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace shell {
+
+bool aviPlayerOK = false;
+bool aviShowing = false;
+
+frmGame::frmGame(GameInfo const& game)
+    : m_game(game)
+    , m_form(platform::ui::BorderStyle::None)
+    , Command1(m_form, -100, -100, 25, 25, "Command1")
+{
+    m_form.set_caption(std::string(game.caption));
+    m_form.set_cancel_button(&Command1);
+    Command1.on_click([this] { Command1_Click(); });
+}
+
+frmGame::~frmGame() = default;
+
+void frmGame::Command1_Click() { exit_action(parentHWND); }
+
+platform::ui::ShowCommand launcher_show_command(int screen_width, int screen_height)
+{
+    if (screen_width <= 1024 || screen_height <= 768)
+        return platform::ui::ShowCommand::Maximized;
+    return platform::ui::ShowCommand::Normal;
+}
+
+void exit_action(int32_t parentHWND)
+{
+    if (parentHWND > 0) {
+        auto screen = platform::ui::screen_size();
+        // Nothing is reported back: a launcher that has gone is no reason to stay.
+        (void)platform::ui::show_foreign_window(uint64_t(parentHWND), launcher_show_command(screen.width, screen.height));
+    }
+    platform::ui::end_program(0);
+}
+
+std::string program_folder()
+{
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return "./";
+    std::string folder = exe.parent_path().string();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+static bool file_exists(std::string const& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+int run_game(int argc, char** argv, GameInfo const& game, std::function<std::unique_ptr<frmGame>()> const& make_game)
+{
+    using namespace platform::ui;
+    if (auto started = initialize(argc, argv); started.is_error()) {
+        std::fprintf(stderr,
+            "%s: Δεν βρέθηκε οθόνη για το παιχνίδι (δεν υπάρχει σύνδεση με τον X server).\n"
+            "%s: no display to play on: %s\n",
+            std::string(game.program).c_str(), std::string(game.program).c_str(), started.error().message.c_str());
+        return 1;
+    }
+    set_default_title(std::string(game.caption));
+
+    // 1. Single instance. Held until the process ends.
+    static std::optional<SingleInstance> instance;
+    if (auto lock = SingleInstance::acquire(std::string(game.program)); !lock.is_error()) {
+        instance.emplace(lock.release_value());
+        if (!instance->is_first()) {
+            message_box("Το παιχνίδι εκτελείται ήδη", {}, Icon::Information);
+            end_program(0);
+        }
+    }
+
+    auto form = make_game();
+    // 2. Command line.
+    form->parentHWND = parse_run_command_line(argument_text(argc, argv));
+    // 3. Counters.
+    form->myTime = 0;
+    form->reset_counters();
+
+    // 4. Tutorial.
+    static std::unique_ptr<frmAvi> avi;
+    if (!game.video.empty()) {
+        {
+            frmAviTest probe;
+            probe.Form_Load();
+            probe.Form_Unload();
+        }
+        aviShowing = true;
+        avi = std::make_unique<frmAvi>(game);
+        avi->on_closed([&form] {
+            if (form->form().is_visible())
+                form->form().activate();
+        });
+        avi->myFormLoad();
+        std::string video = program_folder() + "videos/" + std::string(game.video);
+        if (aviPlayerOK && file_exists(video)) {
+            avi->SetFile(video);
+            while (aviShowing)
+                wait_for_events();
+        }
+    }
+
+    // 5. Window size: the window is the main picture box.
+    auto& picture = form->main_picture();
+    picture.move(0, 0);
+    form->form().resize(picture.width(), picture.height());
+    form->form().center_on_screen();
+
+    // 6 to 8. The game's set-up, first frame and timers.
+    if (auto ready = form->set_up_game(); ready.is_error() && form->setup_failure_ends_program()) {
+        std::fprintf(stderr, "%s: %s\n", std::string(game.program).c_str(), ready.error().message.c_str());
+        message_box("Σφάλμα κατά την έναρξη του παιχνιδιού:\n" + ready.error().message, "Σφάλμα", Icon::Error);
+        end_program(1);
+    }
+    form->form().show();
+    // A tutorial window still open stays above the game and keeps the keyboard.
+    if (avi && avi->is_loaded())
+        avi->form().activate();
+    else
+        form->form().activate();
+
+    run();
+    return 0;
+}
+
+}

@@ -1,0 +1,143 @@
+#include "games/shell/frmAvi.h"
+#include "games/shell/GameShell.h"
+#include "games/shell/Tutorial.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Screen.h"
+
+#if __has_include("art/shell/ShellArt.h")
+#    include "art/shell/ShellArt.h"
+#    define MORVANE_HAVE_SHELL_ART 1
+#endif
+
+namespace shell {
+
+using namespace platform::ui;
+
+constexpr int close_size = 21;
+constexpr int cancel_size = 25;
+// The player's play states that hold the last frame.
+constexpr int play_state_stopped = 1;
+constexpr int play_state_media_ended = 8;
+
+// The close picture: the compiled-in art, or a plain cross where the art is
+// not part of the build.
+static platform::Raster close_picture()
+{
+#if MORVANE_HAVE_SHELL_ART
+    auto const& art = art::shell::picClose;
+    if (art.pixels && art.width > 0 && art.height > 0)
+        return platform::Raster(art.width, art.height, { art.pixels, size_t(art.width) * art.height });
+#endif
+    platform::Raster picture(close_size, close_size, platform::rgb(64, 64, 64));
+    for (int i = 5; i < close_size - 5; ++i) {
+        picture.set_pixel(i, i, 0xFFFFFF);
+        picture.set_pixel(i + 1, i, 0xFFFFFF);
+        picture.set_pixel(close_size - 1 - i, i, 0xFFFFFF);
+        picture.set_pixel(close_size - 2 - i, i, 0xFFFFFF);
+    }
+    return picture;
+}
+
+frmAvi::frmAvi(GameInfo const& game)
+    : m_game(game)
+    , m_form(BorderStyle::None)
+    , cmdCancel(m_form, 0, 0, cancel_size, cancel_size, "Cancel")
+    , picClose(m_form, 0, 0, close_size, close_size, 0)
+{
+    m_form.set_cancel_button(&cmdCancel);
+    cmdCancel.on_click([this] { Unload(); });
+    picClose.on_click([this] { Unload(); });
+    picClose.set_tooltip("Κλείσιμο");
+    picClose.set_image(close_picture());
+    m_form.on_unload([this] {
+        // The video stops with the window.
+        myWmp.reset();
+        aviShowing = false;
+    });
+}
+
+frmAvi::~frmAvi() = default;
+
+static void report(platform::Error const& error)
+{
+    message_box(load_avi_error(error.code, error.message));
+}
+
+void frmAvi::myFormLoad()
+{
+    m_form.set_caption("Videos");
+    m_form.set_background(0x000000);
+    m_form.set_skip_taskbar(true);
+    cmdCancel.move(-cmdCancel.width() - 10, -cmdCancel.height() - 10);
+    Size screen = screen_size();
+    picClose.move(screen.width - picClose.width(), 0);
+    m_form.set_topmost(true);
+    m_form.set_bounds(0, 0, screen.width, screen.height);
+    m_form.show();
+    m_form.activate();
+
+    auto player = create_avi_player(m_form);
+    if (player.is_error()) {
+        report(player.error());
+        return;
+    }
+    myWmp = player.release_value();
+    myWmp->on_status_change([this] { myWmp_StatusChange(); });
+    auto place = player_place_on_load(screen.width, m_game.player_width);
+    myWmp->set_left(place.left);
+    myWmp->set_top(place.top);
+    myWmp->set_autoStart(false);
+    myWmp->set_balance(0);
+    myWmp->set_mute(false);
+    myWmp->set_volume(75);
+    myWmp->set_stretchToFit(false);
+    myWmp->set_uiMode("full");
+    myWmp->set_width(m_game.player_width);
+    myWmp->set_height(m_game.player_height);
+}
+
+void frmAvi::SetFile(std::string const& path)
+{
+    if (!myWmp) {
+        report({ 91, "the player was not created" });
+        return;
+    }
+    auto place = player_place_on_play({ myWmp->left(), myWmp->top() }, screen_size().height, m_form.height(),
+        m_game.player_height);
+    myWmp->set_left(place.left);
+    myWmp->set_top(place.top);
+    myWmp->set_autoStart(true);
+    myWmp->set_visible(true);
+    if (auto opened = myWmp->set_url(path); opened.is_error())
+        report(opened.error());
+}
+
+void frmAvi::myWmp_StatusChange()
+{
+    if (!myWmp)
+        return;
+    int state = myWmp->playState();
+    // Once per change into stopped or ended: seeking may report the same
+    // state again, which must not seek again.
+    bool changed = state != m_last_state;
+    m_last_state = state;
+    if (!changed)
+        return;
+    if (state == play_state_stopped || state == play_state_media_ended) {
+        if (auto duration = myWmp->current_item_duration())
+            myWmp->set_current_position(*duration);
+    }
+}
+
+void frmAvi::Unload()
+{
+    if (!m_form.is_loaded())
+        return;
+    m_form.unload();
+    if (m_closed) {
+        auto closed = m_closed;
+        closed();
+    }
+}
+
+}
