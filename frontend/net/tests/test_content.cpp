@@ -1,0 +1,365 @@
+// The content download: c.dat and ethemes.dat, the marked download section,
+// and the refresh against a content server on the loopback interface.
+#include "frontend/modMain.h"
+#include "frontend/net/modBase64.h"
+#include "frontend/net/modContent.h"
+#include "platform/http/Base64.h"
+#include "platform/http/tests/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+using namespace modContent;
+using httptest::LoopbackServer;
+using httptest::Reply;
+
+namespace {
+
+std::string read_file(std::filesystem::path const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(std::filesystem::path const& path, std::string const& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string int32_le(std::int32_t value)
+{
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
+    return out;
+}
+
+struct CutCase {
+    char const* name;
+    char const* text;
+    char const* rest;
+    char const* part;
+};
+
+class CutMarkedBlockCases : public testing::TestWithParam<CutCase> { };
+
+TEST_P(CutMarkedBlockCases, RemovesThePartWithItsMarkers)
+{
+    std::string part = "stale";
+    EXPECT_EQ(CutMarkedBlock(GetParam().text, "<!-- DOWNLOAD_START", "DOWNLOAD_END -->", part), GetParam().rest);
+    EXPECT_EQ(part, GetParam().part);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, CutMarkedBlockCases,
+    testing::Values(CutCase { "NoStart", "<p>x</p>DOWNLOAD_END -->", "<p>x</p>DOWNLOAD_END -->", "" },
+        CutCase { "NoEnd", "<p>x</p><!-- DOWNLOAD_START a|b", "<p>x</p><!-- DOWNLOAD_START a|b", "" },
+        CutCase { "EndOnlyBeforeStart", "DOWNLOAD_END --><!-- DOWNLOAD_START", "DOWNLOAD_END --><!-- DOWNLOAD_START", "" },
+        CutCase { "Marked", "<p>x</p><!-- DOWNLOAD_START\r\na|b\r\nDOWNLOAD_END --><p>y</p>", "<p>x</p><p>y</p>",
+            "<!-- DOWNLOAD_START\r\na|b\r\nDOWNLOAD_END -->" },
+        CutCase { "MarkersIgnoreCase", "a<!-- download_start x Download_End -->b", "ab",
+            "<!-- download_start x Download_End -->" },
+        CutCase { "EveryCopyOfThePartGoes", "<!-- DOWNLOAD_START x DOWNLOAD_END -->1<!-- download_start X download_end -->2",
+            "12", "<!-- DOWNLOAD_START x DOWNLOAD_END -->" }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(ContentCache, FormatAndParse)
+{
+    EXPECT_EQ(fFormatContentCache(3, "<b>x</b>"), "3|PGI+eDwvYj4=");
+    auto cache = fParseContentCache("3|PGI+eDwvYj4=");
+    EXPECT_TRUE(cache.valid);
+    EXPECT_EQ(cache.version, 3);
+    EXPECT_EQ(cache.blockBytes, "<b>x</b>");
+
+    std::string greek = "\xC3\xE5\xE9\xDC \xF3\xEF\xF5"; // code page 1253 bytes go through as they are
+    EXPECT_EQ(fParseContentCache(fFormatContentCache(12, greek)).blockBytes, greek);
+
+    struct Case {
+        char const* file;
+        bool valid;
+        std::int32_t version;
+    };
+    for (auto [file, valid, version] : { Case { "abc|PGI+", true, 0 }, Case { "99999999999|PGI+", true, 0 },
+             Case { "7|", true, 7 }, Case { "3", false, 0 }, Case { "3|a|b", false, 0 }, Case { "", false, 0 } }) {
+        auto parsed = fParseContentCache(file);
+        EXPECT_EQ(parsed.valid, valid) << file;
+        EXPECT_EQ(parsed.version, version) << file;
+    }
+}
+
+TEST(Base64, StandardAlphabetAndCodePageText)
+{
+    for (auto [plain, encoded] : std::map<std::string, std::string> { { "", "" }, { "f", "Zg==" }, { "fo", "Zm8=" },
+             { "foo", "Zm9v" }, { "foob", "Zm9vYg==" }, { "fooba", "Zm9vYmE=" }, { "foobar", "Zm9vYmFy" } }) {
+        EXPECT_EQ(platform::base64::encode(plain), encoded);
+        EXPECT_EQ(platform::base64::decode(encoded), plain);
+    }
+    EXPECT_EQ(platform::base64::encode("\xFB\xFF"), "+/8=");
+    EXPECT_EQ(platform::base64::decode("Zm9v\r\nYmFy"), "foobar"); // a line break is skipped
+    // modBase64 works on the text's code page bytes: "Α" is one byte, 0xC1.
+    EXPECT_EQ(modBase64::Encode("Α"), "wQ==");
+    EXPECT_EQ(modBase64::Decode("wQ=="), "Α");
+}
+
+TEST(ExtraFiles, RecordsRoundTrip)
+{
+    std::vector<ExtraFile> files { { "banner.gif", std::string("GIF89a\0;", 8) }, { "images\\logo.png", std::string("\x89PNG\0", 5) } };
+    std::string archive;
+    for (auto const& file : files)
+        archive += fFormatExtraFile(file);
+    EXPECT_EQ(archive.substr(0, 8), int32_le(10) + int32_le(8));
+    auto parsed = fParseExtraFiles(archive);
+    ASSERT_EQ(parsed.size(), 2u);
+    EXPECT_EQ(parsed[0].name, "banner.gif");
+    EXPECT_EQ(parsed[0].data, files[0].data);
+    EXPECT_EQ(parsed[1].name, "images\\logo.png");
+    EXPECT_EQ(parsed[1].data, files[1].data);
+}
+
+TEST(ExtraFiles, DamagedRecordsStopTheReadingWithoutAPartialRecord)
+{
+    std::string good = fFormatExtraFile({ "a.txt", "aaa" });
+    struct Case {
+        char const* name;
+        std::string archive;
+    };
+    for (auto const& [name, archive] : std::vector<Case> {
+             { "NegativeNameLength", good + int32_le(-1) + int32_le(3) + "abc" },
+             { "NegativeDataLength", good + int32_le(1) + int32_le(-5) + "x" },
+             { "DataPastTheEnd", good + int32_le(1) + int32_le(100) + "x" + "short" },
+             { "HugeLengths", good + int32_le(INT32_MAX) + int32_le(INT32_MAX) + "x" },
+             { "HeaderCutShort", good + int32_le(1) + "\x02" },
+         }) {
+        auto parsed = fParseExtraFiles(archive);
+        ASSERT_EQ(parsed.size(), 1u) << name;
+        EXPECT_EQ(parsed[0].name, "a.txt") << name;
+    }
+    EXPECT_TRUE(fParseExtraFiles("").empty());
+}
+
+TEST(ExtraFiles, NamesThatLeaveTheThemeFolderAreUnsafe)
+{
+    for (auto name : { "banner.gif", "images/pic.gif", "images\\pic.gif", "a..b.gif", "./x.css" })
+        EXPECT_TRUE(fIsSafeThemeName(name)) << name;
+    for (auto name : { "", "..", "../x", "images/../../x", "..\\x", "/etc/passwd", "\\x", "a/..", std::string("a\0b", 3).c_str() })
+        EXPECT_FALSE(fIsSafeThemeName(name)) << name;
+    EXPECT_FALSE(fIsSafeThemeName(std::string("a\0b", 3)));
+}
+
+// A content server with a version, a block, an internet answer and files.
+class ContentDownload : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path()
+            / ("net-content-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder / "theme" / "images");
+        m_server = std::make_unique<LoopbackServer>([this](auto const& request) { return answer(request); });
+        m_settings = { m_folder.string() + "/", "http://127.0.0.1:" + std::to_string(m_server->port()) };
+    }
+    void TearDown() override
+    {
+        m_server.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    Reply answer(httptest::ReceivedRequest const& request)
+    {
+        if (request.target == "/jmorvane/c.php" && request.body == "a=check")
+            return { 200, "OK", check_answer };
+        if (request.target == "/jmorvane/c.php" && request.body == "a=get")
+            return { 200, "OK", "OK" + block };
+        if (request.target == "/internet.php")
+            return { 200, "OK", internet_answer };
+        if (auto it = files.find(request.target); it != files.end())
+            return { 200, "OK", it->second };
+        return { 404, "Not Found", "" };
+    }
+
+    std::string url(std::string const& path) const { return m_server->url(path); }
+    std::string cache() const { return read_file(m_folder / "c.dat"); }
+    std::filesystem::path archive_path() const { return m_folder / "ethemes.dat"; }
+    std::string theme() const { return (m_folder / "theme").string(); }
+    int requests_with(std::string const& body) const
+    {
+        int count = 0;
+        for (auto const& request : m_server->requests())
+            count += request.body == body;
+        return count;
+    }
+
+    std::string check_answer = "OK3";
+    std::string block = "<p>news</p>";
+    std::string internet_answer = "OK";
+    std::map<std::string, std::string> files;
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<LoopbackServer> m_server;
+    ContentSettings m_settings;
+};
+
+TEST_F(ContentDownload, FirstRefreshWritesTheCacheAndTheBlockLoads)
+{
+    ContentState state;
+    LoadContentCache(m_settings, state);
+    EXPECT_EQ(state.ContentVersion, 0);
+    RefreshContent(m_settings, state);
+    EXPECT_EQ(cache(), "3|" + platform::base64::encode("<p>news</p>"));
+    EXPECT_EQ(state.ContentVersion, 0); // the state is read again, not changed here
+    LoadContentCache(m_settings, state);
+    EXPECT_EQ(state.ContentVersion, 3);
+    EXPECT_EQ(state.CommercialBlock, "<p>news</p>");
+    EXPECT_FALSE(std::filesystem::exists(archive_path()));
+}
+
+TEST_F(ContentDownload, SameVersionFetchesNothingANewerOneFetchesAgain)
+{
+    write_file(m_folder / "c.dat", fFormatContentCache(3, "<p>old</p>"));
+    ContentState state;
+    LoadContentCache(m_settings, state);
+    RefreshContent(m_settings, state);
+    EXPECT_EQ(requests_with("a=get"), 0);
+    EXPECT_EQ(cache(), fFormatContentCache(3, "<p>old</p>"));
+
+    check_answer = "OK4";
+    RefreshContent(m_settings, state);
+    EXPECT_EQ(requests_with("a=get"), 1);
+    LoadContentCache(m_settings, state);
+    EXPECT_EQ(state.ContentVersion, 4);
+    EXPECT_EQ(state.CommercialBlock, "<p>news</p>");
+}
+
+TEST_F(ContentDownload, WrongAnswersLeaveTheOldCache)
+{
+    write_file(m_folder / "c.dat", fFormatContentCache(1, "<p>old</p>"));
+    ContentState state;
+    LoadContentCache(m_settings, state);
+    for (auto wrong : { "", "OK", "OKx", "ok5", "ERR5", "OK5a", "<html>OK5</html>" }) {
+        check_answer = wrong;
+        RefreshContent(m_settings, state);
+        EXPECT_EQ(cache(), fFormatContentCache(1, "<p>old</p>")) << wrong;
+    }
+    EXPECT_EQ(requests_with("a=get"), 0);
+
+    // A server that does not answer at all.
+    ContentSettings unreachable { m_settings.programFolder, "http://127.0.0.1:" + std::to_string(LoopbackServer::unused_port()) };
+    RefreshContent(unreachable, state);
+    LoadContentCache(m_settings, state);
+    EXPECT_EQ(state.ContentVersion, 1);
+    EXPECT_EQ(state.CommercialBlock, "<p>old</p>");
+}
+
+TEST_F(ContentDownload, DamagedCacheGivesNoBlockAndVersionZero)
+{
+    for (auto damaged : { "garbage", "3|abc|def", "" }) {
+        write_file(m_folder / "c.dat", damaged);
+        ContentState state { 9, "stale" };
+        LoadContentCache(m_settings, state);
+        EXPECT_EQ(state.ContentVersion, 0) << damaged;
+        EXPECT_EQ(state.CommercialBlock, "") << damaged;
+    }
+}
+
+TEST_F(ContentDownload, OneListedFileBecomesOneRecordAndUnpacksIntoTheTheme)
+{
+    files["/a.gif"] = "GIF89a-picture;";
+    block = "<img src=\"[[theme_path]]/banner.gif\"><!-- DOWNLOAD_START\r\n\t" + url("/a.gif") + " | banner.gif \r\n\r\nDOWNLOAD_END -->";
+    RefreshContent(m_settings, ContentState {});
+
+    std::string archive = read_file(archive_path());
+    EXPECT_EQ(archive, int32_le(10) + int32_le(15) + "banner.gif" + "GIF89a-picture;");
+    auto records = fParseExtraFiles(archive);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name.size(), 10u);
+
+    // The cache keeps the whole answer, download section included.
+    EXPECT_EQ(cache(), "3|" + platform::base64::encode(block));
+
+    write_file(m_folder / "theme" / "banner.gif", "from the bundle");
+    UnpackExtraFiles(m_settings, theme());
+    EXPECT_EQ(read_file(m_folder / "theme" / "banner.gif"), "GIF89a-picture;");
+}
+
+TEST_F(ContentDownload, FilesThatDoNotArriveAreLeftOut)
+{
+    files["/b.css"] = "p { color: red }";
+    files["/blank.txt"] = "   ";
+    std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::unused_port()) + "/c.gif";
+    block = "<!-- DOWNLOAD_START\r\n" + url("/missing.gif") + "|missing.gif\r\n" + refused + "|c.gif\r\n" + url("/blank.txt")
+        + "|blank.txt\r\n" + url("/b.css") + "|b.css\r\nno separator here\r\n" + url("/b.css") + "|x|y\r\nDOWNLOAD_END -->";
+    files["/missing.gif"] = ""; // an empty answer
+    RefreshContent(m_settings, ContentState {});
+    auto records = fParseExtraFiles(read_file(archive_path()));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].name, "b.css");
+    EXPECT_EQ(records[0].data, "p { color: red }");
+}
+
+TEST_F(ContentDownload, NoFileArrivingKeepsTheOldArchive)
+{
+    write_file(archive_path(), fFormatExtraFile({ "old.gif", "old" }));
+    block = "<!-- DOWNLOAD_START\r\n" + url("/nothing.gif") + "|new.gif\r\nDOWNLOAD_END -->";
+    RefreshContent(m_settings, ContentState {});
+    EXPECT_EQ(read_file(archive_path()), fFormatExtraFile({ "old.gif", "old" }));
+    EXPECT_FALSE(cache().empty());
+}
+
+TEST_F(ContentDownload, WithoutInternetTheBlockIsCachedButNothingDownloaded)
+{
+    files["/a.gif"] = "GIF";
+    block = "<!-- DOWNLOAD_START\r\n" + url("/a.gif") + "|a.gif\r\nDOWNLOAD_END -->";
+    internet_answer = "NO";
+    RefreshContent(m_settings, ContentState {});
+    EXPECT_EQ(cache(), "3|" + platform::base64::encode(block));
+    EXPECT_FALSE(std::filesystem::exists(archive_path()));
+    for (auto const& request : m_server->requests())
+        EXPECT_NE(request.target, "/a.gif");
+    EXPECT_FALSE(InternetAvailable(m_settings));
+    internet_answer = " OK ";
+    EXPECT_TRUE(InternetAvailable(m_settings));
+}
+
+TEST_F(ContentDownload, GreekBlockIsCachedAsItsCodePageBytes)
+{
+    block = "<p>\xCD\xDD\xE1</p>"; // "Νέα" in code page 1253
+    RefreshContent(m_settings, ContentState {});
+    EXPECT_EQ(cache(), "3|" + platform::base64::encode(block));
+    ContentState state;
+    LoadContentCache(m_settings, state);
+    EXPECT_EQ(state.CommercialBlock, "<p>Νέα</p>");
+}
+
+TEST_F(ContentDownload, UnpackingSkipsNamesOutsideTheThemeAndStopsAtDamage)
+{
+    std::string archive = fFormatExtraFile({ "site.css", "css" }) + fFormatExtraFile({ "../escaped.txt", "bad" })
+        + fFormatExtraFile({ "/tmp/absolute-" + std::to_string(::getpid()), "bad" })
+        + fFormatExtraFile({ "images\\pic.gif", "pic" }) + int32_le(8) + int32_le(1000) + "late.gif" + "cut short";
+    write_file(archive_path(), archive);
+    UnpackExtraFiles(m_settings, theme());
+    EXPECT_EQ(read_file(m_folder / "theme" / "site.css"), "css");
+    EXPECT_EQ(read_file(m_folder / "theme" / "images" / "pic.gif"), "pic");
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "escaped.txt"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/absolute-" + std::to_string(::getpid())));
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "theme" / "late.gif"));
+}
+
+TEST_F(ContentDownload, FrontEndStateVersionsUseModMain)
+{
+    write_file(m_folder / "c.dat", fFormatContentCache(5, "<p>five</p>"));
+    write_file(archive_path(), fFormatExtraFile({ "five.gif", "5" }));
+    modMain::ProgramFolder = m_settings.programFolder;
+    modMain::ThemeFolder = theme();
+    LoadContentCache();
+    EXPECT_EQ(modMain::ContentVersion, 5);
+    EXPECT_EQ(modMain::CommercialBlock, "<p>five</p>");
+    UnpackExtraFiles();
+    EXPECT_EQ(read_file(m_folder / "theme" / "five.gif"), "5");
+    modMain::ProgramFolder.clear();
+    modMain::ThemeFolder.clear();
+}
+
+}
