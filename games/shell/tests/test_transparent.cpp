@@ -54,9 +54,9 @@ struct Position {
     int16_t x, y;
 };
 
-class TransparentBltPosition : public testing::TestWithParam<Position> { };
+class TransparentBltNewPosition : public testing::TestWithParam<Position> { };
 
-TEST_P(TransparentBltPosition, BothImplementationsDrawTheSamePixels)
+TEST_P(TransparentBltNewPosition, BothImplementationsDrawTheSamePixels)
 {
     auto const [name, x, y] = GetParam();
     Raster const s = sprite();
@@ -72,7 +72,7 @@ TEST_P(TransparentBltPosition, BothImplementationsDrawTheSamePixels)
     EXPECT_EQ(b, a);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, TransparentBltPosition,
+INSTANTIATE_TEST_SUITE_P(Positions, TransparentBltNewPosition,
     testing::Values(
         Position { "Inside", 3, 2 },
         Position { "TopLeft", 0, 0 },
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, TransparentBltPosition,
         Position { "MostPositive", 32767, 32767 }),
     [](auto const& info) { return info.param.name; });
 
-TEST(TransparentBlt, AllKeyColourSpriteDrawsNothing)
+TEST(TransparentBltNew, AllKeyColourSpriteDrawsNothing)
 {
     Raster const s(5, 4, red);
     Raster a = background();
@@ -107,7 +107,7 @@ TEST(TransparentBlt, AllKeyColourSpriteDrawsNothing)
     EXPECT_EQ(b, background());
 }
 
-TEST(TransparentBlt, OneUnitOffTheKeyColourIsDrawn)
+TEST(TransparentBltNew, OneUnitOffTheKeyColourIsDrawn)
 {
     // Each channel one unit away from the key, in each direction where possible.
     Color const key = 0x80A0C0;
@@ -126,7 +126,7 @@ TEST(TransparentBlt, OneUnitOffTheKeyColourIsDrawn)
     }
 }
 
-TEST(TransparentBlt, MaskedFormLeavesSpriteAndScaleModeAsBefore)
+TEST(TransparentBltNew, MaskedFormLeavesSpriteAndScaleModeAsBefore)
 {
     for (ScaleMode before : { ScaleMode::Twip, ScaleMode::User, ScaleMode::Pixel, ScaleMode::Centimeter }) {
         for (int16_t x : { int16_t(3), int16_t(-2), int16_t(20) }) {

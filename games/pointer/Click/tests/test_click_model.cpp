@@ -28,9 +28,9 @@ struct Turn {
     Target after;  // the start of the next part
 };
 
-class TrackTurn : public testing::TestWithParam<Turn> { };
+class ClickTrackTurn : public testing::TestWithParam<Turn> { };
 
-TEST_P(TrackTurn, EndsThePartAndStartsTheNext)
+TEST_P(ClickTrackTurn, EndsThePartAndStartsTheNext)
 {
     auto const& c = GetParam();
     Target t = c.before;
@@ -44,7 +44,7 @@ TEST_P(TrackTurn, EndsThePartAndStartsTheNext)
     EXPECT_EQ(t, c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, TrackTurn,
+INSTANTIATE_TEST_SUITE_P(Parts, ClickTrackTurn,
     testing::Values(
         Turn { "Part1Up", moving(45, 39, Up, 0), moving(45, 38, Up, 0), moving(45, 38, Right, 1) },
         Turn { "Part2Right", moving(258, 38, Right, 1), moving(259, 38, Right, 1), moving(286, 38, Down, 3) },
@@ -60,14 +60,14 @@ INSTANTIATE_TEST_SUITE_P(Parts, TrackTurn,
         Turn { "Part12Left", moving(45, 482, Left, 2), moving(44, 482, Left, 2), moving(45, 456, Up, 0) }),
     [](auto const& info) { return info.param.name; });
 
-TEST(Track, OffTheTrackATargetOnlyMoves)
+TEST(ClickTrack, OffTheTrackATargetOnlyMoves)
 {
     Target t = moving(46, 100, Up, 4); // up, but not along x = 45
     track_step(t);
     EXPECT_EQ(t, moving(46, 100, Up, 4));
 }
 
-TEST(Track, WithoutClicksEveryTargetCirclesBackToItsStartAfterOneLap)
+TEST(ClickTrack, WithoutClicksEveryTargetCirclesBackToItsStartAfterOneLap)
 {
     ClickModel model;
     auto const start = model.targets();
@@ -92,9 +92,9 @@ struct PictureCase {
     int32_t picture;
 };
 
-class ZonePicture : public testing::TestWithParam<PictureCase> { };
+class ClickZonePicture : public testing::TestWithParam<PictureCase> { };
 
-TEST_P(ZonePicture, ChosenByPositionOnTheZoneParts)
+TEST_P(ClickZonePicture, ChosenByPositionOnTheZoneParts)
 {
     Target t = GetParam().t;
     track_step(t);
@@ -102,7 +102,7 @@ TEST_P(ZonePicture, ChosenByPositionOnTheZoneParts)
 }
 
 // Every boundary of the five windows, approached from both sides.
-INSTANTIATE_TEST_SUITE_P(Windows, ZonePicture,
+INSTANTIATE_TEST_SUITE_P(Windows, ClickZonePicture,
     testing::Values(
         PictureCase { "Zone0Far", moving(45, 223, Up, 4), 0 },
         PictureCase { "Zone0NearFrom", moving(45, 222, Up, 0), 4 },
@@ -148,9 +148,9 @@ struct HitCase {
     bool hittable;
 };
 
-class HitWindow : public testing::TestWithParam<HitCase> { };
+class ClickHitWindow : public testing::TestWithParam<HitCase> { };
 
-TEST_P(HitWindow, LeftClickTakesATargetOnlyInsideTheWindow)
+TEST_P(ClickHitWindow, LeftClickTakesATargetOnlyInsideTheWindow)
 {
     auto const& c = GetParam();
     int32_t const direction = c.zone == 0 ? Up : (c.zone == 1 || c.zone == 3) ? Right : Left;
@@ -168,7 +168,7 @@ TEST_P(HitWindow, LeftClickTakesATargetOnlyInsideTheWindow)
     EXPECT_EQ(model.target(1).state, c.hittable ? State::Hit : State::Moving);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, HitWindow,
+INSTANTIATE_TEST_SUITE_P(Edges, ClickHitWindow,
     testing::Values(
         HitCase { "Zone0Low", 0, 45, 132, true },
         HitCase { "Zone0BelowLow", 0, 45, 131, false },
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, HitWindow,
         HitCase { "Zone4At242", 4, 242, 482, false }),
     [](auto const& info) { return info.param.name; });
 
-TEST(Hit, TargetAt538OnPart6IsDrawnLargeButCannotBeHit)
+TEST(ClickHit, TargetAt538OnPart6IsDrawnLargeButCannotBeHit)
 {
     ClickModel model({ moving(537, 104, Right, 5), parked(), parked() });
     Frame const frame = model.tick();
@@ -204,7 +204,7 @@ TEST(Hit, TargetAt538OnPart6IsDrawnLargeButCannotBeHit)
     EXPECT_EQ(model.mouse_down(1, left_button), std::nullopt);
 }
 
-TEST(Hit, LowestNumberFirstAndOnePerClick)
+TEST(ClickHit, LowestNumberFirstAndOnePerClick)
 {
     // Target 3 at (445, 104), target 1 at (500, 104): both in zone 1's window.
     ClickModel model({ moving(500, 104, Right, 9), parked(), moving(445, 104, Right, 5) });
@@ -218,7 +218,7 @@ TEST(Hit, LowestNumberFirstAndOnePerClick)
     EXPECT_EQ(model.mouse_down(1, left_button), std::nullopt);
 }
 
-TEST(Hit, RightAndMiddleButtonsAndBadZonesDoNothing)
+TEST(ClickHit, RightAndMiddleButtonsAndBadZonesDoNothing)
 {
     ClickModel model({ moving(45, 180, Up, 8), parked(), parked() });
     ClickModel const before = model;
@@ -229,7 +229,7 @@ TEST(Hit, RightAndMiddleButtonsAndBadZonesDoNothing)
     EXPECT_EQ(model, before);
 }
 
-TEST(Hit, TargetOneIsInZoneZerosWindowFromTick68ToTick168)
+TEST(ClickHit, TargetOneIsInZoneZerosWindowFromTick68ToTick168)
 {
     ClickModel model;
     for (int n = 1; n <= 200; ++n) {
@@ -239,7 +239,7 @@ TEST(Hit, TargetOneIsInZoneZerosWindowFromTick68ToTick168)
     }
 }
 
-// ---- Fall and end ------------------------------------------------------
+// ---- Fall and end ------------------------------------------------
 
 struct FallCase {
     std::string name;
@@ -248,9 +248,9 @@ struct FallCase {
     std::array<DrawItem, 3> frames;
 };
 
-class Fall : public testing::TestWithParam<FallCase> { };
+class ClickFall : public testing::TestWithParam<FallCase> { };
 
-TEST_P(Fall, ThreeFramesOnThreeTicksThenGone)
+TEST_P(ClickFall, ThreeFramesOnThreeTicksThenGone)
 {
     auto const& c = GetParam();
     ClickModel model({ c.target, parked(), parked() });
@@ -266,7 +266,7 @@ TEST_P(Fall, ThreeFramesOnThreeTicksThenGone)
     EXPECT_TRUE(after.draws.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Fall,
+INSTANTIATE_TEST_SUITE_P(Rows, ClickFall,
     testing::Values(
         FallCase { "Zone0", 0, moving(45, 180, Up, 8),
             { { { SpriteId::FallUp0, 47, 185 }, { SpriteId::FallUp1, 49, 189 }, { SpriteId::FallUp2, 52, 197 } } } },
@@ -288,7 +288,7 @@ struct Click {
     bool operator==(Click const&) const = default;
 };
 
-TEST(Game, EndsAtTheTickOfTheThirdTargetsLastFrame)
+TEST(ClickGame, EndsAtTheTickOfTheThirdTargetsLastFrame)
 {
     // A player who clicks every zone after every tick.
     ClickModel model;
@@ -308,7 +308,7 @@ TEST(Game, EndsAtTheTickOfTheThirdTargetsLastFrame)
     EXPECT_FALSE(model.any_alive());
 }
 
-TEST(Game, FirstFrameDrawsTheStartPicturesInOrder)
+TEST(ClickGame, FirstFrameDrawsTheStartPicturesInOrder)
 {
     ClickModel const model;
     Frame const frame = model.first_frame();
@@ -317,7 +317,7 @@ TEST(Game, FirstFrameDrawsTheStartPicturesInOrder)
     EXPECT_FALSE(frame.game_over);
 }
 
-TEST(Game, RecordedInputReplaysToTheSameState)
+TEST(ClickGame, RecordedInputReplaysToTheSameState)
 {
     // Clicks on assorted ticks, zones and buttons, some hits and some misses.
     std::vector<Click> const recording {
@@ -349,7 +349,7 @@ TEST(Game, RecordedInputReplaysToTheSameState)
 
 // ---- Sprites and drawing -----------------------------------------------
 
-TEST(Sprites, TableMapsEverySpriteToItsArtNameAndSize)
+TEST(ClickSprites, TableMapsEverySpriteToItsArtNameAndSize)
 {
     for (size_t i = 0; i < sprite_table.size(); ++i)
         EXPECT_EQ(size_t(sprite_table[i].id), i);
@@ -371,7 +371,7 @@ TEST(Sprites, TableMapsEverySpriteToItsArtNameAndSize)
     EXPECT_EQ(target_sprite(-1), std::nullopt);
 }
 
-TEST(Render, DrawsInOrderWithRedAsTheKeyColour)
+TEST(ClickRender, DrawsInOrderWithRedAsTheKeyColour)
 {
     using platform::Raster;
     // Two overlapping sprites: the later one covers the earlier, its red pixels do not.
