@@ -1,5 +1,6 @@
 #include "common/frmSplashMsg.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Screen.h"
 
@@ -54,6 +55,8 @@ frmSplashMsg* SplashMsgIfLoaded()
 
 void ShowSplashMessage(std::string const& text)
 {
+    if (!is_initialized())
+        return; // no display: nothing to show, the work goes on
     do_events();
     if (!loaded())
         loaded() = std::make_unique<frmSplashMsg>();

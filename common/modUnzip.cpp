@@ -1,6 +1,8 @@
 #include "common/modUnzip.h"
 
 #include "common/CGUnzipFiles.h"
+#include "common/frmSplashMsg.h"
+#include "platform/ui/Application.h"
 #include "platform/sys/CodePage.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/zip/Unzip.h"
@@ -26,9 +28,17 @@ std::string UnzipLabel;
 
 namespace {
 
+// Until the program chooses otherwise (the installer draws its step bar),
+// progress shows as the splash text, once the window toolkit runs.
+void show_progress_in_splash(long done, long total)
+{
+    if (platform::ui::is_initialized())
+        ShowSplash(fUnzipProgressText(UnzipLabel, done, total), false);
+}
+
 ProgressDisplay& progress_display()
 {
-    static ProgressDisplay display;
+    static ProgressDisplay display = show_progress_in_splash;
     return display;
 }
 

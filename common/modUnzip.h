@@ -34,7 +34,7 @@ extern std::string UnzipLabel;         // the name shown with the progress ("Joo
 
 // How the program shows progress: the installer draws its step bar, the front
 // end shows the splash text (the default, once the window toolkit runs).
-// Called with 0 < done <= total.
+// Called with 0 < done <= total. An empty function shows nothing.
 using ProgressDisplay = std::function<void(long done, long total)>;
 void SetUnzipProgressDisplay(ProgressDisplay);
 
