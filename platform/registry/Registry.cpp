@@ -106,6 +106,20 @@ ErrorOr<void> with_write(std::string const& path, Root root, Function change)
 
 Error missing_key(std::string const& key) { return Error { ENOENT, "no such key: " + key }; }
 
+// Line breaks and NUL cannot stand in a name of a REGEDIT4 file.
+bool valid_name(std::string const& name) { return name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+
+bool valid_path(std::vector<std::string> const& levels)
+{
+    for (auto const& level : levels) {
+        if (!valid_name(level))
+            return false;
+    }
+    return true;
+}
+
+Error invalid_name() { return Error { EINVAL, "a key or value name cannot hold a line break or NUL" }; }
+
 }
 
 ErrorOr<Registry> Registry::open(Root root, View view)
@@ -128,6 +142,8 @@ ErrorOr<void> Registry::create_key(std::string const& key)
     auto path = split_key_path(key);
     if (path.empty())
         return {};
+    if (!valid_path(path))
+        return invalid_name();
     return with_write(m_path, m_root, [&](Key& tree) -> ErrorOr<bool> {
         if (tree.find(path))
             return false;
@@ -153,6 +169,8 @@ ErrorOr<void> Registry::set_value(std::string const& key, std::string const& nam
     auto path = split_key_path(key);
     if (path.empty())
         return Error { EINVAL, "values cannot sit directly under a root" };
+    if (!valid_path(path) || !valid_name(name))
+        return invalid_name();
     return with_write(m_path, m_root, [&](Key& tree) -> ErrorOr<bool> {
         Key* found = tree.find(path);
         if (!found) {

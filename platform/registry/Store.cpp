@@ -268,7 +268,7 @@ ErrorOr<Value> parse_data(std::string const& data, int line)
         auto text = quoted(data, at);
         if (!text || data.find_first_not_of(" \t", at) != std::string::npos)
             return damaged(line, "malformed string");
-        return Value::string(cp1253_to_utf8(*text));
+        return Value::string(text_before_nul(*text));
     }
     if (data.rfind("dword:", 0) == 0) {
         std::string digits = data.substr(6);

@@ -1,0 +1,253 @@
+#include "../../sys/tests/TempFolder.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/registry/Store.h"
+#include "platform/sys/Files.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace platform::registry;
+using platform::sys::read_file;
+using platform::sys::write_file;
+
+namespace {
+
+std::string const kKey = "SOFTWARE\\Veltrano\\MorvaneJoomla";
+
+// The store file the writes below produce, byte for byte (code page 1253, CR LF).
+std::string const kStore = "REGEDIT4\r\n\r\n"
+                           "[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\r\n"
+                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrano]\r\n\r\n"
+                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrano\\MorvaneJoomla]\r\n"
+                           "\"Installation\"=\"/opt/Web/\"\r\n"
+                           "@=\"\xD3\xF7\xEF\xEB\xE5\xDF\xEF \\\"\xC1\\\"\"\r\n"
+                           "\"IP\"=dword:0000000a\r\n"
+                           "\"PHPRC\"=hex(2):25,48,4f,4d,45,25,2f,70,68,70,00\r\n"
+                           "\"Path\"=\"C:\\\\x\\\\\"\r\n"
+                           "\r\n";
+
+void write_sample(Registry& r)
+{
+    ASSERT_FALSE(r.create_key(kKey).is_error());
+    ASSERT_FALSE(r.set_value(kKey, "Installation", Value::string("/opt/Web/")).is_error());
+    ASSERT_FALSE(r.set_value(kKey, "", Value::string("Σχολείο \"Α\"")).is_error());
+    ASSERT_FALSE(r.set_value(kKey, "IP", Value::number(10)).is_error());
+    ASSERT_FALSE(r.set_value(kKey, "PHPRC", Value::expand_string("%HOME%/php")).is_error());
+    ASSERT_FALSE(r.set_value(kKey, "Path", Value::string("C:\\x\\")).is_error());
+}
+
+}
+
+TEST(Registry, StoreIsRegedit4InCodePage1253)
+{
+    TempFolder dir;
+    auto r = Registry::at(dir / "hklm.reg", Root::LocalMachine);
+    write_sample(r);
+    EXPECT_EQ(read_file(dir / "hklm.reg").value(), kStore);
+
+    auto value = r.read_value("software\\VELTRANO\\morvanejoomla", "");
+    ASSERT_TRUE(value.value().has_value());
+    EXPECT_EQ(value.value()->text, "Σχολείο \"Α\"");
+    EXPECT_EQ(r.read_value(kKey, "ip").value()->dword, 10u) << "names ignore case";
+    EXPECT_EQ(r.read_value(kKey, "PHPRC").value()->type, ValueType::ExpandString);
+    EXPECT_EQ(r.read_value(kKey, "PHPRC").value()->text, "%HOME%/php");
+    EXPECT_EQ(r.read_value(kKey, "Path").value()->text, "C:\\x\\");
+    EXPECT_EQ(r.read_value(kKey, "IP").value()->bytes(), std::string("\x0a\0\0\0", 4));
+    EXPECT_EQ(r.read_value(kKey, "Path").value()->bytes(), std::string("C:\\x\\\0", 6));
+    EXPECT_FALSE(r.read_value(kKey, "Missing").value().has_value());
+    EXPECT_FALSE(r.read_value("SOFTWARE\\None", "IP").value().has_value());
+}
+
+TEST(Registry, KeysValuesAndDeletion)
+{
+    TempFolder dir;
+    auto r = Registry::at(dir / "hklm.reg", Root::LocalMachine);
+    EXPECT_FALSE(r.key_exists("SOFTWARE").value()) << "no store yet is an empty registry";
+    auto refused = r.set_value("SOFTWARE\\Nowhere", "v", Value::number(1));
+    ASSERT_TRUE(refused.is_error());
+    EXPECT_EQ(refused.error().code, ENOENT);
+    EXPECT_FALSE(r.key_exists("SOFTWARE\\Nowhere").value()) << "a write never creates the key";
+
+    write_sample(r);
+    ASSERT_FALSE(r.create_key(" SOFTWARE \\\\Veltrano\\MorvaneJoomla\\Sub\\Deeper\\").is_error());
+    EXPECT_EQ(r.subkeys("SOFTWARE\\Veltrano").value(), std::vector<std::string> { "MorvaneJoomla" });
+    EXPECT_EQ(r.subkeys(kKey).value(), std::vector<std::string> { "Sub" });
+    EXPECT_EQ(r.values(kKey).value().size(), 5u);
+    EXPECT_EQ(r.values(kKey).value()[0].name, "Installation");
+    EXPECT_EQ(r.subkeys("SOFTWARE\\Missing").error().code, ENOENT);
+
+    EXPECT_TRUE(r.delete_value(kKey, "installation").value());
+    EXPECT_FALSE(r.delete_value(kKey, "installation").value());
+    EXPECT_TRUE(r.delete_key("SOFTWARE\\VELTRANO").value());
+    EXPECT_FALSE(r.key_exists(kKey + "\\Sub\\Deeper").value()) << "deleted with everything below";
+    EXPECT_TRUE(r.key_exists("SOFTWARE").value());
+    EXPECT_FALSE(r.delete_key("SOFTWARE\\Veltrano").value());
+
+    EXPECT_TRUE(r.create_key("SOFTWARE\\bad\nname").is_error());
+    EXPECT_TRUE(r.set_value("SOFTWARE", std::string("a\0b", 3), Value::number(1)).is_error());
+    EXPECT_TRUE(r.set_value("", "v", Value::number(1)).is_error());
+}
+
+TEST(Registry, ViewsAndRootsAreKeptApart)
+{
+    TempFolder root;
+    ScopedEnv sysroot("KIT_SYSROOT", root.path);
+    auto hklm32 = Registry::open(Root::LocalMachine, View::Bits32).release_value();
+    auto hklm64 = Registry::open(Root::LocalMachine, View::Bits64).release_value();
+    auto hkcr32 = Registry::open(Root::ClassesRoot, View::Bits32).release_value();
+    ASSERT_FALSE(hklm32.set_value("SOFTWARE\\K", "v", Value::string("32"), Registry::CreateKey::Yes).is_error());
+    ASSERT_FALSE(hklm64.set_value("SOFTWARE\\K", "v", Value::string("64"), Registry::CreateKey::Yes).is_error());
+    EXPECT_EQ(hklm32.read_value("SOFTWARE\\K", "v").value()->text, "32");
+    EXPECT_EQ(hklm64.read_value("SOFTWARE\\K", "v").value()->text, "64");
+    EXPECT_FALSE(hkcr32.key_exists("SOFTWARE\\K").value());
+    EXPECT_EQ(hklm32.store_path(), root.path + "/var/lib/morvane/registry/hklm-32.reg");
+    ASSERT_FALSE(hkcr32.create_key("CLSID\\{x}").is_error());
+    EXPECT_EQ(read_file(root.path + "/var/lib/morvane/registry/hkcr-32.reg").value(),
+        "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\CLSID]\r\n\r\n[HKEY_CLASSES_ROOT\\CLSID\\{x}]\r\n\r\n");
+}
+
+TEST(Registry, ExportAndImport)
+{
+    TempFolder dir;
+    auto r = Registry::at(dir / "a.reg", Root::LocalMachine);
+    write_sample(r);
+    auto exported = r.export_key("software\\veltrano");
+    ASSERT_FALSE(exported.is_error());
+    EXPECT_EQ(exported.value(), "REGEDIT4\r\n\r\n" + kStore.substr(kStore.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrano]")))
+        << "sections carry the stored spelling";
+    EXPECT_EQ(r.export_key("SOFTWARE\\None").error().code, ENOENT);
+
+    auto copy = Registry::at(dir / "b.reg", Root::LocalMachine);
+    ASSERT_FALSE(copy.import_text(exported.value()).is_error());
+    EXPECT_EQ(copy.export_key("SOFTWARE\\Veltrano").value(), exported.value());
+
+    // Deletions, another kit root's sections (skipped), LF line ends, comments.
+    std::string const changes = "REGEDIT4\n; changes\n"
+                                "[HKEY_CLASSES_ROOT\\Other]\n\"x\"=\"y\"\n"
+                                "[HKLM\\SOFTWARE\\Veltrano\\MorvaneJoomla]\n\"IP\"=-\n\"New\" = dword:1\n"
+                                "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Gone]\n";
+    ASSERT_FALSE(copy.create_key("SOFTWARE\\Gone\\Child").is_error());
+    ASSERT_FALSE(copy.import_text(changes).is_error());
+    EXPECT_FALSE(copy.read_value(kKey, "IP").value().has_value());
+    EXPECT_EQ(copy.read_value(kKey, "New").value()->dword, 1u);
+    EXPECT_FALSE(copy.key_exists("SOFTWARE\\Gone").value());
+    EXPECT_FALSE(copy.key_exists("Other").value());
+
+    // A bad file changes nothing, even when its first sections were good.
+    std::string const before = read_file(dir / "b.reg").value();
+    EXPECT_TRUE(copy.import_text("REGEDIT4\n[HKLM\\SOFTWARE\\Fresh]\n\"a\"=\"b\"\n\"bad\"=dword:xyz\n").is_error());
+    EXPECT_TRUE(copy.import_text("REGEDIT4\n[HKEY_CURRENT_USER\\X]\n").is_error());
+    EXPECT_EQ(read_file(dir / "b.reg").value(), before);
+}
+
+struct ParseCase {
+    char const* name;
+    std::string text;
+    std::string value_name;
+    Value expected;
+};
+
+class AcceptedForms : public testing::TestWithParam<ParseCase> { };
+
+TEST_P(AcceptedForms, Parse)
+{
+    Key tree;
+    auto const& c = GetParam();
+    auto parsed = parse_reg("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n" + c.text + "\r\n", Root::LocalMachine, tree);
+    ASSERT_FALSE(parsed.is_error()) << parsed.error().message;
+    NamedValue* v = tree.find({ "K" })->value(c.value_name);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->value, c.expected);
+}
+
+static Value raw(ValueType type, std::string bytes) { return { type, {}, 0, std::move(bytes) }; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedForms,
+    testing::Values(
+        ParseCase { "escapes", R"("a\"b\\c"="q\"\\")", "a\"b\\c", Value::string("q\"\\") },
+        ParseCase { "default", "@=\"d\"", "", Value::string("d") },
+        ParseCase { "blanks_around_equals", "\"n\" =  dword:FFFFFFFF  ", "n", Value::number(0xFFFFFFFF) },
+        ParseCase { "short_dword", "\"n\"=dword:a", "n", Value::number(10) },
+        ParseCase { "expand_greek", "\"e\"=hex(2):c1,e8,de,ed,e1,00", "e", Value::expand_string("Αθήνα") },
+        ParseCase { "continued_hex", "\"e\"=hex(2):25,41,\\\r\n  25,00", "e", Value::expand_string("%A%") },
+        ParseCase { "hex_string", "\"s\"=hex(1):61,0d,0a,62,00", "s", Value::string("a\r\nb") },
+        ParseCase { "binary_empty", "\"b\"=hex:", "b", raw(ValueType::Binary, "") },
+        ParseCase { "multi_string", "\"m\"=hex(7):61,00,00", "m", raw(ValueType::MultiString, std::string("a\0\0", 3)) },
+        ParseCase { "odd_dword_length", "\"d\"=hex(4):01,02", "d", raw(ValueType::Binary, "\x01\x02") },
+        ParseCase { "later_wins", "\"v\"=\"1\"\r\n\"V\"=\"2\"", "v", Value::string("2") }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+struct DamagedCase {
+    char const* name;
+    std::string bytes;
+};
+
+class DamagedStore : public testing::TestWithParam<DamagedCase> { };
+
+// A store that does not parse is reported by every operation and kept byte for byte.
+TEST_P(DamagedStore, IsReportedAndKept)
+{
+    TempFolder dir;
+    std::string const path = dir / "hklm.reg";
+    ASSERT_FALSE(write_file(path, GetParam().bytes).is_error());
+    auto r = Registry::at(path, Root::LocalMachine);
+    EXPECT_TRUE(r.read_value("K", "v").is_error());
+    EXPECT_TRUE(r.key_exists("K").is_error());
+    EXPECT_TRUE(r.set_value("K", "v", Value::number(1), Registry::CreateKey::Yes).is_error());
+    EXPECT_TRUE(r.create_key("K2").is_error());
+    EXPECT_TRUE(r.delete_key("K").is_error());
+    EXPECT_TRUE(r.import_text("REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\K]\r\n").is_error());
+    EXPECT_EQ(read_file(path).value(), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedStore,
+    testing::Values(
+        DamagedCase { "empty_file", "" },
+        DamagedCase { "no_header", "[HKEY_LOCAL_MACHINE\\K]\r\n" },
+        DamagedCase { "truncated_string", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"v\"=\"abc" },
+        DamagedCase { "unclosed_section", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\K\r\n" },
+        DamagedCase { "value_before_section", "REGEDIT4\r\n\"v\"=\"x\"\r\n" },
+        DamagedCase { "bad_hex", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"v\"=hex:1g\r\n" },
+        DamagedCase { "long_dword", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"v\"=dword:123456789\r\n" },
+        DamagedCase { "unknown_escape", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"v\"=\"a\\n\"\r\n" },
+        DamagedCase { "other_root", "REGEDIT4\r\n[HKEY_CLASSES_ROOT\\K]\r\n" },
+        DamagedCase { "deletion", "REGEDIT4\r\n[-HKEY_LOCAL_MACHINE\\K]\r\n" },
+        DamagedCase { "garbage", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\K]\r\nrandom words\r\n" }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(Registry, ConcurrentWritersLoseNothing)
+{
+    TempFolder dir;
+    std::string const path = dir / "hklm.reg";
+    ASSERT_FALSE(Registry::at(path, Root::LocalMachine).create_key("K").is_error());
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([&, t] {
+            auto r = Registry::at(path, Root::LocalMachine);
+            for (int i = 0; i < 40; ++i)
+                (void)r.set_value("K", "t" + std::to_string(t) + "-" + std::to_string(i), Value::number(i));
+        });
+    }
+    for (auto& w : writers)
+        w.join();
+    EXPECT_EQ(Registry::at(path, Root::LocalMachine).values("K").value().size(), 160u);
+}
+
+TEST(Registry, StaleTemporaryFilesAreCleared)
+{
+    TempFolder dir;
+    ASSERT_FALSE(write_file(dir / ".hklm.reg.tmp-abandoned", "half").is_error());
+    ASSERT_FALSE(write_file(dir / "other.tmp-keep", "x").is_error());
+    ASSERT_FALSE(Registry::at(dir / "hklm.reg", Root::LocalMachine).create_key("K").is_error());
+    EXPECT_FALSE(std::filesystem::exists(dir / ".hklm.reg.tmp-abandoned"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "other.tmp-keep"));
+}
+
+TEST(Registry, NamesAndRoots)
+{
+    EXPECT_EQ(parse_root("hklm"), Root::LocalMachine);
+    EXPECT_EQ(parse_root("HKEY_CLASSES_ROOT"), Root::ClassesRoot);
+    EXPECT_EQ(parse_root("HKCU"), std::nullopt);
+    EXPECT_EQ(split_key_path("\\ a \\\\b\\"), (std::vector<std::string> { "a", "b" }));
+}
