@@ -1,4 +1,5 @@
 // The content download on the front end's own state.
+#include "common/modGeneral.h"
 #include "frontend/modMain.h"
 #include "frontend/net/modContent.h"
 
@@ -6,8 +7,13 @@ namespace modContent {
 
 std::string fContentServer()
 {
-    // Read from the installation key once the registry helpers are linked in.
-    return kDefaultContentServer;
+    std::string server = modGeneral::fRegReadString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey,
+        kContentServerValue, true, false);
+    size_t first = server.find_first_not_of(' ');
+    server = first == std::string::npos ? std::string {} : server.substr(first, server.find_last_not_of(' ') - first + 1);
+    while (!server.empty() && server.back() == '/')
+        server.pop_back();
+    return server.empty() ? kDefaultContentServer : server;
 }
 
 ContentSettings fContentSettings() { return { modMain::ProgramFolder, fContentServer() }; }

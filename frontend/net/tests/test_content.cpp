@@ -1,5 +1,6 @@
 // The content download: c.dat and ethemes.dat, the marked download section,
 // and the refresh against a content server on the loopback interface.
+#include "common/modGeneral.h"
 #include "frontend/modMain.h"
 #include "frontend/net/modBase64.h"
 #include "frontend/net/modContent.h"
@@ -347,19 +348,37 @@ TEST_F(ContentDownload, UnpackingSkipsNamesOutsideTheThemeAndStopsAtDamage)
     EXPECT_FALSE(std::filesystem::exists(m_folder / "theme" / "late.gif"));
 }
 
-TEST_F(ContentDownload, FrontEndStateVersionsUseModMain)
+TEST_F(ContentDownload, FrontEndStartUpOrderWithTheServerFromTheInstallationKey)
 {
-    write_file(m_folder / "c.dat", fFormatContentCache(5, "<p>five</p>"));
-    write_file(archive_path(), fFormatExtraFile({ "five.gif", "5" }));
+    // The installation key lives in a registry under a system root of the test's own.
+    auto root = m_folder / "root";
+    std::filesystem::create_directories(root);
+    ::setenv("KIT_SYSROOT", root.c_str(), 1);
+    EXPECT_EQ(fContentServer(), kDefaultContentServer);
+    modGeneral::RegCreateKeyPath(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey);
+    modGeneral::RegWriteString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, kContentServerValue,
+        " " + m_settings.contentServer + "/ ");
+    EXPECT_EQ(fContentServer(), m_settings.contentServer);
+
+    files["/five.gif"] = "5";
+    block = "<p>five</p><!-- DOWNLOAD_START\r\n" + url("/five.gif") + "|five.gif\r\nDOWNLOAD_END -->";
+    check_answer = "OK5";
     modMain::ProgramFolder = m_settings.programFolder;
     modMain::ThemeFolder = theme();
     LoadContentCache();
+    EXPECT_EQ(modMain::ContentVersion, 0);
+    RefreshContent();
+    LoadContentCache();
     EXPECT_EQ(modMain::ContentVersion, 5);
-    EXPECT_EQ(modMain::CommercialBlock, "<p>five</p>");
+    EXPECT_EQ(modMain::CommercialBlock, block);
     UnpackExtraFiles();
     EXPECT_EQ(read_file(m_folder / "theme" / "five.gif"), "5");
+
     modMain::ProgramFolder.clear();
     modMain::ThemeFolder.clear();
+    modMain::ContentVersion = 0;
+    modMain::CommercialBlock.clear();
+    ::unsetenv("KIT_SYSROOT");
 }
 
 }
