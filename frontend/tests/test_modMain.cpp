@@ -28,6 +28,7 @@ void write_key(KeyValues const& values)
 // The school server as FetchUrl would answer (already trimmed of blanks),
 // one answer per address, with every request recorded.
 struct FakeServer {
+    FakeServer(std::string plain, std::string www) : plain_answer(std::move(plain)), www_answer(std::move(www)) { }
     std::string plain_answer, www_answer;
     std::vector<std::string> requests;
     modMain::PostFunction post()
@@ -160,8 +161,9 @@ TEST(Installation, SchoolServerPing)
         EXPECT_EQ(message, c.passes ? "" : "Δεν βρέθηκε εγκατεστημένο το Morvane Quintral.") << c.what;
         ASSERT_EQ(server.requests.size(), c.requests) << c.what;
         EXPECT_EQ(server.requests[0], "http://example.gr/ping.php t=1");
-        if (c.requests > 1)
+        if (c.requests > 1) {
             EXPECT_EQ(server.requests[1], "http://www.example.gr/ping.php t=1");
+        }
     }
 }
 

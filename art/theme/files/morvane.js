@@ -35,9 +35,18 @@
     document.getElementById("load-urls").addEventListener("click", showSites);
 
     // On small screens the program turns the body's scroll attribute to
-    // "yes": let the page scroll then.
-    if (document.body.getAttribute("scroll") === "yes")
+    // "yes": the page is then made smaller to fit the window, and may scroll
+    // if it still does not.
+    function fitSmallScreen() {
+        var page = document.getElementById("page");
+        var scale = Math.min(1, window.innerWidth / 1024, window.innerHeight / 768);
+        page.style.zoom = scale > 0.5 ? String(scale) : "0.5";
+    }
+    if (document.body.getAttribute("scroll") === "yes") {
         document.body.className += " scrolling";
+        fitSmallScreen();
+        window.addEventListener("resize", fitSmallScreen);
+    }
 
     // Enter in the password box asks for the site, like the button.
     document.getElementById("password").addEventListener("keydown", function (event) {
