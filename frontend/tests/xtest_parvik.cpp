@@ -1,0 +1,477 @@
+// The real Parvik on a private display, against a test installation: a
+// system root of its own (registry key, hosts file), a school web server on
+// loopback that answers the ping, a vhosts folder with sites, and a Games
+// folder whose game is a small script that records its command line and
+// later hands the window back.
+
+#include "platform/registry/Registry.h"
+#include "tests/support/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using testsupport::ChildProcess;
+using testsupport::eventually;
+using testsupport::XSession;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kDomain[] = "school.example.gr";
+
+std::string read_text(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_text(std::string const& path, std::string const& text, bool executable = false)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    if (executable)
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
+// The school's web server: "OK" for ping.php, 404 for everything else (the
+// content server's requests come here too). Listens on port 80 of a loopback
+// address of its own, which the kit's hosts file gives the school domain.
+class SchoolServer {
+public:
+    explicit SchoolServer(std::string address)
+        : m_address(std::move(address))
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(80);
+        inet_pton(AF_INET, m_address.c_str(), &a.sin_addr);
+        m_ok = bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(m_socket, 16) == 0;
+        if (m_ok)
+            m_thread = std::thread([this] { serve(); });
+    }
+    ~SchoolServer()
+    {
+        m_stop = true;
+        shutdown(m_socket, SHUT_RDWR);
+        close(m_socket);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool listening() const { return m_ok; }
+    int pings() const { return m_pings; }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            int client = accept(m_socket, nullptr, nullptr);
+            if (client < 0)
+                return;
+            std::string request;
+            char buffer[4096];
+            size_t header_end = std::string::npos;
+            while (header_end == std::string::npos) {
+                ssize_t n = recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                request.append(buffer, n);
+                header_end = request.find("\r\n\r\n");
+            }
+            bool ping = request.find(" /ping.php ") != std::string::npos;
+            if (ping)
+                ++m_pings;
+            std::string response = ping ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\nConnection: close\r\n\r\nOK"
+                                        : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            send(client, response.data(), response.size(), MSG_NOSIGNAL);
+            close(client);
+        }
+    }
+
+    std::string m_address;
+    int m_socket = -1;
+    bool m_ok = false;
+    std::atomic<bool> m_stop { false };
+    std::atomic<int> m_pings { 0 };
+    std::thread m_thread;
+};
+
+// A loopback address no other test process uses at the same time.
+std::string own_loopback_address()
+{
+    static int serial = 0;
+    int pid = getpid();
+    return "127." + std::to_string(100 + (pid >> 16) % 100) + "." + std::to_string((pid >> 8) % 256) + "."
+        + std::to_string(1 + (pid + serial++) % 250);
+}
+
+// A theme whose command elements sit at known places, so the test can click
+// them; boxes show what the program filled into the page.
+void write_test_theme(std::string const& folder)
+{
+    write_text(folder + "/main.tpl", R"(<!DOCTYPE html>
+<html lang="[[language]]"><head><meta http-equiv="Content-Type" content="text/html; charset=[[characterset]]">
+<title>[[pagetitle]]</title><link rel="stylesheet" type="text/css" href="[[theme_path]]/test.css"></head>
+<body scroll="no">
+<a class="cmd" name="exit" style="left:20px">exit</a>
+<a class="cmd" name="Exit" style="left:140px">Exit</a>
+<a class="cmd" name="run" rel="click" style="left:260px">run</a>
+<a class="cmd" name="run" style="left:380px">no rel</a>
+<a class="cmd" name="run" rel="drag-n-drop" style="left:500px">bad game</a>
+<a class="cmd" name="create" style="left:620px">create</a>
+<a class="cmd" name="visit" rel="http://docs.example.gr/help.html" style="left:740px">visit</a>
+<div id="exitbox" style="display:[[exit-button]]"></div>
+<div id="scrollbox"></div>
+<p id="greek">Καλώς ήρθες στην τάξη!</p>
+<input type="hidden" id="urls" value=""><a id="load-urls" name="load-urls"></a>
+<div id="sites"></div>
+<script type="text/javascript" src="test.js"></script>
+</body></html>
+)");
+    write_text(folder + "/test.css", R"(body { margin: 0; background: #ffffff; font: 16px "Liberation Sans", sans-serif; }
+.cmd { position: absolute; top: 20px; width: 100px; height: 40px; background: #ccccff; }
+#exitbox { position: absolute; left: 20px; top: 100px; width: 60px; height: 60px; background: #ff0000; }
+#scrollbox { position: absolute; left: 100px; top: 100px; width: 60px; height: 60px; background: #0000ff; }
+#greek { position: absolute; left: 200px; top: 100px; margin: 0; font-size: 28px; }
+.site { position: absolute; left: 20px; width: 300px; height: 30px; background: #ffffcc; }
+)");
+    write_text(folder + "/test.js", R"(
+document.getElementById("load-urls").addEventListener("click", function () {
+    var names = document.getElementById("urls").value.split("|");
+    var list = document.getElementById("sites");
+    list.innerHTML = "";
+    for (var i = 0; i < names.length; i++) {
+        var a = document.createElement("a");
+        a.setAttribute("name", "goto");
+        a.className = "site";
+        a.style.top = (200 + 40 * i) + "px";
+        a.textContent = names[i];
+        list.appendChild(a);
+    }
+});
+if (document.body.getAttribute("scroll") === "yes")
+    document.getElementById("scrollbox").style.background = "#00ff00";
+)");
+}
+
+std::string build_path(std::string const& relative)
+{
+    return std::string(MORVANE_BUILD_DIR) + "/" + relative;
+}
+
+enum class Theme { Kit, Test };
+
+class ParvikTest : public ::testing::Test {
+protected:
+    // A fresh installation for the test, and Parvik started on a display of
+    // the given size.
+    void start(int width, int height, Theme theme = Theme::Test)
+    {
+        auto const* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        m_folder = testsupport::make_test_folder(name);
+        m_root = m_folder + "root";
+        m_install = m_folder + "install/";
+        m_kit = m_folder + "kit/";
+
+        ASSERT_TRUE(fs::exists(build_path("kit/Parvik"))) << "build Parvik first";
+        fs::create_directories(m_kit + "Games");
+        fs::copy_file(build_path("kit/Parvik"), m_kit + "Parvik");
+        if (theme == Theme::Kit) {
+            fs::copy_file(build_path("kit/data.dat"), m_kit + "data.dat");
+        } else {
+            write_test_theme(m_folder + "theme-source");
+            auto packed = testsupport::run({ build_path("tools/mkbundle/mkbundle"), "--root", m_folder + "theme-source",
+                "--out", m_kit + "data.dat", "main.tpl", "test.css", "test.js" });
+            ASSERT_EQ(packed.status, 0) << packed.output;
+        }
+
+        // The game: records its command line, then waits for the test's word
+        // to hand the window back as a game does when it ends.
+        write_text(m_kit + "Games/Click",
+            "#!/bin/sh\n"
+            "printf '%s\\n' \"$0\" \"$@\" > '" + m_folder + "game.tmp' && mv '" + m_folder + "game.tmp' '" + m_folder + "game.txt'\n"
+            "for i in $(seq 100); do [ -e '" + m_folder + "handback' ] && break; sleep 0.1; done\n"
+            "xdotool windowactivate \"${2#|}\"\n",
+            true);
+        // The desktop's default program for web addresses: records them.
+        write_text(m_folder + "bin/record-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + m_folder + "opened.txt'\n", true);
+        write_text(m_folder + "data/applications/kit-recorder.desktop",
+            "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + m_folder
+                + "bin/record-open %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n");
+        write_text(m_folder + "config/mimeapps.list",
+            "[Default Applications]\nx-scheme-handler/http=kit-recorder.desktop\nx-scheme-handler/https=kit-recorder.desktop\n");
+
+        // The installation: sites, the school server and the key.
+        fs::create_directories(m_install + "apache/vhosts/Alpha");
+        fs::create_directories(m_install + "apache/vhosts/beta");
+        fs::create_directories(m_install + "apache/htdocs");
+        fs::create_directories(m_root + "/etc");
+        std::string address = own_loopback_address();
+        m_server = std::make_unique<SchoolServer>(address);
+        ASSERT_TRUE(m_server->listening()) << address;
+        write_text(m_root + "/etc/hosts", "127.0.0.1 localhost\n" + address + " " + kDomain + " www." + kDomain
+                + "\n" + address + " content.veltrano.gr\n");
+        fs::create_directories(m_root + "/var/lib/morvane/registry");
+        auto registry = platform::registry::Registry::at(m_root + "/var/lib/morvane/registry/hklm-32.reg",
+            platform::registry::Root::LocalMachine);
+        std::string key = "SOFTWARE\\Veltrano\\MorvaneJoomla";
+        using platform::registry::Value;
+        auto create = platform::registry::Registry::CreateKey::Yes;
+        ASSERT_FALSE(registry.set_value(key, "Domain", Value::string(kDomain), create).is_error());
+        ASSERT_FALSE(registry.set_value(key, "Installation", Value::string(m_folder + "install"), create).is_error());
+        ASSERT_FALSE(registry.set_value(key, "IP", Value::string(" " + address + " "), create).is_error());
+        ASSERT_FALSE(registry.set_value(key, "ContentServer", Value::string("http://" + address), create).is_error());
+
+        m_x = XSession::start(width, height);
+        ASSERT_TRUE(m_x);
+        ChildProcess::Options options;
+        options.environment = m_x->environment();
+        options.environment["KIT_SYSROOT"] = m_root;
+        options.environment["HOME"] = m_folder + "home";
+        options.environment["XDG_DATA_HOME"] = m_folder + "data";
+        options.environment["XDG_CONFIG_HOME"] = m_folder + "config";
+        options.environment["XDG_CACHE_HOME"] = m_folder + "cache";
+        options.output_file = m_folder + "parvik.log";
+        m_parvik = std::make_unique<ChildProcess>(ChildProcess::start({ m_kit + "Parvik" }, options));
+        ASSERT_TRUE(eventually([&] {
+            auto found = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
+            if (found.status != 0 || found.output.empty())
+                return false;
+            m_window = found.output.substr(0, found.output.find('\n'));
+            return true;
+        }, 15s)) << read_text(m_folder + "parvik.log");
+        // The page is written before the window is shown; give the first
+        // paint a moment to reach the screen.
+        ASSERT_TRUE(eventually([&] { return pixel(20, 20) != "#000000"; }, 5s));
+    }
+
+    void TearDown() override
+    {
+        if (m_parvik)
+            m_parvik->kill();
+        m_parvik.reset();
+        m_x.reset();
+        m_server.reset();
+    }
+
+    // The client area's upper left corner on the screen.
+    std::pair<int, int> origin()
+    {
+        auto info = m_x->run_on_display({ "xwininfo", "-id", m_window });
+        auto number = [&](std::string const& label) {
+            auto at = info.output.find(label);
+            return at == std::string::npos ? 0 : std::stoi(info.output.substr(at + label.size()));
+        };
+        return { number("Absolute upper-left X:"), number("Absolute upper-left Y:") };
+    }
+    std::pair<int, int> client_size()
+    {
+        auto info = m_x->run_on_display({ "xwininfo", "-id", m_window });
+        auto number = [&](std::string const& label) {
+            auto at = info.output.find(label);
+            return at == std::string::npos ? 0 : std::stoi(info.output.substr(at + label.size()));
+        };
+        return { number("Width:"), number("Height:") };
+    }
+
+    // "#rrggbb" of a pixel of the page (window coordinates).
+    std::string pixel(int x, int y)
+    {
+        auto [ox, oy] = origin();
+        std::string shot = m_folder + "pixel.png";
+        if (!m_x->screenshot(shot))
+            return "";
+        auto r = testsupport::run({ "convert", shot, "-crop", "1x1+" + std::to_string(ox + x) + "+" + std::to_string(oy + y),
+            "-depth", "8", "-format", "#%[hex:p{0,0}]", "info:-" });
+        std::string hex = r.output.substr(0, 7);
+        for (char& c : hex)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return hex;
+    }
+
+    void click(int x, int y, int button = 1)
+    {
+        auto [ox, oy] = origin();
+        m_x->xdotool({ "mousemove", "--sync", std::to_string(ox + x), std::to_string(oy + y) });
+        m_x->xdotool({ "click", std::to_string(button) });
+    }
+
+    // Whether one of Parvik's windows on screen has this title (a message box).
+    bool window_titled(std::string const& title)
+    {
+        auto r = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
+        std::istringstream ids(r.output);
+        for (std::string id; std::getline(ids, id);) {
+            if (m_x->xdotool({ "getwindowname", id }).output == title)
+                return true;
+        }
+        return false;
+    }
+
+    std::string wm_state()
+    {
+        return m_x->run_on_display({ "xprop", "-id", m_window, "WM_STATE" }).output;
+    }
+
+    bool ended_with(int status, std::chrono::milliseconds within = 5s)
+    {
+        auto code = m_parvik->wait_for(within);
+        return code && *code == status;
+    }
+
+    std::string m_folder, m_root, m_install, m_kit, m_window;
+    std::unique_ptr<SchoolServer> m_server;
+    std::unique_ptr<XSession> m_x;
+    std::unique_ptr<ChildProcess> m_parvik;
+};
+
+}
+
+TEST_F(ParvikTest, ShowsTheKitThemeWithGreekAndTheSites)
+{
+    ASSERT_NO_FATAL_FAILURE(start(1024, 768, Theme::Kit));
+    EXPECT_GE(m_server->pings(), 1);
+    EXPECT_EQ(read_text(m_install + "apache/htdocs/domains.txt").size(),
+        std::string("OK\r\n\r\nalpha.school.example.gr\r\nbeta.school.example.gr").size());
+    ASSERT_TRUE(m_x->screenshot(m_folder + "kit-theme.png"));
+    // A drawn page, not an empty window: many colours.
+    auto colours = testsupport::run({ "convert", m_folder + "kit-theme.png", "-format", "%k", "info:-" });
+    EXPECT_GT(std::atoi(colours.output.c_str()), 200) << "see " << m_folder << "kit-theme.png";
+}
+
+struct ScreenCase {
+    char const* name;
+    int width, height;
+    bool borderless;
+    char const* scroll_colour; // the test theme's box: green when scroll="yes"
+};
+
+class ParvikScreenTest : public ParvikTest, public ::testing::WithParamInterface<ScreenCase> { };
+
+TEST_P(ParvikScreenTest, SizesTheWindowByTheScreen)
+{
+    auto const& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(c.width, c.height));
+    auto [w, h] = client_size();
+    auto [x, y] = origin();
+    if (c.borderless) {
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        EXPECT_EQ(pixel(50, 130), "#ff0000"); // the page's exit control shows
+    } else {
+        EXPECT_EQ(w, 1024);
+        EXPECT_EQ(h, 768);
+        EXPECT_NEAR(x, (c.width - 1024) / 2, 12);
+        EXPECT_EQ(m_x->xdotool({ "getwindowname", m_window }).output, "Morvane Quintral!");
+        EXPECT_EQ(pixel(50, 130), "#ffffff"); // hidden: display "none"
+    }
+    EXPECT_EQ(pixel(130, 130), c.scroll_colour);
+    // The written sites in listing order, the first two at their places.
+    EXPECT_EQ(pixel(100, 215), "#ffffcc");
+    EXPECT_EQ(pixel(100, 255), "#ffffcc");
+    EXPECT_EQ(pixel(100, 295), "#ffffff");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ParvikScreenTest,
+    ::testing::Values(ScreenCase { "Small800x600", 800, 600, true, "#00ff00" },
+        ScreenCase { "Exactly1024x768", 1024, 768, true, "#0000ff" },
+        ScreenCase { "Large1280x1024", 1280, 1024, false, "#0000ff" }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(ParvikTest, RunStartsTheGameWithTheWindowIdMinimisesAndComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
+    click(300, 40);
+    ASSERT_TRUE(eventually([&] { return fs::exists(m_folder + "game.txt"); }));
+    unsigned long id = std::stoul(m_window);
+    EXPECT_EQ(read_text(m_folder + "game.txt"), m_kit + "Games/Click\n/run\n|" + std::to_string(id) + "\n");
+    EXPECT_TRUE(eventually([&] { return wm_state().find("Iconic") != std::string::npos; })) << wm_state();
+
+    write_text(m_folder + "handback", "");
+    EXPECT_TRUE(eventually([&] { return wm_state().find("Normal") != std::string::npos; })) << wm_state();
+    EXPECT_TRUE(m_parvik->running());
+}
+
+TEST_F(ParvikTest, OnlyExactCommandWordsActAndExitEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
+    click(180, 40); // "Exit": not a command
+    click(420, 40); // "run" without rel: nothing, no message
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(m_parvik->running());
+    EXPECT_FALSE(window_titled("Σφάλμα εκκίνησης εφαρμογής"));
+    EXPECT_FALSE(fs::exists(m_folder + "game.txt"));
+
+    click(540, 40); // a word that names no game
+    ASSERT_TRUE(eventually([&] { return window_titled("Σφάλμα εκκίνησης εφαρμογής"); }));
+    EXPECT_NE(wm_state().find("Normal"), std::string::npos);
+    m_x->xdotool({ "key", "Return" });
+    ASSERT_TRUE(eventually([&] { return !window_titled("Σφάλμα εκκίνησης εφαρμογής"); }));
+
+    click(60, 40); // "exit"
+    EXPECT_TRUE(ended_with(0));
+}
+
+TEST_F(ParvikTest, VisitOpensTheAddressAndGotoOpensTheSiteThenEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
+    click(780, 40);
+    ASSERT_TRUE(eventually([&] { return read_text(m_folder + "opened.txt") == "http://docs.example.gr/help.html\n"; }))
+        << read_text(m_folder + "opened.txt");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(m_parvik->running());
+
+    // The first site of the list, in the folder's listing order.
+    std::string domains = read_text(m_install + "apache/htdocs/domains.txt");
+    std::string first = domains.substr(6, domains.find("\r\n", 6) - 6);
+    ASSERT_TRUE(first == "alpha.school.example.gr" || first == "beta.school.example.gr") << domains;
+    click(100, 215);
+    EXPECT_TRUE(ended_with(0, 8s));
+    EXPECT_EQ(read_text(m_folder + "opened.txt"), "http://docs.example.gr/help.html\nhttp://" + first + "\n");
+}
+
+TEST_F(ParvikTest, EscapeEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
+    click(600, 500); // the page has the keyboard
+    m_x->xdotool({ "key", "Escape" });
+    EXPECT_TRUE(ended_with(0));
+}
+
+TEST_F(ParvikTest, CreateSaysItIsComingAndRightClickShowsNoMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
+    click(660, 40);
+    ASSERT_TRUE(eventually([&] { return window_titled("Morvane Parvik"); }));
+    m_x->xdotool({ "key", "Return" });
+    ASSERT_TRUE(eventually([&] { return !window_titled("Morvane Parvik"); }));
+
+    // A menu would cover part of the page next to the pointer.
+    std::string before = m_folder + "before.png", after = m_folder + "after.png";
+    ASSERT_TRUE(m_x->screenshot(before));
+    for (auto [x, y] : { std::pair { 600, 500 }, std::pair { 300, 40 }, std::pair { 300, 115 } })
+        click(x, y, 3);
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(m_x->screenshot(after));
+    auto differing = testsupport::run({ "sh", "-c", "compare -metric AE '" + before + "' '" + after + "' null: 2>&1" });
+    EXPECT_EQ(differing.output, "0") << "see " << after;
+    EXPECT_TRUE(m_parvik->running());
+}
