@@ -170,6 +170,8 @@ TEST(HostsFile, NamesResolveThroughTheKitsHostsFileFirst)
     LoopbackServer server([](auto const& request) { return Reply { 200, "OK", request.header("Host") }; });
     auto client = make_client();
     auto response = client.perform({ .url = "http://www.school.example.gr:" + std::to_string(server.port()) + "/ping.php" });
+    auto upper = client.perform({ .url = "http://WWW.School.example.GR:" + std::to_string(server.port()) + "/" });
+    EXPECT_FALSE(upper.is_error()) << upper.error().message;
     ASSERT_FALSE(response.is_error()) << response.error().message;
     EXPECT_EQ(response.value().body, "www.school.example.gr:" + std::to_string(server.port()));
 
