@@ -9,8 +9,10 @@
 // accept it with or without the trailing "/". Text is UTF-8 in memory; text
 // files are read and written in code page 1253.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace modGeneral {
@@ -114,12 +116,20 @@ long fShell(std::vector<std::string> const& argv, int windowStyle, std::string c
 void fRunHiddenAndWait(std::vector<std::string> const& argv);
 // The same for a command line split by platform::sys::split_command_line:
 // blanks separate, double quotes group (a "" inside quotes is one quote).
-void fRunHiddenAndWait(std::string const& commandLine);
+// fRunHiddenAndWait({"net", "start", name}) is the argument vector;
+// fRunHiddenAndWait(text) with a string is the command line.
+void fRunHiddenAndWaitCommandLine(std::string const& commandLine);
+template<typename Text>
+    requires std::convertible_to<Text const&, std::string_view>
+void fRunHiddenAndWait(Text const& commandLine) { fRunHiddenAndWaitCommandLine(std::string(std::string_view(commandLine))); }
 
 // Starts the program and returns when it has ended, letting window events run
 // every 100 ms meanwhile. Returns at once when nothing started.
 void ShellAndPoll(std::vector<std::string> const& argv, int windowStyle);
-void ShellAndPoll(std::string const& commandLine, int windowStyle);
+void ShellAndPollCommandLine(std::string const& commandLine, int windowStyle);
+template<typename Text>
+    requires std::convertible_to<Text const&, std::string_view>
+void ShellAndPoll(Text const& commandLine, int windowStyle) { ShellAndPollCommandLine(std::string(std::string_view(commandLine)), windowStyle); }
 
 bool fIsProcessRunning(long processId);        // our ended children are reaped, so they are not running
 bool fCanWriteSystemFolder();                  // probe file "veltrano.exe" in the system folder, always removed

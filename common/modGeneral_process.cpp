@@ -37,7 +37,7 @@ void fRunHiddenAndWait(std::vector<std::string> const& argv)
     (void)sys::wait_for(static_cast<int>(pid), std::chrono::minutes(5));
 }
 
-void fRunHiddenAndWait(std::string const& commandLine)
+void fRunHiddenAndWaitCommandLine(std::string const& commandLine)
 {
     fRunHiddenAndWait(sys::split_command_line(commandLine));
 }
@@ -55,7 +55,7 @@ void ShellAndPoll(std::vector<std::string> const& argv, int windowStyle)
     }
 }
 
-void ShellAndPoll(std::string const& commandLine, int windowStyle)
+void ShellAndPollCommandLine(std::string const& commandLine, int windowStyle)
 {
     ShellAndPoll(sys::split_command_line(commandLine), windowStyle);
 }
