@@ -285,8 +285,12 @@ zip_file_t* Extraction::open_entry(zip_uint64_t index, zip_stat_t const& st, std
         return nullptr;
     }
     // The last good password is tried first, then the user is asked (three tries).
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    int asked = 0;
+    for (int attempt = 0; attempt < 4 && asked <= 3; ++attempt) {
         if (attempt > 0 || !m_have_password) {
+            if (asked == 3)
+                break;
+            ++asked;
             if (!m_functions.password) {
                 code = attempt > 0 ? BadPassword : Warning;
                 complain(name + ": skipped, no password\n");
@@ -311,8 +315,6 @@ zip_file_t* Extraction::open_entry(zip_uint64_t index, zip_stat_t const& st, std
             code = Error;
             return nullptr;
         }
-        if (attempt == 3)
-            break;
         // The next pass asks again.
         m_have_password = false;
     }
