@@ -157,3 +157,26 @@ TEST(ThemeBundle, BuiltBundleHoldsTheWholeTheme)
     EXPECT_EQ(page.find("src=\"morvane.js\""), std::string::npos) << "the page's script is inlined";
     EXPECT_TRUE(std::filesystem::exists(folder / "theme/images/click.svg"));
 }
+
+// The packer stores text files in code page 1253; a character that code page
+// cannot hold must stop the build rather than vanish from the page.
+TEST(ThemeBundle, PackerRefusesTextTheCodePageCannotHold)
+{
+    auto packer = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../tools/mkbundle/mkbundle";
+    if (!std::filesystem::exists(packer))
+        GTEST_SKIP() << "the packer is not built (target mkbundle)";
+    TestFolder folder;
+    folder.write("src/main.tpl", "Καλημέρα \xe2\x98\x83"); // a snowman has no place in code page 1253
+    folder.write("src/ok.tpl", "Καλημέρα");
+    auto pack = [&](char const* file) {
+        std::string command = packer.string() + " --root '" + folder.path() + "/src' --out '" + folder.path()
+            + "/data.dat' " + file + " 2>/dev/null";
+        return std::system(command.c_str());
+    };
+    EXPECT_NE(pack("main.tpl"), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "data.dat"));
+    ASSERT_EQ(pack("ok.tpl"), 0);
+    std::filesystem::create_directories(folder / "theme");
+    EXPECT_EQ(modThemes::UnpackThemeBundle(folder / "data.dat", folder / "theme", modThemes::kDefaultThemeBundleKey), 1);
+    EXPECT_EQ(folder.read("theme/ok.tpl"), "\xca\xe1\xeb\xe7\xec\xdd\xf1\xe1");
+}
