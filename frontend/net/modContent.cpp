@@ -200,8 +200,7 @@ void RefreshContent(ContentSettings const& settings, ContentState const& state)
     if (!answer.starts_with("OK"))
         return;
     std::string block = answer.substr(2);
-    if (!replace_file(cache_path(settings), fFormatContentCache(*version, block)))
-        return;
+    replace_file(cache_path(settings), fFormatContentCache(*version, block));
     download_extra_files(settings, block);
 }
 
