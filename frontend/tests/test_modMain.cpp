@@ -64,10 +64,11 @@ TEST_P(InstallationKey, ChecksDomainAndFolder)
     if (expected.ends_with(": "))
         expected += expected.starts_with("Ο φάκελος") ? folder : GetParam().domain;
     EXPECT_EQ(modMain::fCheckInstallation(found, server.post()), expected);
-    if (expected.empty())
+    if (expected.empty()) {
         EXPECT_EQ(found.SchoolDomain, GetParam().domain);
-    else
+    } else {
         EXPECT_TRUE(server.requests.empty()) << "no ping after a failed key check";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InstallationKey,
@@ -178,9 +179,16 @@ TEST(ListSites, EntriesOfVhostsInLowerCaseWithTheDomain)
     modMain::ListSites(list, folder / "apache/", "Example.gr");
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0], "");
-    std::vector<std::string> sites(list.begin() + 1, list.end());
-    std::sort(sites.begin(), sites.end()); // the folder's own order is kept, but it is the file system's
-    EXPECT_EQ(sites, (std::vector<std::string> { "alpha.Example.gr", "beta.Example.gr", "notes.Example.gr" }));
+    // In the order the file system lists the folder.
+    modMain::StringList expected { "" };
+    for (auto const& entry : std::filesystem::directory_iterator(folder / "apache/vhosts")) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::tolower(c)); });
+        expected.push_back(name + ".Example.gr");
+    }
+    EXPECT_EQ(list, expected);
+    std::sort(list.begin(), list.end());
+    EXPECT_EQ(list, (modMain::StringList { "", "alpha.Example.gr", "beta.Example.gr", "notes.Example.gr" }));
 }
 
 TEST(ListSites, MissingVhostsFolderGivesAnEmptyList)
