@@ -120,8 +120,7 @@ void CNetGet::Init()
     m_last_error.clear();
     m_last_error_code = 0;
     m_last_status = 0;
-    if (m_user_agent.empty())
-        m_user_agent = platform::http::default_user_agent();
+    m_user_agent = platform::http::default_user_agent();
     platform::http::Settings settings;
     settings.connect_timeout = m_connect_timeout;
     settings.request_timeout = m_request_timeout;

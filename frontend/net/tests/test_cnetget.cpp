@@ -185,6 +185,23 @@ TEST(CNetGet, AnErrorStatusStillCountsAsOpened)
     EXPECT_EQ(net.GetLastError(), "");
 }
 
+TEST(CNetGet, UserAgentIsTheProgramNameUntilSet)
+{
+    LoopbackServer server([](auto const&) { return Reply { 200, "OK", "OK" }; });
+    CNetGet net;
+    net.SetUserAgent("Before Init");
+    net.Init();
+    EXPECT_EQ(net.SetUserAgent(), "net_tests");
+    EXPECT_TRUE(net.ReadURL(server.url()));
+    net.SetUserAgent("Parvik/2");
+    net.SetUserAgent("");
+    EXPECT_TRUE(net.ReadPostUrl(server.url(), "a=1"));
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].header("User-Agent"), "net_tests");
+    EXPECT_EQ(requests[1].header("User-Agent"), "Parvik/2");
+}
+
 class RecordingStatus : public StatusWindow {
 public:
     void set_caption(std::string const& text) override { captions.push_back(text); }
