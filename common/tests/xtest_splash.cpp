@@ -1,4 +1,5 @@
 #include "common/frmSplashMsg.h"
+#include "common/modUnzip.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
 #include "tests/support/XSession.h"
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -149,5 +151,21 @@ TEST(SplashWindow, CentredInWorkAreaAndTextChangesInPlace)
         auto r = find_splash(*session);
         return !r.output.empty() && geometry_of(*session, r.output) == expected;
     }));
+
+    // An extraction in the front end shows its progress in the same window.
+    std::string src = folder + "/site";
+    std::filesystem::create_directories(src);
+    for (int i = 0; i < 12; ++i)
+        std::ofstream(src + "/f" + std::to_string(i) + ".php") << "<?php echo " << i << ";";
+    std::string zip = "cd '" + src + "' && zip -q -r ../base.zip .";
+    ASSERT_EQ(std::system(zip.c_str()), 0);
+    modUnzip::UnzipTotal = modUnzip::fCountZipEntries(folder + "/base.zip");
+    modUnzip::UnzipDone = 0;
+    modUnzip::UnzipStep = 4;
+    modUnzip::UnzipLabel = "Joomla!";
+    EXPECT_TRUE(modUnzip::fUnzipTo(folder + "/base.zip", folder + "/htdocs/pupil", true));
+    ASSERT_NE(SplashMsgIfLoaded(), nullptr);
+    EXPECT_EQ(SplashMsgIfLoaded()->Label1().text(), "Εξαγωγή αρχείων Joomla! (100%)");
+    EXPECT_EQ(geometry_of(*session, find_splash(*session).output), expected);
     UnloadSplashMessage();
 }
