@@ -56,6 +56,7 @@ void DrawProgress(platform::Raster& box, double fraction, Exact exact, platform:
 
 void DrawProgress(platform::ui::PictureBox& box, double fraction, Exact exact, platform::ui::Font const& font)
 {
+    box.set_background(kProgressBackColor);
     DrawProgress(box.image(), fraction, exact, font);
     box.refresh();
 }
