@@ -76,7 +76,8 @@ int run_game(int argc, char** argv, GameInfo const& game, std::function<std::uni
             std::string(game.program).c_str(), std::string(game.program).c_str(), started.error().message.c_str());
         return 1;
     }
-    set_default_title(std::string(game.caption));
+    // Boxes without a title of their own carry the program's name.
+    set_default_title(std::string(game.program));
 
     // 1. Single instance. Held until the process ends.
     static std::optional<SingleInstance> instance;

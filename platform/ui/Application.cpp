@@ -44,9 +44,15 @@ void do_events()
 {
     if (!s_initialized)
         return;
-    // Bounded, so that a source that is always ready cannot keep us here.
-    for (int i = 0; i < 10000 && gtk_events_pending(); ++i)
+    // Runs what is pending, but returns after about one timer period even when
+    // more keeps arriving (a timer whose handler outlasts its period is ready
+    // again at once), so that a wait loop built on it always gets control back.
+    int64_t const until = g_get_monotonic_time() + 10000;
+    while (gtk_events_pending()) {
         gtk_main_iteration_do(FALSE);
+        if (g_get_monotonic_time() >= until)
+            break;
+    }
 }
 
 void wait_for_events()

@@ -1,0 +1,37 @@
+#include "platform/ui/Input.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform::ui;
+
+TEST(Input, MouseButtonsUseTheClassicNumbers)
+{
+    EXPECT_EQ(mouse_button_from_x(1), MouseButton::Left);
+    EXPECT_EQ(mouse_button_from_x(2), MouseButton::Middle);
+    EXPECT_EQ(mouse_button_from_x(3), MouseButton::Right);
+    EXPECT_EQ(MouseButton::Left, 1);
+    EXPECT_EQ(MouseButton::Right, 2);
+    EXPECT_EQ(MouseButton::Middle, 4);
+    EXPECT_EQ(mouse_button_from_x(4), 0); // wheel
+}
+
+TEST(Input, KeysByPlaceAndSymbol)
+{
+    // X key codes are evdev codes + 8.
+    EXPECT_EQ(key_code_from_keysym(0xff1b, 9), KeyCode::Escape);
+    EXPECT_EQ(key_code_from_keysym(0xff0d, 36), KeyCode::Return);
+    EXPECT_EQ(key_code_from_keysym(0xff08, 22), KeyCode::Back);
+    EXPECT_EQ(key_code_from_keysym(0xffff, 119), KeyCode::Delete);
+    EXPECT_EQ(key_code_from_keysym('a', 38), 'A');
+    EXPECT_EQ(key_code_from_keysym(0x7e1, 38), 'A'); // Greek alpha on the A key
+    EXPECT_EQ(key_code_from_keysym('1', 10), '1');
+    EXPECT_EQ(key_code_from_keysym('0', 19), '0');
+    EXPECT_EQ(key_code_from_keysym(0xffbe, 67), 112); // F1
+    EXPECT_EQ(scan_code_from_x_keycode(9), 1);         // Esc
+    EXPECT_EQ(scan_code_from_x_keycode(119), 211);     // Delete
+    EXPECT_EQ(scan_code_from_x_keycode(108), 184);     // right Alt
+}
+
+}

@@ -1,0 +1,227 @@
+// The toolkit on a real X display: timers, hot-spot labels over a picture box,
+// the cancel button, message boxes answered through the keyboard.
+
+#include "platform/ui/Application.h"
+#include "platform/ui/CommandButton.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Timer.h"
+#include "tests/support/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+namespace {
+
+using namespace platform::ui;
+using namespace std::chrono_literals;
+
+class Toolkit : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_session = testsupport::XSession::start(800, 600);
+        ASSERT_TRUE(m_session);
+        for (auto const& [name, value] : m_session->environment())
+            setenv(name.c_str(), value.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        ASSERT_FALSE(initialize(0, nullptr).is_error());
+    }
+
+    // Lets the window events run until the condition holds.
+    template<typename Condition>
+    bool pump_until(Condition condition, std::chrono::milliseconds timeout = 10s)
+    {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            do_events();
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+
+    // Runs xdotool on another thread while this one keeps the windows alive.
+    testsupport::RunResult xdotool(std::vector<std::string> args)
+    {
+        auto result = std::async(std::launch::async, [&] { return m_session->xdotool(args); });
+        pump_until([&] { return result.wait_for(0s) == std::future_status::ready; }, 20s);
+        return result.get();
+    }
+
+    // Any program on the display, run while this thread keeps the windows alive.
+    testsupport::RunResult on_display(std::vector<std::string> argv)
+    {
+        auto result = std::async(std::launch::async, [&] { return m_session->run_on_display(argv); });
+        pump_until([&] { return result.wait_for(0s) == std::future_status::ready; }, 20s);
+        return result.get();
+    }
+
+    void show_and_wait(Form& form)
+    {
+        form.show();
+        ASSERT_TRUE(pump_until([&] {
+            return xdotool({ "search", "--onlyvisible", "--name", "^" + form.caption() + "$" }).status == 0;
+        }));
+        for (int i = 0; i < 10; ++i)
+            do_events();
+    }
+
+    std::unique_ptr<testsupport::XSession> m_session;
+};
+
+TEST_F(Toolkit, ScreenIsTheVirtualDisplay)
+{
+    EXPECT_EQ(screen_size(), (Size { 800, 600 }));
+    auto area = screen_work_area();
+    EXPECT_GT(area.width, 0);
+    EXPECT_LE(area.width, 800);
+}
+
+TEST_F(Toolkit, ShortTimerTicksAt64HertzAndIsNeverReentered)
+{
+    Timer timer(1);
+    int ticks = 0;
+    int depth = 0;
+    int deepest = 0;
+    timer.on_tick([&] {
+        ++ticks;
+        ++depth;
+        deepest = std::max(deepest, depth);
+        // A nested event loop inside the handler, as the games' ticks have.
+        auto until = std::chrono::steady_clock::now() + 20ms;
+        while (std::chrono::steady_clock::now() < until)
+            do_events();
+        --depth;
+    });
+    timer.set_enabled(true);
+    auto start = std::chrono::steady_clock::now();
+    pump_until([&] { return std::chrono::steady_clock::now() - start >= 1s; });
+    timer.set_enabled(false);
+    EXPECT_EQ(deepest, 1);
+    // A handler longer than the period gets one tick after the other, never
+    // more than the 64 a second of the schedule; a 1 ms timer firing at 1 kHz
+    // or missed ticks caught up in bursts would be far more.
+    EXPECT_GE(ticks, 30);
+    EXPECT_LE(ticks, 66);
+
+    int light_ticks = 0;
+    timer.on_tick([&] { ++light_ticks; });
+    timer.set_enabled(true);
+    start = std::chrono::steady_clock::now();
+    pump_until([&] { return std::chrono::steady_clock::now() - start >= 1s; });
+    EXPECT_GE(light_ticks, 55);
+    EXPECT_LE(light_ticks, 66);
+}
+
+TEST_F(Toolkit, HotSpotLabelOverAPictureGetsButtonsInClassicNumbers)
+{
+    Form form(BorderStyle::None);
+    form.set_caption("HotSpots");
+    PictureBox picture(form, 0, 0, 300, 200, platform::rgb(0, 0, 255));
+    Label spot(form, 100, 50, 40, 30);
+    spot.set_back_style(BackStyle::Transparent);
+    std::vector<MouseEvent> downs;
+    int picture_downs = 0;
+    spot.on_mouse_down([&](MouseEvent const& e) { downs.push_back(e); });
+    picture.on_mouse_down([&](MouseEvent const&) { ++picture_downs; });
+    form.resize(300, 200);
+    form.move(0, 0);
+    show_and_wait(form);
+
+    // Inside the spot: left, right, middle; then one left click on the picture beside it.
+    xdotool({ "mousemove", "--sync", "110", "60" });
+    for (char const* button : { "1", "3", "2" })
+        xdotool({ "click", button });
+    xdotool({ "mousemove", "--sync", "250", "150" });
+    xdotool({ "click", "1" });
+    ASSERT_TRUE(pump_until([&] { return downs.size() == 3 && picture_downs == 1; }));
+    EXPECT_EQ(downs[0].button, MouseButton::Left);
+    EXPECT_EQ(downs[1].button, MouseButton::Right);
+    EXPECT_EQ(downs[2].button, MouseButton::Middle);
+    EXPECT_EQ(downs[0].x, 10);
+    EXPECT_EQ(downs[0].y, 10);
+
+    // The picture shows its image: its blue and, after a refresh, a red square.
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x)
+            picture.image().set_pixel(x, y, platform::rgb(255, 0, 0));
+    picture.refresh({ 10, 10, 10, 10 });
+    auto pixel_at = [&](int x, int y) {
+        auto r = on_display({ "import", "-window", "root", "-crop",
+            "1x1+" + std::to_string(x) + "+" + std::to_string(y), "-depth", "8", "txt:-" });
+        return r.output;
+    };
+    EXPECT_TRUE(pump_until([&] { return pixel_at(15, 15).find("#FF0000") != std::string::npos; }, 5s));
+    EXPECT_NE(pixel_at(50, 150).find("#0000FF"), std::string::npos);
+}
+
+TEST_F(Toolkit, EscPressesTheCancelButtonEvenOutOfSight)
+{
+    Form form(BorderStyle::None);
+    form.set_caption("EscForm");
+    CommandButton cancel(form, -35, -35, 25, 25, "Cancel");
+    int clicks = 0;
+    cancel.on_click([&] { ++clicks; });
+    form.set_cancel_button(&cancel);
+    std::vector<int> keys;
+    form.on_key_down([&](KeyEvent const& key) { keys.push_back(key.key_code); });
+    form.set_bounds(100, 100, 200, 100);
+    show_and_wait(form);
+    form.activate();
+    auto id = form.x11_id_text();
+    xdotool({ "windowfocus", "--sync", id });
+    xdotool({ "key", "a" });
+    xdotool({ "key", "Escape" });
+    ASSERT_TRUE(pump_until([&] { return clicks == 1; }));
+    EXPECT_EQ(keys, std::vector<int> { 'A' });
+
+    // The window keeps its place and size, and has no frame.
+    auto geometry = xdotool({ "getwindowgeometry", id }).output;
+    EXPECT_NE(geometry.find("Position: 100,100"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: 200x100"), std::string::npos) << geometry;
+}
+
+TEST_F(Toolkit, MessageBoxIsAnsweredFromTheKeyboard)
+{
+    set_default_title("ToolkitTest");
+    auto answer_with = [&](std::string key) {
+        return std::async(std::launch::async, [this, key] {
+            bool found = testsupport::eventually(
+                [&] { return m_session->xdotool({ "search", "--onlyvisible", "--name", "^ToolkitTest$" }).status == 0; });
+            auto id = m_session->xdotool({ "search", "--onlyvisible", "--name", "^ToolkitTest$" }).output;
+            m_session->xdotool({ "windowfocus", "--sync", id.substr(0, id.find('\n')) });
+            m_session->xdotool({ "key", key });
+            return found;
+        });
+    };
+    auto helper = answer_with("Return");
+    EXPECT_EQ(message_box("Γεια σου", {}, Icon::Information, Buttons::YesNo), Answer::Yes);
+    EXPECT_TRUE(helper.get());
+    helper = answer_with("Escape");
+    EXPECT_EQ(message_box("Άκυρο;", {}, Icon::Question, Buttons::OkCancel), Answer::Cancel);
+    EXPECT_TRUE(helper.get());
+
+    // The scripted answerer replaces the boxes and sees what they would show.
+    std::vector<DialogRequest> seen;
+    set_dialog_script([&](DialogRequest const& request) {
+        seen.push_back(request);
+        return DialogResult { Answer::No, {} };
+    });
+    EXPECT_EQ(message_box("Ερώτηση", "Τίτλος", Icon::Warning, Buttons::YesNo), Answer::No);
+    set_dialog_script({});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "Ερώτηση");
+    EXPECT_EQ(seen[0].icon, Icon::Warning);
+}
+
+}
