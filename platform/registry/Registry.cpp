@@ -268,8 +268,9 @@ ErrorOr<void> Registry::import_text(std::string const& reg_text)
         TRY(parse_reg(reg_text, m_root, scratch, ParseMode::Import));
     }
     return with_write(m_path, m_root, [&](Key& tree) -> ErrorOr<bool> {
+        std::string const before = write_reg(tree, m_root, {});
         TRY(parse_reg(reg_text, m_root, tree, ParseMode::Import));
-        return true;
+        return write_reg(tree, m_root, {}) != before; // a file with nothing for this root leaves it alone
     });
 }
 

@@ -1,0 +1,166 @@
+#include "../../../platform/sys/tests/TempFolder.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Process.h"
+
+#include <gtest/gtest.h>
+
+namespace reg = platform::registry;
+namespace sys = platform::sys;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct MorvaneReg : testing::Test {
+    TempFolder root;
+
+    sys::SpawnOptions options(std::string const& input = {})
+    {
+        sys::SpawnOptions o;
+        o.extra_environment = { { "KIT_SYSROOT", root.path } };
+        o.input_file = input;
+        return o;
+    }
+    // Exit code and standard output of one run.
+    sys::RunOutput run(std::vector<std::string> args, std::string const& input = {})
+    {
+        args.insert(args.begin(), MORVANE_REG);
+        auto result = sys::run_and_capture(args, 20s, options(input));
+        EXPECT_FALSE(result.is_error());
+        return result.value_or({});
+    }
+    reg::Registry hklm(reg::View view = reg::View::Bits32)
+    {
+        ScopedEnv sysroot("KIT_SYSROOT", root.path);
+        return reg::Registry::open(reg::Root::LocalMachine, view).release_value();
+    }
+};
+
+std::string const kKey = "HKLM\\SOFTWARE\\Veltrano\\MorvaneJoomla";
+
+}
+
+TEST_F(MorvaneReg, AddQueryDelete)
+{
+    EXPECT_EQ(run({ "add", kKey, "/v", "Domain", "/d", "σχολείο.gr" }).exit_code, 0);
+    EXPECT_EQ(run({ "add", "hkey_local_machine\\SOFTWARE\\Veltrano\\MorvaneJoomla", "/v", "IP", "/t", "REG_DWORD", "/d", "0x0A" }).exit_code, 0);
+    EXPECT_EQ(run({ "add", kKey, "/ve", "/t", "REG_EXPAND_SZ", "/d", "%HOME%/web" }).exit_code, 0);
+    EXPECT_EQ(run({ "add", kKey + "\\Sub" }).exit_code, 0);
+
+    auto r = hklm();
+    EXPECT_EQ(r.read_value("SOFTWARE\\Veltrano\\MorvaneJoomla", "Domain").value()->text, "σχολείο.gr");
+    EXPECT_EQ(r.read_value("SOFTWARE\\Veltrano\\MorvaneJoomla", "IP").value()->dword, 10u);
+    EXPECT_EQ(r.read_value("SOFTWARE\\Veltrano\\MorvaneJoomla", "").value()->type, reg::ValueType::ExpandString);
+
+    auto shown = run({ "query", kKey });
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_EQ(shown.output, "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrano\\MorvaneJoomla\n"
+                            "    Domain    REG_SZ    σχολείο.gr\n"
+                            "    IP    REG_DWORD    0xa\n"
+                            "    (Default)    REG_EXPAND_SZ    %HOME%/web\n"
+                            "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrano\\MorvaneJoomla\\Sub\n");
+    EXPECT_NE(run({ "query", kKey, "/v", "IP" }).output.find("IP    REG_DWORD    0xa"), std::string::npos);
+
+    // Without /f an existing value is overwritten or a key deleted only on "yes".
+    ASSERT_FALSE(sys::write_file(root / "no", "no\n").is_error());
+    ASSERT_FALSE(sys::write_file(root / "yes", "yes\n").is_error());
+    EXPECT_EQ(run({ "add", kKey, "/v", "Domain", "/d", "other" }, root / "no").exit_code, 1);
+    EXPECT_EQ(r.read_value("SOFTWARE\\Veltrano\\MorvaneJoomla", "Domain").value()->text, "σχολείο.gr");
+    EXPECT_EQ(run({ "add", kKey, "/v", "Domain", "/d", "other" }, root / "yes").exit_code, 0);
+    EXPECT_EQ(r.read_value("SOFTWARE\\Veltrano\\MorvaneJoomla", "Domain").value()->text, "other");
+    EXPECT_EQ(run({ "delete", kKey }).exit_code, 1) << "no answer is no";
+    EXPECT_TRUE(r.key_exists("SOFTWARE\\Veltrano\\MorvaneJoomla").value());
+
+    EXPECT_EQ(run({ "delete", kKey, "/v", "IP", "/f" }).exit_code, 0);
+    EXPECT_EQ(run({ "delete", kKey, "/v", "IP", "/f" }).exit_code, 1);
+    EXPECT_EQ(run({ "query", kKey, "/v", "IP" }).exit_code, 1);
+    EXPECT_EQ(run({ "delete", kKey, "/va", "/f" }).exit_code, 0);
+    EXPECT_TRUE(r.values("SOFTWARE\\Veltrano\\MorvaneJoomla").value().empty());
+    EXPECT_EQ(run({ "delete", "HKLM\\SOFTWARE\\Veltrano", "/f" }).exit_code, 0);
+    EXPECT_FALSE(r.key_exists("SOFTWARE\\Veltrano").value());
+    EXPECT_EQ(run({ "query", kKey }).exit_code, 1);
+}
+
+TEST_F(MorvaneReg, ViewsExportAndImport)
+{
+    EXPECT_EQ(run({ "--reg:64", "add", kKey, "/v", "Domain", "/d", "a64" }).exit_code, 0);
+    EXPECT_EQ(run({ "add", kKey, "/v", "Domain", "/d", "a32", "/reg:32" }).exit_code, 0);
+    EXPECT_EQ(hklm(reg::View::Bits64).read_value("SOFTWARE\\Veltrano\\MorvaneJoomla", "Domain").value()->text, "a64");
+    EXPECT_EQ(hklm().read_value("SOFTWARE\\Veltrano\\MorvaneJoomla", "Domain").value()->text, "a32");
+
+    EXPECT_EQ(run({ "export", "HKLM\\SOFTWARE", root / "out.reg" }).exit_code, 0);
+    EXPECT_EQ(sys::read_file(root / "out.reg").value(),
+        "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrano]\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrano\\MorvaneJoomla]\r\n\"Domain\"=\"a32\"\r\n\r\n");
+    EXPECT_EQ(run({ "export", "HKLM\\SOFTWARE", root / "out.reg" }).exit_code, 1) << "an existing file needs /y";
+    EXPECT_EQ(run({ "export", "HKLM\\NONE", root / "none.reg" }).exit_code, 1);
+
+    ASSERT_FALSE(sys::write_file(root / "in.reg",
+                     "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\CLSID\\{1}]\r\n@=\"engine\"\r\n\r\n"
+                     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrano\\MorvaneJoomla]\r\n\"Domain\"=\"\xF3\xF7\xEF\xEB\xE5\xDF\xEF\"\r\n")
+                     .is_error());
+    EXPECT_EQ(run({ "--reg:64", "import", root / "in.reg" }).exit_code, 0);
+    EXPECT_EQ(hklm(reg::View::Bits64).read_value("SOFTWARE\\Veltrano\\MorvaneJoomla", "Domain").value()->text, "σχολείο");
+    EXPECT_EQ(hklm().read_value("SOFTWARE\\Veltrano\\MorvaneJoomla", "Domain").value()->text, "a32");
+    EXPECT_NE(run({ "--reg:64", "query", "HKCR\\CLSID\\{1}" }).output.find("(Default)    REG_SZ    engine"), std::string::npos);
+
+    ASSERT_FALSE(sys::write_file(root / "bad.reg", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n\"a\"=oops\r\n").is_error());
+    EXPECT_EQ(run({ "import", root / "bad.reg" }).exit_code, 1);
+    EXPECT_FALSE(hklm().key_exists("SOFTWARE\\X").value()) << "nothing of a bad file is imported";
+    EXPECT_EQ(run({ "import", root / "missing.reg" }).exit_code, 1);
+}
+
+TEST_F(MorvaneReg, UsageAndDamagedStore)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } const cases[] = {
+        { {}, 2 },
+        { { "frobnicate", kKey }, 2 },
+        { { "query" }, 2 },
+        { { "query", "HKCU\\Software" }, 2 },
+        { { "add", kKey, "/v" }, 2 },
+        { { "add", kKey, "/v", "n", "/t", "REG_QWORD" }, 2 },
+        { { "add", kKey, "/v", "n", "/t", "REG_DWORD", "/d", "12x" }, 2 },
+        { { "add", kKey, "/v", "n", "/t", "REG_DWORD", "/d", "4294967296" }, 2 },
+        { { "add", kKey, "/d", "no name" }, 2 },
+        { { "add", kKey, "/q" }, 2 },
+        { { "delete", "HKLM", "/f" }, 2 },
+        { { "export", kKey }, 2 },
+        { { "--help" }, 0 },
+    };
+    for (auto const& c : cases) {
+        std::string shown;
+        for (auto const& a : c.args)
+            shown += a + " ";
+        EXPECT_EQ(run(c.args).exit_code, c.code) << shown;
+    }
+    EXPECT_NE(run({ "--help" }).output.find("Exit codes: 0 done, 1 not found or failed, 2 wrong usage."), std::string::npos);
+
+    std::string const store = root / "var/lib/morvane/registry/hklm-32.reg";
+    std::filesystem::create_directories(root / "var/lib/morvane/registry");
+    ASSERT_FALSE(sys::write_file(store, "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"v\"=\"cut sho").is_error());
+    EXPECT_EQ(run({ "query", "HKLM\\K" }).exit_code, 1);
+    EXPECT_EQ(run({ "add", "HKLM\\K", "/v", "w", "/d", "x", "/f" }).exit_code, 1);
+    EXPECT_EQ(sys::read_file(store).value(), "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"v\"=\"cut sho");
+}
+
+// Two tools adding 200 values each at the same time: all 400 are there.
+TEST_F(MorvaneReg, ConcurrentAddsLoseNothing)
+{
+    std::vector<int> pids;
+    for (char const* who : { "a", "b" }) {
+        std::string script = "i=0; while [ $i -lt 200 ]; do i=$((i+1)); \"$0\" add '" + kKey + "' /v " + who
+            + "$i /d $i /f >/dev/null || exit 1; done";
+        auto pid = sys::spawn({ "sh", "-c", script, MORVANE_REG }, options());
+        ASSERT_FALSE(pid.is_error());
+        pids.push_back(pid.value());
+    }
+    for (int pid : pids)
+        EXPECT_EQ(sys::wait_for(pid, 60s).value(), 0);
+    auto values = hklm().values("SOFTWARE\\Veltrano\\MorvaneJoomla");
+    ASSERT_FALSE(values.is_error());
+    EXPECT_EQ(values.value().size(), 400u);
+}
