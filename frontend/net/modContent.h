@@ -15,9 +15,11 @@ namespace modContent {
 
 // Where the vendor's content server is: the value "ContentServer" of the
 // installation key (HKLM\SOFTWARE\Veltrano\MorvaneJoomla), for example
-// "http://content.veltrano.gr" (no trailing "/"), else this default.
+// "http://content.example.gr" (no trailing "/"), else this default: the
+// school's own web server on this computer, where the IT person may publish
+// the block, so that an unconfigured front end asks nobody outside the school.
 inline constexpr char kContentServerValue[] = "ContentServer";
-inline constexpr char kDefaultContentServer[] = "http://content.veltrano.gr";
+inline constexpr char kDefaultContentServer[] = "http://localhost";
 
 struct ContentSettings {
     std::string programFolder; // where c.dat and ethemes.dat live, with a trailing "/"
