@@ -135,6 +135,8 @@ struct HostileName {
     char const* name;
 };
 
+void PrintTo(HostileName const& h, std::ostream* out) { *out << '"' << h.name << '"'; }
+
 class UnzipHostileNames : public UnzipLayer, public ::testing::WithParamInterface<HostileName> { };
 
 TEST_P(UnzipHostileNames, RefusedWithNothingWrittenOutside)
