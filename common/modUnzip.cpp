@@ -2,6 +2,7 @@
 
 #include "common/CGUnzipFiles.h"
 #include "common/frmSplashMsg.h"
+#include "common/modGeneral.h"
 #include "platform/ui/Application.h"
 #include "platform/sys/CodePage.h"
 #include "platform/ui/Dialogs.h"
@@ -9,7 +10,6 @@
 
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -258,17 +258,15 @@ platform::ErrorOr<int32_t> VBUnzip(std::string const& zipFileName, std::string c
 
 bool fUnzipTo(std::string const& zipPath, std::string destFolder, bool createFolder)
 {
-    namespace fs = std::filesystem;
     if (destFolder.empty() || destFolder.back() != '/')
         destFolder += '/';
-    std::error_code ec;
-    if (zipPath.empty() || !fs::exists(fs::symlink_status(zipPath, ec)))
+    if (zipPath.empty() || !modGeneral::fFileExists(zipPath))
         return false;
-    if (!fs::is_directory(destFolder, ec)) {
+    if (!modGeneral::fFolderExists(destFolder)) {
         if (!createFolder)
             return false;
-        fs::create_directories(destFolder, ec);
-        if (!fs::is_directory(destFolder, ec))
+        modGeneral::CreateFolderPath(destFolder);
+        if (!modGeneral::fFolderExists(destFolder))
             return false;
     }
     CGUnzipFiles unzip;
