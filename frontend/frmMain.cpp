@@ -77,8 +77,10 @@ void frmMain::Form_Load()
 
     auto view = platform::browser::WebView::create(*m_form);
     if (view.is_error()) {
-        // Without a browser there is no page; the window still answers Esc.
-        return;
+        // Without a browser there is no page and nothing to click.
+        platform::ui::message_box("Δεν ήταν δυνατή η εμφάνιση της σελίδας του προγράμματος.", "Σφάλμα",
+            platform::ui::Icon::Error);
+        platform::ui::end_program(1);
     }
     m_wb = view.release_value();
 

@@ -451,7 +451,7 @@ TEST_F(ParvikTest, VisitOpensTheAddressAndGotoOpensTheSiteThenEnds)
 TEST_F(ParvikTest, EscapeEnds)
 {
     ASSERT_NO_FATAL_FAILURE(start(1024, 768));
-    click(600, 500); // the page has the keyboard
+    click(600, 500); // the page itself has the keyboard now
     m_x->xdotool({ "key", "Escape" });
     EXPECT_TRUE(ended_with(0));
 }

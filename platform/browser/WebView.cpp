@@ -536,8 +536,6 @@ bool WebView::wait_until_ready(std::chrono::milliseconds timeout)
 
 ErrorOr<void> WebView::write_document(std::string const& html)
 {
-    if (m_impl->load_pending)
-        return Error { BrowserError::Busy, "the page is still loading" };
     GVariantDict dict;
     g_variant_dict_init(&dict, nullptr);
     g_variant_dict_insert(&dict, "html", "s", valid_utf8(html).c_str());

@@ -49,7 +49,6 @@ namespace BrowserError {
 constexpr int NoElement = 1;  // no element has that id or name
 constexpr int Script = 2;     // the page's script engine refused the call
 constexpr int TimedOut = 3;   // no answer in time (or the page's process ended)
-constexpr int Busy = 4;       // a page load is already under way
 }
 
 class WebView {
