@@ -122,6 +122,7 @@ std::vector<int> process_tree(int root)
 struct Memory {
     long rss_kb = 0;
     long pss_kb = 0;
+    long private_kb = 0; // pages no other process shares
     int processes = 0;
     std::string names;
 };
@@ -136,9 +137,9 @@ Memory memory_of(int root)
         std::string unit;
         bool counted = false;
         while (rollup >> key) {
-            if (key == "Rss:" || key == "Pss:") {
+            if (key == "Rss:" || key == "Pss:" || key == "Private_Clean:" || key == "Private_Dirty:") {
                 rollup >> value >> unit;
-                (key == "Rss:" ? m.rss_kb : m.pss_kb) += value;
+                (key == "Rss:" ? m.rss_kb : key == "Pss:" ? m.pss_kb : m.private_kb) += value;
                 counted = true;
             } else {
                 rollup.ignore(1 << 20, '\n');
@@ -255,7 +256,7 @@ int main(int argc, char** argv)
     std::printf("  start -> click answered:   median %.0f ms (min %.0f, max %.0f)\n", median(clickable_ms),
         *std::min_element(clickable_ms.begin(), clickable_ms.end()),
         *std::max_element(clickable_ms.begin(), clickable_ms.end()));
-    std::printf("  memory, %d processes (%s): RSS %.1f MB, PSS %.1f MB\n", last.processes, last.names.c_str(),
-        last.rss_kb / 1024.0, last.pss_kb / 1024.0);
+    std::printf("  memory, %d processes (%s): PSS %.1f MB, private %.1f MB, RSS summed %.1f MB\n", last.processes,
+        last.names.c_str(), last.pss_kb / 1024.0, last.private_kb / 1024.0, last.rss_kb / 1024.0);
     return 0;
 }

@@ -119,7 +119,9 @@ struct WebView::Impl {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     ~Impl();
-    ErrorOr<Value> call(char const* body, GVariant* arguments);
+    // Waits at most `timeout` (the call time-out when not given).
+    ErrorOr<Value> call(char const* body, GVariant* arguments, std::optional<std::chrono::milliseconds> timeout = {});
+    ReadyState ready_state(std::chrono::milliseconds timeout);
     ErrorOr<Value> call_on(std::string const& key, std::string const& body, GVariantDict* extra = nullptr);
     void schedule_dispatch();
     void dispatch_clicks();
@@ -314,7 +316,7 @@ void WebView::Impl::follow_container(int width, int height)
     gtk_layout_move(GTK_LAYOUT(container), GTK_WIDGET(view), 0, 0);
 }
 
-ErrorOr<Value> WebView::Impl::call(char const* body, GVariant* arguments)
+ErrorOr<Value> WebView::Impl::call(char const* body, GVariant* arguments, std::optional<std::chrono::milliseconds> timeout)
 {
     if (process_ended) {
         if (arguments)
@@ -327,7 +329,7 @@ ErrorOr<Value> WebView::Impl::call(char const* body, GVariant* arguments)
         on_call_done, holder);
 
     ++waits;
-    auto deadline = std::chrono::steady_clock::now() + call_timeout;
+    auto deadline = std::chrono::steady_clock::now() + timeout.value_or(call_timeout);
     guint ticker = g_timeout_add(10, wake_up, nullptr);
     auto keep = alive;
     while (!pending->done && !process_ended && std::chrono::steady_clock::now() < deadline)
@@ -499,11 +501,16 @@ ErrorOr<void> WebView::navigate_blank(std::string const& base_folder)
 
 ReadyState WebView::ready_state()
 {
-    if (m_impl->process_ended)
+    return m_impl->ready_state(m_impl->call_timeout);
+}
+
+ReadyState WebView::Impl::ready_state(std::chrono::milliseconds timeout)
+{
+    if (process_ended)
         return ReadyState::Uninitialized;
-    if (m_impl->load_pending)
-        return m_impl->committed ? ReadyState::Loaded : ReadyState::Loading;
-    auto state = m_impl->call("return document.readyState;", nullptr);
+    if (load_pending)
+        return committed ? ReadyState::Loaded : ReadyState::Loading;
+    auto state = call("return document.readyState;", nullptr, timeout);
     if (state.is_error())
         return ReadyState::Uninitialized;
     auto const& text = state.value().text;
@@ -518,19 +525,21 @@ bool WebView::wait_until_ready(std::chrono::milliseconds timeout)
 {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        if (static_cast<int>(ready_state()) > static_cast<int>(ReadyState::Loaded))
+        // The question itself may not outlast the wait.
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto state = m_impl->ready_state(std::max(left, std::chrono::milliseconds(10)));
+        if (static_cast<int>(state) > static_cast<int>(ReadyState::Loaded))
             return true;
         if (std::chrono::steady_clock::now() >= deadline || m_impl->process_ended)
             return false;
         // Ten milliseconds during which the window's events run.
         bool ticked = false;
-        guint source = g_timeout_add(10, [](gpointer flag) -> gboolean {
+        g_timeout_add(10, [](gpointer flag) -> gboolean {
             *static_cast<bool*>(flag) = true;
             return G_SOURCE_REMOVE;
         }, &ticked);
         while (!ticked)
             g_main_context_iteration(nullptr, TRUE);
-        (void)source;
     }
 }
 
