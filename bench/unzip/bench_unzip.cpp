@@ -48,11 +48,12 @@ int main(int argc, char** argv)
 
     long updates = 0;
     modUnzip::SetUnzipProgressDisplay([&](long, long) { ++updates; });
-    std::vector<double> ours, theirs;
+    std::vector<double> ours, theirs, counting;
     for (int r = 0; r < rounds; ++r) {
         fs::path a = root / ("ours" + std::to_string(r));
         auto t0 = Clock::now();
         modUnzip::UnzipTotal = modUnzip::fCountZipEntries(archive);
+        counting.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         modUnzip::UnzipDone = 0;
         modUnzip::UnzipStep = 100;
         modUnzip::UnzipLabel = "Joomla!";
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
     std::printf("archive: 2000 files, %lld bytes; %d rounds, %ld progress updates\n",
         (long long)fs::file_size(archive), rounds, updates);
     std::printf("fUnzipTo (count + extract + progress): median %.1f ms\n", o);
+    std::printf("  of which fCountZipEntries:           median %.1f ms\n", median(counting));
     std::printf("unzip -q -o:                           median %.1f ms\n", t);
     std::printf("ratio: %.2f (goal <= 1.10)\n", o / t);
     fs::remove_all(root);

@@ -436,8 +436,11 @@ int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::
     if (folder < 0)
         return code;
 
+    // Overwriting without conditions needs no look at the old file: the rename
+    // below replaces it (and fails on a folder in the way).
+    bool look = !m_options.overwrite_files || m_options.extract_newer || m_options.extract_only_newer;
     struct stat existing {};
-    bool exists = ::fstatat(folder, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    bool exists = look && ::fstatat(folder, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
         complain(name + ": a folder of that name is in the way\n");
         return Error;
@@ -480,8 +483,13 @@ int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::
     if (code == Ok && ::close(out.release()) != 0)
         code = DiskError;
     if (code == Ok && ::renameat(folder, temp.c_str(), folder, leaf.c_str()) != 0) {
-        complain(name + ": cannot replace: " + std::strerror(errno) + "\n");
-        code = DiskError;
+        if (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST) {
+            complain(name + ": a folder of that name is in the way\n");
+            code = Error;
+        } else {
+            complain(name + ": cannot replace: " + std::strerror(errno) + "\n");
+            code = DiskError;
+        }
     }
     if (code != Ok) {
         ::unlinkat(folder, temp.c_str(), 0);

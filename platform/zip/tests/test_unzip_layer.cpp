@@ -105,6 +105,14 @@ TEST_F(UnzipLayer, OverwritesExistingFilesAndReplacesPlantedLinksNotTheirTargets
     EXPECT_FALSE(fs::is_symlink(dest / "link.txt"));
     EXPECT_EQ(slurp(dest / "link.txt"), "mine");
     EXPECT_EQ(slurp(root() / "outside.txt"), "keep");
+
+    // A folder where a file should go is reported, not emptied or replaced.
+    ASSERT_TRUE(make_zip(archive(), { { "taken", "file" } }));
+    fs::create_directories(dest / "taken" / "kept");
+    EXPECT_EQ(extract(archive(), dest), Error);
+    EXPECT_TRUE(fs::is_directory(dest / "taken" / "kept"));
+    for (auto const& e : fs::directory_iterator(dest))
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }
 
 TEST_F(UnzipLayer, WithoutOverwriteAsksThroughReplaceCallback)
