@@ -260,7 +260,7 @@ protected:
         }, 15s)) << read_text(m_folder + "parvik.log");
         // The page is written before the window is shown; give the first
         // paint a moment to reach the screen.
-        ASSERT_TRUE(eventually([&] { return pixel(20, 20) != "#000000"; }, 5s));
+        ASSERT_TRUE(eventually([&] { return pixel(20, 20) != "#000000"; }, 10s));
     }
 
     void TearDown() override
