@@ -5,6 +5,9 @@
 #include "platform/sys/SystemRoot.h"
 
 #include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace platform::registry {
 
@@ -54,21 +57,66 @@ ErrorOr<void> load(std::string const& path, Root root, Key& tree)
     return {};
 }
 
+// The parsed form of the store bytes last seen, per store file. A read still
+// reads the file under the lock every time; only when its bytes are the same
+// as before is the parse skipped. (File times and inode numbers are too coarse
+// to tell two quick rewrites apart; the bytes are not.)
+struct Parsed {
+    std::string bytes;
+    std::shared_ptr<Key const> tree;
+};
+std::mutex g_cache_mutex;
+std::map<std::string, Parsed> g_cache;
+
+std::shared_ptr<Key const> cached(std::string const& path, std::string const& bytes)
+{
+    std::lock_guard guard(g_cache_mutex);
+    auto it = g_cache.find(path);
+    return it != g_cache.end() && it->second.bytes == bytes ? it->second.tree : nullptr;
+}
+
+void remember(std::string const& path, std::string bytes, std::shared_ptr<Key const> tree)
+{
+    std::lock_guard guard(g_cache_mutex);
+    if (g_cache.size() >= 8 && !g_cache.contains(path))
+        g_cache.clear();
+    g_cache[path] = Parsed { std::move(bytes), std::move(tree) };
+}
+
+ErrorOr<std::shared_ptr<Key const>> load_shared(std::string const& path, Root root)
+{
+    static auto const empty = std::make_shared<Key const>();
+    if (sys::entry_info(path).kind == sys::EntryKind::Missing)
+        return empty;
+    auto bytes = sys::read_file(path);
+    if (bytes.is_error()) {
+        if (bytes.error().code == ENOENT)
+            return empty;
+        return bytes.release_error();
+    }
+    if (auto tree = cached(path, bytes.value()))
+        return tree;
+    auto tree = std::make_shared<Key>();
+    auto parsed = parse_reg(bytes.value(), root, *tree, ParseMode::Store);
+    if (parsed.is_error())
+        return Error { parsed.error().code, "damaged registry store " + path + ": " + parsed.error().message };
+    remember(path, bytes.release_value(), tree);
+    return std::shared_ptr<Key const>(tree);
+}
+
 // Runs `read` on the store under a shared lock.
 template<typename Function>
-auto with_read(std::string const& path, Root root, Function read) -> decltype(read(std::declval<Key&>()))
+auto with_read(std::string const& path, Root root, Function read) -> decltype(read(std::declval<Key const&>()))
 {
-    Key tree;
-    // Without a folder there is no store, and nothing to lock.
-    if (sys::entry_info(path).kind != sys::EntryKind::Missing) {
-        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Shared);
-        // A reader that may not create the lock file still reads safely:
-        // writers replace the store by rename, never in place.
-        auto loaded = load(path, root, tree);
-        if (loaded.is_error())
-            return loaded.release_error();
-    }
-    return read(tree);
+    // A reader that may not create the lock file still reads safely:
+    // writers replace the store by rename, never in place.
+    auto lock = sys::entry_info(path).kind == sys::EntryKind::Missing
+        ? ErrorOr<sys::FileLock>(Error { ENOENT, "no store" })
+        : sys::FileLock::lock(path, sys::FileLock::Mode::Shared);
+    auto tree = load_shared(path, root);
+    if (tree.is_error())
+        return tree.release_error();
+    return read(*tree.value());
 }
 
 // Temporary files of writers that were killed before their rename. Under the
@@ -134,7 +182,7 @@ Registry Registry::at(std::string store_path, Root root) { return Registry(std::
 ErrorOr<bool> Registry::key_exists(std::string const& key) const
 {
     auto path = split_key_path(key);
-    return with_read(m_path, m_root, [&](Key& tree) -> ErrorOr<bool> { return tree.find(path) != nullptr; });
+    return with_read(m_path, m_root, [&](Key const& tree) -> ErrorOr<bool> { return tree.find(path) != nullptr; });
 }
 
 ErrorOr<void> Registry::create_key(std::string const& key)
@@ -155,7 +203,7 @@ ErrorOr<void> Registry::create_key(std::string const& key)
 ErrorOr<std::optional<Value>> Registry::read_value(std::string const& key, std::string const& name) const
 {
     auto path = split_key_path(key);
-    return with_read(m_path, m_root, [&](Key& tree) -> ErrorOr<std::optional<Value>> {
+    return with_read(m_path, m_root, [&](Key const& tree) -> ErrorOr<std::optional<Value>> {
         Key* found = tree.find(path);
         if (!found)
             return std::optional<Value> {};
@@ -220,7 +268,7 @@ ErrorOr<bool> Registry::delete_key(std::string const& key)
 ErrorOr<std::vector<std::string>> Registry::subkeys(std::string const& key) const
 {
     auto path = split_key_path(key);
-    return with_read(m_path, m_root, [&](Key& tree) -> ErrorOr<std::vector<std::string>> {
+    return with_read(m_path, m_root, [&](Key const& tree) -> ErrorOr<std::vector<std::string>> {
         Key* found = tree.find(path);
         if (!found)
             return missing_key(key);
@@ -234,7 +282,7 @@ ErrorOr<std::vector<std::string>> Registry::subkeys(std::string const& key) cons
 ErrorOr<std::vector<NamedValue>> Registry::values(std::string const& key) const
 {
     auto path = split_key_path(key);
-    return with_read(m_path, m_root, [&](Key& tree) -> ErrorOr<std::vector<NamedValue>> {
+    return with_read(m_path, m_root, [&](Key const& tree) -> ErrorOr<std::vector<NamedValue>> {
         Key* found = tree.find(path);
         if (!found)
             return missing_key(key);
@@ -245,13 +293,13 @@ ErrorOr<std::vector<NamedValue>> Registry::values(std::string const& key) const
 ErrorOr<std::string> Registry::export_key(std::string const& key) const
 {
     auto path = split_key_path(key);
-    return with_read(m_path, m_root, [&](Key& tree) -> ErrorOr<std::string> {
+    return with_read(m_path, m_root, [&](Key const& tree) -> ErrorOr<std::string> {
         Key* found = tree.find(path);
         if (!found)
             return missing_key(key);
         // The section names carry the key's own spelling.
         std::vector<std::string> spelled;
-        Key* at = &tree;
+        Key const* at = &tree;
         for (auto const& level : path) {
             at = at->child(level);
             spelled.push_back(at->name);

@@ -147,40 +147,31 @@ struct Line {
 std::vector<Line> logical_lines(std::string const& bytes)
 {
     std::vector<Line> lines;
-    std::string current;
-    int number = 1;
-    int start = 1;
     bool continuing = false;
-    size_t i = 0;
-    auto end_line = [&] {
-        if (!current.empty() && current.back() == '\r')
-            current.pop_back();
-        std::string piece = current;
-        current.clear();
+    int number = 0;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        size_t end = bytes.find('\n', at);
+        size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos)
+            end = bytes.size();
+        if (end > at && bytes[end - 1] == '\r')
+            --end;
+        ++number;
+        std::string_view piece(bytes.data() + at, end - at);
+        at = next;
         if (continuing) {
             auto first = piece.find_first_not_of(" \t");
-            piece = first == std::string::npos ? std::string() : piece.substr(first);
-            lines.back().text += piece;
+            lines.back().text.append(first == std::string_view::npos ? std::string_view() : piece.substr(first));
         } else {
-            lines.push_back({ piece, start });
+            lines.push_back({ std::string(piece), number });
         }
         std::string& whole = lines.back().text;
         auto last = whole.find_last_not_of(" \t");
         continuing = last != std::string::npos && whole[last] == '\\';
         if (continuing)
             whole.erase(last);
-        ++number;
-        if (!continuing)
-            start = number;
-    };
-    for (; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n')
-            end_line();
-        else
-            current += bytes[i];
     }
-    if (!current.empty() || continuing)
-        end_line();
     return lines;
 }
 
@@ -195,20 +186,23 @@ std::optional<std::string> quoted(std::string const& s, size_t& at)
     if (at >= s.size() || s[at] != '"')
         return std::nullopt;
     std::string out;
-    for (size_t i = at + 1; i < s.size(); ++i) {
-        char c = s[i];
-        if (c == '\\') {
-            if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"'))
-                return std::nullopt;
-            out += s[++i];
-        } else if (c == '"') {
-            at = i + 1;
+    size_t i = at + 1;
+    while (true) {
+        size_t special = i;
+        while (special < s.size() && s[special] != '"' && s[special] != '\\')
+            ++special;
+        if (special == s.size())
+            return std::nullopt;
+        out.append(s, i, special - i);
+        if (s[special] == '"') {
+            at = special + 1;
             return out;
-        } else {
-            out += c;
         }
+        if (special + 1 >= s.size() || (s[special + 1] != '\\' && s[special + 1] != '"'))
+            return std::nullopt;
+        out += s[special + 1];
+        i = special + 2;
     }
-    return std::nullopt;
 }
 
 int hex_digit(char c)

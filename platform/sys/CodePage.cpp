@@ -128,6 +128,15 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 
 std::string cp1253_to_utf8(std::string_view bytes)
 {
+    bool ascii = true;
+    for (unsigned char b : bytes) {
+        if (b >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return std::string(bytes);
     auto const& to = table().to_unicode;
     std::string out;
     out.reserve(bytes.size() * 2);
