@@ -305,3 +305,41 @@ TEST(UnzipVersion, FillsRecordOnlyWithRightLength)
     record.structlen = 60;
     EXPECT_EQ(UzpVersion2(record), BadParameter);
 }
+
+TEST_F(UnzipLayer, OptionsChangeWhatIsWritten)
+{
+    ASSERT_TRUE(make_zip(archive(), { { "deep/my file.txt", "new" }, { "other.txt", "new" } }));
+
+    Options flat;
+    flat.honor_directories = 0;
+    flat.space_to_underscore = 1;
+    EXPECT_EQ(extract(archive(), root() / "flat", nullptr, flat), Ok);
+    EXPECT_EQ(tree(root() / "flat"), (std::vector<std::string> { "my_file.txt", "other.txt" }));
+
+    Options test;
+    test.test_zip = 1;
+    EXPECT_EQ(extract(archive(), root() / "tested", nullptr, test), Ok);
+    EXPECT_FALSE(fs::exists(root() / "tested"));
+
+    // Freshen: only files already there, and only when the entry is newer.
+    fs::path fresh = root() / "fresh";
+    fs::create_directories(fresh / "deep");
+    spit(fresh / "deep/my file.txt", "old");
+    Options freshen;
+    freshen.extract_newer = 1;
+    fs::last_write_time(fresh / "deep/my file.txt", fs::file_time_type::clock::now() + std::chrono::hours(24));
+    EXPECT_EQ(extract(archive(), fresh, nullptr, freshen), Ok);
+    EXPECT_EQ(slurp(fresh / "deep/my file.txt"), "old"); // the file on disk is newer
+    fs::last_write_time(fresh / "deep/my file.txt", fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    EXPECT_EQ(extract(archive(), fresh, nullptr, freshen), Ok);
+    EXPECT_EQ(slurp(fresh / "deep/my file.txt"), "new");
+    EXPECT_FALSE(fs::exists(fresh / "other.txt"));
+
+    // No overwrite and no question: existing files stay, new ones arrive.
+    spit(fresh / "deep/my file.txt", "mine");
+    Options keep;
+    keep.overwrite_files = 0;
+    EXPECT_EQ(extract(archive(), fresh, nullptr, keep), Ok);
+    EXPECT_EQ(slurp(fresh / "deep/my file.txt"), "mine");
+    EXPECT_EQ(slurp(fresh / "other.txt"), "new");
+}
