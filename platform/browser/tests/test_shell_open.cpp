@@ -30,11 +30,13 @@ void write_text(std::string const& path, std::string const& text)
     std::ofstream(path) << text;
 }
 
-// One desktop for the whole program: the desktop's look-ups are read once.
+// One desktop per test program run (the desktop's look-ups are read once),
+// in a folder of the running test's own: tests may run side by side.
 std::string const& desktop()
 {
     static std::string folder = [] {
-        std::string f = testsupport::make_test_folder("shell_open");
+        std::string f = testsupport::make_test_folder(
+            std::string("shell_open_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         write_text(f + "bin/record", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + f + "opened.txt'\n");
         fs::permissions(f + "bin/record", fs::perms::owner_all);
         write_text(f + "data/applications/kit-record.desktop",
