@@ -4,7 +4,11 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform::sys;
 namespace fs = std::filesystem;
@@ -42,6 +46,30 @@ TEST(AtomicReplace, FailureLeavesTargetAndNoTemporary)
     EXPECT_EQ(entries(dir.path), std::vector<std::string> { "folder" });
     EXPECT_TRUE(replace_file_atomically(dir / "missing/file", "x").is_error());
 
+}
+
+// A write that fails half-way (the file-size limit stops it, as a full disk
+// would) leaves the old file and no temporary one.
+TEST(AtomicReplace, WriteFailingHalfWayLeavesTheOldFile)
+{
+    TempFolder dir;
+    std::string const file = dir / "hosts";
+    ASSERT_FALSE(write_file(file, "old contents\n").is_error());
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit { 4096, 4096 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto result = replace_file_atomically(file, std::string(100000, 'x'));
+        ::_exit(result.is_error() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write is reported";
+    EXPECT_EQ(read_file(file).value(), "old contents\n");
+    EXPECT_EQ(entries(dir.path), std::vector<std::string> { "hosts" });
 }
 
 TEST(FileLock, ExclusiveExcludesAndSharedShares)
