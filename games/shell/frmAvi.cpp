@@ -44,6 +44,7 @@ frmAvi::frmAvi(GameInfo const& game)
     , cmdCancel(m_form, 0, 0, cancel_size, cancel_size, "Cancel")
     , picClose(m_form, 0, 0, close_size, close_size, 0)
 {
+    m_form.set_native_container(NativeContainer::Fixed);
     m_form.set_cancel_button(&cmdCancel);
     cmdCancel.on_click([this] { Unload(); });
     picClose.on_click([this] { Unload(); });

@@ -9,6 +9,7 @@ frmAviTest::frmAviTest()
     : m_form(platform::ui::BorderStyle::Sizable)
 {
     m_form.set_caption("AviTest");
+    m_form.set_native_container(platform::ui::NativeContainer::Fixed);
 }
 
 void frmAviTest::Form_Load()

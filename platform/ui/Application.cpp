@@ -5,7 +5,9 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <clocale>
 #include <cstring>
+#include <langinfo.h>
 #include <unistd.h>
 
 namespace platform::ui {
@@ -20,8 +22,15 @@ ErrorOr<void> initialize(int argc, char** argv)
     if (char const* backend = getenv("GDK_BACKEND"); backend && strcmp(backend, "x11") != 0)
         unsetenv("GDK_BACKEND");
     gdk_set_allowed_backends("x11");
-    // Number formatting and parsing of the system's code stay in the C locale.
+    // Window names reach X as UTF-8 and, for WM_NAME (which tools such as
+    // xdotool search), as compound text converted through the character
+    // type locale: it must be a UTF-8 one even when the environment names
+    // none. Number formatting and parsing stay in the C locale.
     gtk_disable_setlocale();
+    setlocale(LC_ALL, "");
+    if (strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        setlocale(LC_CTYPE, "C.UTF-8");
+    setlocale(LC_NUMERIC, "C");
     if (!gtk_init_check(&argc, &argv))
         return Error { 1, "cannot open the X display (DISPLAY is unset or unreachable)" };
     if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))

@@ -90,6 +90,9 @@ Form::Form(BorderStyle border)
     m_impl->layout = gtk_layout_new(nullptr, nullptr);
     gtk_container_add(GTK_CONTAINER(m_impl->window), m_impl->layout);
     gtk_widget_show(m_impl->layout);
+    m_impl->fixed = gtk_fixed_new();
+    gtk_layout_put(GTK_LAYOUT(m_impl->layout), m_impl->fixed, 0, 0);
+    gtk_widget_show(m_impl->fixed);
     gtk_widget_set_app_paintable(m_impl->layout, TRUE);
     g_signal_connect(m_impl->layout, "draw", G_CALLBACK(on_layout_draw), m_impl.get());
     g_signal_connect(m_impl->window, "delete-event", G_CALLBACK(on_delete), this);
@@ -126,6 +129,7 @@ void Form::Impl::apply_geometry()
         left = (screen.width - width) / 2;
         top = (screen.height - height) / 2;
     }
+    gtk_widget_set_size_request(fixed, width, height);
     if (border == BorderStyle::Sizable) {
         gtk_widget_set_size_request(layout, 1, 1);
         gtk_window_set_default_size(GTK_WINDOW(window), width, height);
@@ -269,7 +273,13 @@ uint64_t Form::x11_id()
 
 std::string Form::x11_id_text() { return std::to_string(x11_id()); }
 
-GtkWidget* native_container(Form& form) { return form.impl().layout; }
+void Form::set_native_container(NativeContainer kind) { m_impl->native = kind; }
+
+GtkWidget* native_container(Form& form)
+{
+    auto& impl = form.impl();
+    return impl.native == NativeContainer::Fixed ? impl.fixed : impl.layout;
+}
 GtkWidget* native_window(Form& form) { return form.impl().window; }
 
 }

@@ -15,6 +15,10 @@ namespace platform::ui {
 
 enum class BorderStyle { None, FixedSingle, Sizable, FixedDialog };
 enum class WindowState { Normal, Minimized, Maximized };
+// Which GTK container platform/ui/gtk/Native.h hands to the layers that embed
+// their own widgets: a GtkLayout by default, or a GtkFixed for a layer that
+// places its widget in one (the video player).
+enum class NativeContainer { Layout, Fixed };
 
 class Form {
 public:
@@ -74,6 +78,8 @@ public:
     // the same in decimal as the "/run" command line passes it.
     uint64_t x11_id();
     std::string x11_id_text();
+
+    void set_native_container(NativeContainer);
 
     struct Impl;
     Impl& impl() { return *m_impl; }

@@ -13,6 +13,8 @@ namespace platform::ui {
 struct Form::Impl {
     GtkWidget* window = nullptr;
     GtkWidget* layout = nullptr;
+    GtkWidget* fixed = nullptr; // inside the layout, covering the form
+    NativeContainer native = NativeContainer::Layout;
     std::string caption;
     BorderStyle border = BorderStyle::Sizable;
     int left = 0;

@@ -1,0 +1,30 @@
+#include "games/pointer/Click/frmGame.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ui::Rect;
+
+TEST(ChangedAreas, OldAndNewPlacesMergedWhereTheyTouch)
+{
+    // A sprite that moved one pixel: one area covering both places.
+    EXPECT_EQ(click::changed_areas({ { 45, 300, 23, 50 } }, { { 45, 299, 23, 50 } }),
+        (std::vector<Rect> { { 45, 299, 23, 51 } }));
+    // Two targets far apart stay two areas; parts outside the field are cut off.
+    auto areas = click::changed_areas({ { 690, 540, 30, 65 } }, { { 100, 100, 10, 10 } });
+    EXPECT_EQ(areas, (std::vector<Rect> { { 690, 540, 10, 6 }, { 100, 100, 10, 10 } }));
+    // A sprite that disappeared (last fall frame drawn) still has its place repainted.
+    EXPECT_EQ(click::changed_areas({ { 52, 197, 10, 19 } }, {}), (std::vector<Rect> { { 52, 197, 10, 19 } }));
+}
+
+TEST(ClickProgram, WithoutADisplayItSaysSoAndFails)
+{
+    auto result = testsupport::run({ "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", CLICK_EXE });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("Δεν βρέθηκε οθόνη"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("no display"), std::string::npos) << result.output;
+}
+
+}

@@ -1,0 +1,234 @@
+// The real Click program on a private display with a window manager: its
+// window, the hand-back to the launcher, the second copy, a real click.
+
+#include "games/pointer/Click/ClickArt.h"
+#include "tests/support/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::eventually;
+
+std::string first_line(std::string const& text) { return text.substr(0, text.find('\n')); }
+
+class ClickWindow : public testing::Test {
+protected:
+    void start_session(int width, int height)
+    {
+        m_session = testsupport::XSession::start(width, height);
+        ASSERT_TRUE(m_session);
+        m_folder = testsupport::make_test_folder(testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+
+    std::map<std::string, std::string> environment() const
+    {
+        auto env = m_session->environment();
+        // A lock folder of the test's own, so tests running side by side do
+        // not see each other's games.
+        env["XDG_RUNTIME_DIR"] = m_folder;
+        return env;
+    }
+
+    ChildProcess start_click(std::vector<std::string> arguments = {}, std::string const& log = "click.log")
+    {
+        ChildProcess::Options options;
+        options.environment = environment();
+        options.output_file = m_folder + log;
+        arguments.insert(arguments.begin(), CLICK_EXE);
+        return ChildProcess::start(arguments, options);
+    }
+
+    std::string visible(std::string const& name) const
+    {
+        auto r = m_session->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
+        return r.status == 0 ? first_line(r.output) : std::string();
+    }
+
+    void press(std::string const& window, std::string const& key) const
+    {
+        m_session->xdotool({ "windowfocus", "--sync", window });
+        m_session->xdotool({ "key", key });
+    }
+
+    // Answers the boxes the start-up may show (no player) and closes the
+    // tutorial window, until the game window is there and the tutorial gone.
+    std::string pass_tutorial()
+    {
+        std::string game;
+        bool ready = eventually(
+            [&] {
+                if (auto box = visible("Click"); !box.empty()) {
+                    press(box, "Return");
+                    return false;
+                }
+                if (auto videos = visible("Videos"); !videos.empty()) {
+                    press(videos, "Escape");
+                    return false;
+                }
+                game = visible("Απλό κλικ");
+                return !game.empty();
+            },
+            15s);
+        EXPECT_TRUE(ready) << "the game window did not appear";
+        return game;
+    }
+
+    std::string property(std::string const& window, std::string const& name) const
+    {
+        return m_session->run_on_display({ "xprop", "-id", window, name }).output;
+    }
+
+    std::unique_ptr<testsupport::XSession> m_session;
+    std::string m_folder;
+};
+
+struct HandBackCase {
+    char const* name;
+    int width, height;
+    bool maximised;
+};
+
+class ClickHandBack : public ClickWindow, public testing::WithParamInterface<HandBackCase> { };
+
+TEST_P(ClickHandBack, EscEndsTheGameAndBringsTheLauncherBack)
+{
+    auto const& param = GetParam();
+    start_session(param.width, param.height);
+
+    // The launcher: a window that minimises itself and says its id.
+    ChildProcess::Options options;
+    options.environment = environment();
+    options.output_file = m_folder + "launcher.txt";
+    auto launcher = ChildProcess::start({ TEST_WINDOW_EXE, "Launcher", "--iconify" }, options);
+    std::string launcher_id;
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in(options.output_file);
+        return bool(std::getline(in, launcher_id)) && !launcher_id.empty();
+    }));
+    ASSERT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Iconic") != std::string::npos; }));
+
+    auto game = start_click({ "/run", "x|" + launcher_id });
+    auto window = pass_tutorial();
+    ASSERT_FALSE(window.empty());
+
+    // An undecorated window of the field's size in the middle of the screen.
+    int left = (param.width - 700) / 2, top = (param.height - 546) / 2;
+    auto geometry = m_session->xdotool({ "getwindowgeometry", window }).output;
+    EXPECT_NE(geometry.find("Position: " + std::to_string(left) + "," + std::to_string(top)), std::string::npos)
+        << geometry;
+    EXPECT_NE(geometry.find("Geometry: 700x546"), std::string::npos) << geometry;
+    EXPECT_NE(property(window, "_MOTIF_WM_HINTS").find("0x2, 0x0, 0x0"), std::string::npos);
+
+    press(window, "Escape");
+    auto status = game.wait_for(5s);
+    ASSERT_TRUE(status.has_value()) << "Esc did not end the game";
+    EXPECT_EQ(*status, 0);
+
+    EXPECT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Normal") != std::string::npos; }));
+    auto maximised = [&] {
+        auto state = property(launcher_id, "_NET_WM_STATE");
+        return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos
+            && state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+    };
+    if (param.maximised) {
+        EXPECT_TRUE(eventually(maximised));
+    } else {
+        std::this_thread::sleep_for(300ms); // a wrong maximise would have arrived by now
+        EXPECT_FALSE(maximised());
+    }
+    EXPECT_TRUE(launcher.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ClickHandBack,
+    testing::Values(HandBackCase { "Screen1024x768", 1024, 768, true }, HandBackCase { "Screen1280x1024", 1280, 1024, false }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST_F(ClickWindow, SecondCopyShowsTheMessageAndEndsAlone)
+{
+    start_session(1024, 768);
+    auto first = start_click();
+    ASSERT_FALSE(pass_tutorial().empty());
+
+    auto second = start_click({}, "second.log");
+    std::string box;
+    ASSERT_TRUE(eventually([&] { return !(box = visible("Click")).empty(); })) << "no message box";
+    press(box, "Return");
+    auto status = second.wait_for(5s);
+    ASSERT_TRUE(status.has_value()) << "the second copy kept running";
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(first.running());
+    EXPECT_FALSE(visible("Απλό κλικ").empty());
+}
+
+// The screen as RGB bytes, and whether a part of the field shows only background.
+class Screen {
+public:
+    Screen(testsupport::XSession const& session, std::string const& path, int width)
+        : m_width(width)
+    {
+        session.run_on_display({ "import", "-window", "root", "-depth", "8", "rgb:" + path });
+        std::ifstream in(path, std::ios::binary);
+        m_bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // The field is at (left, top) on the screen; the rectangle in field pixels.
+    bool shows_background(click::Pictures const& pictures, int left, int top, int x0, int y0, int w, int h) const
+    {
+        if (m_bytes.empty())
+            return false;
+        for (int y = y0; y < y0 + h; ++y) {
+            for (int x = x0; x < x0 + w; ++x) {
+                size_t at = (size_t(top + y) * m_width + left + x) * 3;
+                if (at + 2 >= m_bytes.size())
+                    return false;
+                platform::Color c = platform::rgb(uint8_t(m_bytes[at]), uint8_t(m_bytes[at + 1]), uint8_t(m_bytes[at + 2]));
+                if (c != pictures.background.pixel(x, y))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    int m_width;
+    std::string m_bytes;
+};
+
+TEST_F(ClickWindow, LeftClickOnZoneZeroKnocksTargetOneOff)
+{
+    start_session(1024, 768);
+    auto pictures = click::load_pictures();
+    auto game = start_click();
+    ASSERT_FALSE(pass_tutorial().empty());
+    int const left = 162, top = 111;
+    std::string shot = m_folder + "screen.rgb";
+
+    // Target 1 climbs from y = 300; wait until it reaches zone 0 (40, 175, 33 x 66).
+    ASSERT_TRUE(eventually(
+        [&] { return !Screen(*m_session, shot, 1024).shows_background(pictures, left, top, 40, 175, 33, 66); }, 8s))
+        << "target 1 never reached zone 0";
+    // Its top is then just below y = 241; a little later it is inside the hit window (131 < y < 233).
+    std::this_thread::sleep_for(300ms);
+    m_session->xdotool({ "mousemove", "--sync", std::to_string(left + 56), std::to_string(top + 208) });
+    m_session->xdotool({ "click", "1" });
+
+    // Gone: the track above the zone and the top straight stay background,
+    // where target 1 would drive for the next seconds.
+    std::this_thread::sleep_for(500ms);
+    for (int look = 0; look < 4; ++look) {
+        Screen screen(*m_session, shot, 1024);
+        EXPECT_TRUE(screen.shows_background(pictures, left, top, 30, 20, 60, 280)) << "look " << look;
+        EXPECT_TRUE(screen.shows_background(pictures, left, top, 30, 20, 270, 60)) << "look " << look;
+        std::this_thread::sleep_for(400ms);
+    }
+    EXPECT_TRUE(game.running());
+}
+
+}
