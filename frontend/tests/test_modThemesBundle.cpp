@@ -158,8 +158,9 @@ TEST(ThemeBundle, BuiltBundleHoldsTheWholeTheme)
     EXPECT_TRUE(std::filesystem::exists(folder / "theme/images/click.svg"));
 }
 
-// The packer stores text files in code page 1253; a character that code page
-// cannot hold must stop the build rather than vanish from the page.
+// The packer stores text files and the names in the header in code page
+// 1253; a character that code page cannot hold must stop the build rather
+// than vanish from the page.
 TEST(ThemeBundle, PackerRefusesTextTheCodePageCannotHold)
 {
     auto packer = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../tools/mkbundle/mkbundle";
@@ -168,15 +169,18 @@ TEST(ThemeBundle, PackerRefusesTextTheCodePageCannotHold)
     TestFolder folder;
     folder.write("src/main.tpl", "Καλημέρα \xe2\x98\x83"); // a snowman has no place in code page 1253
     folder.write("src/ok.tpl", "Καλημέρα");
-    auto pack = [&](char const* file) {
+    folder.write("src/εικόνες/ήλιος.svg", "<svg/>"); // a name with Greek letters
+    auto pack = [&](char const* files) {
         std::string command = packer.string() + " --root '" + folder.path() + "/src' --out '" + folder.path()
-            + "/data.dat' " + file + " 2>/dev/null";
+            + "/data.dat' " + files + " 2>/dev/null";
         return std::system(command.c_str());
     };
     EXPECT_NE(pack("main.tpl"), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "data.dat"));
-    ASSERT_EQ(pack("ok.tpl"), 0);
+    ASSERT_EQ(pack("ok.tpl 'εικόνες/ήλιος.svg'"), 0);
     std::filesystem::create_directories(folder / "theme");
-    EXPECT_EQ(modThemes::UnpackThemeBundle(folder / "data.dat", folder / "theme", modThemes::kDefaultThemeBundleKey), 1);
+    EXPECT_EQ(modThemes::UnpackThemeBundle(folder / "data.dat", folder / "theme", modThemes::kDefaultThemeBundleKey), 2);
     EXPECT_EQ(folder.read("theme/ok.tpl"), "\xca\xe1\xeb\xe7\xec\xdd\xf1\xe1");
+    // The header holds the name in code page 1253 too, so it comes out as it went in.
+    EXPECT_EQ(folder.read("theme/εικόνες/ήλιος.svg"), "<svg/>");
 }

@@ -5,8 +5,8 @@
 // Text files (.tpl .js .css .html .htm .txt) are kept in UTF-8 in the source
 // tree and stored in code page 1253, as the front end reads them; a character
 // that code page cannot hold stops the build with the file and line named.
-// Every other file (pictures) is stored byte for byte. Paths are stored with
-// "\" between folders.
+// Every other file (pictures) is stored byte for byte. Paths are stored in
+// code page 1253 too, with "\" between folders.
 
 #include "frontend/modThemes.h"
 #include "frontend/modThemesKey.h"
@@ -107,7 +107,14 @@ int main(int argc, char** argv)
             }
             bytes = std::move(converted);
         }
-        std::string stored = file;
+        // The header is code page 1253 text like the rest: a name with Greek
+        // letters is stored in that code page, as the front end reads it.
+        std::string stored;
+        int bad_line = 0;
+        if (!to_cp1253(file, stored, bad_line)) {
+            std::fprintf(stderr, "mkbundle: the name %s is not representable in code page 1253\n", file.c_str());
+            return 1;
+        }
         for (char& c : stored) {
             if (c == '/')
                 c = '\\';
