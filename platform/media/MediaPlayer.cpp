@@ -1,5 +1,5 @@
 // The media player over GStreamer: playbin with the GTK video sink, its
-// widget placed in a GtkFixed of the host window. All of it runs on the user
+// widget placed in the host window's GtkFixed or GtkLayout. All of it runs on the user
 // interface thread; the pipeline's messages arrive through a bus watch on the
 // default main context, which the toolkit's main loop and wait loops run.
 
@@ -114,7 +114,10 @@ struct MediaPlayer::Impl {
     {
         if (!widget || !container)
             return;
-        gtk_fixed_move(GTK_FIXED(container), widget, left, top);
+        if (GTK_IS_LAYOUT(container))
+            gtk_layout_move(GTK_LAYOUT(container), widget, left, top);
+        else
+            gtk_fixed_move(GTK_FIXED(container), widget, left, top);
         // A size of 0 still asks GTK for one pixel; hide the widget then instead.
         gtk_widget_set_size_request(widget, std::max(width, 1), std::max(height, 1));
         gtk_widget_set_visible(widget, visible && width > 0 && height > 0);
@@ -198,7 +201,7 @@ MediaPlayer::~MediaPlayer() = default;
 
 ErrorOr<std::unique_ptr<MediaPlayer>> create_in_container(GtkWidget* fixed)
 {
-    if (!fixed || !GTK_IS_FIXED(fixed))
+    if (!fixed || !(GTK_IS_FIXED(fixed) || GTK_IS_LAYOUT(fixed)))
         return cannot_create("no window to show the video in");
     GError* error = nullptr;
     if (!gst_init_check(nullptr, nullptr, &error))
@@ -246,7 +249,10 @@ ErrorOr<std::unique_ptr<MediaPlayer>> create_in_container(GtkWidget* fixed)
 
     gtk_widget_set_no_show_all(impl->widget, TRUE);
     gtk_widget_set_visible(impl->widget, FALSE);
-    gtk_fixed_put(GTK_FIXED(fixed), impl->widget, 0, 0);
+    if (GTK_IS_LAYOUT(fixed))
+        gtk_layout_put(GTK_LAYOUT(fixed), impl->widget, 0, 0);
+    else
+        gtk_fixed_put(GTK_FIXED(fixed), impl->widget, 0, 0);
     impl->place();
     return MediaPlayer::Impl::make(std::move(impl));
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -219,6 +220,57 @@ TEST(MediaPlayerCreation, WithoutTheMediaFrameworksPluginsGivesAReadableError)
             std::_Exit(readable ? 0 : 1);
         },
         testing::ExitedWithCode(0), "playbin");
+}
+
+}
+
+// The same player in a kit window, the way the tutorial window embeds it.
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+
+namespace {
+
+TEST(MediaPlayerInAKitWindow, ShowsTheVideoWhereItIsPlaced)
+{
+    auto session = testsupport::XSession::start(1024, 768);
+    ASSERT_TRUE(session);
+    for (auto const& [name, value] : session->environment())
+        setenv(name.c_str(), value.c_str(), 1);
+    ASSERT_FALSE(platform::ui::initialize(0, nullptr).is_error());
+    {
+        platform::ui::Form form(platform::ui::BorderStyle::None);
+        form.set_background(0x000000);
+        form.set_bounds(0, 0, 1024, 768);
+        form.show();
+        auto created = MediaPlayer::create(form);
+        ASSERT_FALSE(created.is_error()) << created.error().message;
+        auto player = created.release_value();
+        player->set_left(40);
+        player->set_top(20);
+        player->set_width(350);
+        player->set_height(304);
+        player->set_visible(true);
+        ASSERT_FALSE(player->set_url(video).is_error());
+        auto field = [] {
+            pump();
+            GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), 0, 0, 1024, 768);
+            if (!shot)
+                return false;
+            auto pixel = [&](int x, int y) {
+                guchar const* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) + x * gdk_pixbuf_get_n_channels(shot);
+                return std::array<int, 3> { p[0], p[1], p[2] };
+            };
+            // Half size: the meadow at (50, 50) of the picture; black beside the player.
+            auto inside = pixel(40 + 50, 20 + 50);
+            auto beside = pixel(40 + 360, 20 + 50);
+            bool ok = inside[1] > 120 && inside[1] > inside[0] + 20 && beside == std::array<int, 3> { 0, 0, 0 };
+            g_object_unref(shot);
+            return ok;
+        };
+        EXPECT_TRUE(testsupport::eventually(field, std::chrono::seconds(5)));
+        player.reset();
+    }
+    pump();
 }
 
 }
