@@ -188,22 +188,45 @@ void print_key(reg::Registry const& registry, KeyName const& key, std::string co
     }
 }
 
-int query(reg::Registry const& registry, KeyName const& key, Options const& options, std::ostream& out, std::ostream& err)
+// The key's name as stored (the case it was created with), for display.
+std::string stored_spelling(reg::Registry const& registry, KeyName const& key)
+{
+    std::string shown = reg::root_name(key.root);
+    std::string path;
+    for (auto const& level : reg::split_key_path(key.path)) {
+        std::string spelled = level;
+        if (auto children = registry.subkeys(path); !children.is_error()) {
+            for (auto const& child : children.value()) {
+                if (sys::equals_ignoring_case(child, level))
+                    spelled = child;
+            }
+        }
+        path += (path.empty() ? "" : "\\") + spelled;
+        shown += "\\" + spelled;
+    }
+    return shown;
+}
+
+int query(reg::Registry const& registry, KeyName key, Options const& options, std::ostream& out, std::ostream& err)
 {
     auto exists = registry.key_exists(key.path);
     if (exists.is_error())
         return registry_failure(err, exists.error());
     if (!exists.value())
         return fail(err, "the registry key " + key.shown + " was not found.");
+    key.shown = stored_spelling(registry, key);
     if (options.value_name) {
-        auto value = registry.read_value(key.path, *options.value_name);
-        if (value.is_error())
-            return registry_failure(err, value.error());
-        if (!value.value())
-            return fail(err, "the value " + shown_name(*options.value_name) + " of " + key.shown + " was not found.");
-        out << "\n" << key.shown << "\n    " << shown_name(*options.value_name) << "    " << type_name(value.value()->type)
-            << "    " << shown_data(*value.value()) << "\n";
-        return Ok;
+        auto values = registry.values(key.path);
+        if (values.is_error())
+            return registry_failure(err, values.error());
+        for (auto const& v : values.value()) {
+            if (sys::equals_ignoring_case(v.name, *options.value_name)) {
+                out << "\n" << key.shown << "\n    " << shown_name(v.name) << "    " << type_name(v.value.type) << "    "
+                    << shown_data(v.value) << "\n";
+                return Ok;
+            }
+        }
+        return fail(err, "the value " + shown_name(*options.value_name) + " of " + key.shown + " was not found.");
     }
     print_key(registry, key, key.path, key.shown, options.recursive, out);
     return Ok;

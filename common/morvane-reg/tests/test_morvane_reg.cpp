@@ -60,7 +60,9 @@ TEST_F(MorvaneReg, AddQueryDelete)
                             "    IP    REG_DWORD    0xa\n"
                             "    (Default)    REG_EXPAND_SZ    %HOME%/web\n"
                             "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrano\\MorvaneJoomla\\Sub\n");
-    EXPECT_NE(run({ "query", kKey, "/v", "IP" }).output.find("IP    REG_DWORD    0xa"), std::string::npos);
+    EXPECT_EQ(run({ "query", "hklm\\software\\veltrano\\morvanejoomla", "/v", "ip" }).output,
+        "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrano\\MorvaneJoomla\n    IP    REG_DWORD    0xa\n")
+        << "names shown as stored";
 
     // Without /f an existing value is overwritten or a key deleted only on "yes".
     ASSERT_FALSE(sys::write_file(root / "no", "no\n").is_error());
