@@ -61,6 +61,52 @@ static GtkMessageType message_type(Icon icon)
     return GTK_MESSAGE_OTHER;
 }
 
+// The box's icon, drawn here so that it looks the same with any icon theme
+// (the theme's dialog icons are monochrome, and GTK shows none by itself).
+static GtkWidget* icon_image(Icon icon)
+{
+    if (icon == Icon::None)
+        return nullptr;
+    int const size = 48;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    char const* mark = "i";
+    if (icon == Icon::Warning) {
+        cairo_move_to(cr, size / 2.0, 3);
+        cairo_line_to(cr, size - 2, size - 4);
+        cairo_line_to(cr, 2, size - 4);
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 0.98, 0.78, 0.10);
+        mark = "!";
+    } else {
+        cairo_arc(cr, size / 2.0, size / 2.0, size / 2.0 - 2, 0, 2 * G_PI);
+        if (icon == Icon::Error) {
+            cairo_set_source_rgb(cr, 0.85, 0.15, 0.12);
+            mark = "\xC3\x97"; // multiplication sign
+        } else {
+            cairo_set_source_rgb(cr, 0.15, 0.40, 0.80);
+            mark = icon == Icon::Question ? "?" : "i";
+        }
+    }
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 30);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, mark, &extents);
+    double y = icon == Icon::Warning ? size - 10 : size / 2.0 + extents.height / 2;
+    cairo_move_to(cr, (size - extents.width) / 2 - extents.x_bearing, y);
+    if (icon == Icon::Warning)
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    else
+        cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_show_text(cr, mark);
+    cairo_destroy(cr);
+    GtkWidget* image = gtk_image_new_from_surface(surface);
+    cairo_surface_destroy(surface);
+    gtk_widget_show(image);
+    return image;
+}
+
 static void prepare(GtkWidget* dialog, std::string const& title)
 {
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
@@ -75,6 +121,11 @@ static DialogResult run_message(DialogRequest const& request)
     GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, message_type(request.icon),
         GTK_BUTTONS_NONE, "%s", request.text.c_str());
     prepare(dialog, title_of(request));
+    if (GtkWidget* image = icon_image(request.icon)) {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
     auto specs = buttons_of(request.buttons);
     for (auto const& spec : specs)
         gtk_dialog_add_button(GTK_DIALOG(dialog), spec.label, int(spec.answer));

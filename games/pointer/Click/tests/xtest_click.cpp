@@ -167,6 +167,35 @@ TEST_F(ClickWindow, SecondCopyShowsTheMessageAndEndsAlone)
     EXPECT_FALSE(visible("Απλό κλικ").empty());
 }
 
+TEST_F(ClickWindow, TutorialPlaysUntilEscThenTheGameStarts)
+{
+    std::string video = std::string(CLICK_EXE).substr(0, std::string(CLICK_EXE).rfind('/')) + "/videos/click.avi";
+    if (!std::ifstream(video))
+        GTEST_SKIP() << "no tutorial video in this build";
+    start_session(1024, 768);
+    auto game = start_click();
+    std::string videos;
+    ASSERT_TRUE(eventually([&] { return !(videos = visible("Videos")).empty(); }));
+    auto geometry = m_session->xdotool({ "getwindowgeometry", videos }).output;
+    EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: 1024x768"), std::string::npos) << geometry;
+    EXPECT_NE(property(videos, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+
+    // The player (700 x 608 at 162, 75) shows the video; the game waits.
+    auto pixel = [&](int x, int y) {
+        return m_session->run_on_display({ "import", "-window", "root", "-crop",
+            "1x1+" + std::to_string(x) + "+" + std::to_string(y), "-depth", "8", "txt:-" }).output;
+    };
+    EXPECT_TRUE(eventually([&] { return pixel(512, 379).find("#000000") == std::string::npos; }, 8s))
+        << "the player shows nothing";
+    EXPECT_NE(pixel(100, 379).find("#000000"), std::string::npos) << "left of the player is not black";
+    EXPECT_TRUE(visible("Απλό κλικ").empty()) << "the game started while the tutorial plays";
+
+    press(videos, "Escape");
+    EXPECT_TRUE(eventually([&] { return visible("Videos").empty() && !visible("Απλό κλικ").empty(); }, 5s));
+    EXPECT_TRUE(game.running());
+}
+
 // The screen as RGB bytes, and whether a part of the field shows only background.
 class Screen {
 public:
