@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,7 @@ public:
         a.sin_port = htons(80);
         inet_pton(AF_INET, m_address.c_str(), &a.sin_addr);
         m_ok = bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(m_socket, 16) == 0;
+        m_error = m_ok ? 0 : errno;
         if (m_ok)
             m_thread = std::thread([this] { serve(); });
     }
@@ -73,6 +76,7 @@ public:
             m_thread.join();
     }
     bool listening() const { return m_ok; }
+    int error() const { return m_error; }
     int pings() const { return m_pings; }
 
 private:
@@ -105,6 +109,7 @@ private:
     std::string m_address;
     int m_socket = -1;
     bool m_ok = false;
+    int m_error = 0;
     std::atomic<bool> m_stop { false };
     std::atomic<int> m_pings { 0 };
     std::thread m_thread;
@@ -175,6 +180,14 @@ std::string build_path(std::string const& relative)
 
 enum class Theme { Kit, Test };
 
+// Starts Parvik; the test ends here when that failed or was skipped.
+#define START_PARVIK(...)                           \
+    do {                                            \
+        ASSERT_NO_FATAL_FAILURE(start(__VA_ARGS__)); \
+        if (IsSkipped())                            \
+            return;                                 \
+    } while (false)
+
 class ParvikTest : public ::testing::Test {
 protected:
     // A fresh installation for the test, and Parvik started on a display of
@@ -226,7 +239,10 @@ protected:
         fs::create_directories(m_root + "/etc");
         std::string address = own_loopback_address();
         m_server = std::make_unique<SchoolServer>(address);
-        ASSERT_TRUE(m_server->listening()) << address;
+        // The ping goes to port 80 of the school domain: only root may listen there.
+        if (m_server->error() == EACCES)
+            GTEST_SKIP() << "listening on port 80 needs root";
+        ASSERT_TRUE(m_server->listening()) << address << ": " << strerror(m_server->error());
         write_text(m_root + "/etc/hosts", "127.0.0.1 localhost\n" + address + " " + kDomain + " www." + kDomain
                 + "\n" + address + " content.veltrano.gr\n");
         fs::create_directories(m_root + "/var/lib/morvane/registry");
@@ -347,7 +363,7 @@ protected:
 
 TEST_F(ParvikTest, ShowsTheKitThemeWithGreekAndTheSites)
 {
-    ASSERT_NO_FATAL_FAILURE(start(1024, 768, Theme::Kit));
+    START_PARVIK(1024, 768, Theme::Kit);
     EXPECT_GE(m_server->pings(), 1);
     EXPECT_EQ(read_text(m_install + "apache/htdocs/domains.txt").size(),
         std::string("OK\r\n\r\nalpha.school.example.gr\r\nbeta.school.example.gr").size());
@@ -369,7 +385,7 @@ class ParvikScreenTest : public ParvikTest, public ::testing::WithParamInterface
 TEST_P(ParvikScreenTest, SizesTheWindowByTheScreen)
 {
     auto const& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(start(c.width, c.height));
+    START_PARVIK(c.width, c.height);
     auto [w, h] = client_size();
     auto [x, y] = origin();
     if (c.borderless) {
@@ -398,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ParvikScreenTest,
 
 TEST_F(ParvikTest, RunStartsTheGameWithTheWindowIdMinimisesAndComesBack)
 {
-    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
+    START_PARVIK(1024, 768);
     click(300, 40);
     ASSERT_TRUE(eventually([&] { return fs::exists(m_folder + "game.txt"); }));
     unsigned long id = std::stoul(m_window);
@@ -412,7 +428,7 @@ TEST_F(ParvikTest, RunStartsTheGameWithTheWindowIdMinimisesAndComesBack)
 
 TEST_F(ParvikTest, OnlyExactCommandWordsActAndExitEnds)
 {
-    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
+    START_PARVIK(1024, 768);
     click(180, 40); // "Exit": not a command
     click(420, 40); // "run" without rel: nothing, no message
     std::this_thread::sleep_for(500ms);
@@ -432,7 +448,7 @@ TEST_F(ParvikTest, OnlyExactCommandWordsActAndExitEnds)
 
 TEST_F(ParvikTest, VisitOpensTheAddressAndGotoOpensTheSiteThenEnds)
 {
-    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
+    START_PARVIK(1024, 768);
     click(780, 40);
     ASSERT_TRUE(eventually([&] { return read_text(m_folder + "opened.txt") == "http://docs.example.gr/help.html\n"; }))
         << read_text(m_folder + "opened.txt");
@@ -450,7 +466,7 @@ TEST_F(ParvikTest, VisitOpensTheAddressAndGotoOpensTheSiteThenEnds)
 
 TEST_F(ParvikTest, EscapeEnds)
 {
-    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
+    START_PARVIK(1024, 768);
     click(600, 500); // the page itself has the keyboard now
     m_x->xdotool({ "key", "Escape" });
     EXPECT_TRUE(ended_with(0));
@@ -458,7 +474,7 @@ TEST_F(ParvikTest, EscapeEnds)
 
 TEST_F(ParvikTest, CreateSaysItIsComingAndRightClickShowsNoMenu)
 {
-    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
+    START_PARVIK(1024, 768);
     click(660, 40);
     ASSERT_TRUE(eventually([&] { return window_titled("Morvane Parvik"); }));
     m_x->xdotool({ "key", "Return" });
