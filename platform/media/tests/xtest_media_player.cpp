@@ -30,16 +30,30 @@ void pump()
 // at left 162, top 75, on black.
 constexpr int player_left = 162, player_top = 75, player_width = 700, player_height = 608;
 
+// One display for the whole test program: GTK connects to a display once per
+// process.
+testsupport::XSession* display()
+{
+    static std::unique_ptr<testsupport::XSession> session = [] {
+        auto started = testsupport::XSession::start(1024, 768);
+        if (started) {
+            for (auto const& [name, value] : started->environment())
+                setenv(name.c_str(), value.c_str(), 1);
+            gdk_set_allowed_backends("x11");
+            if (!gtk_init_check(nullptr, nullptr))
+                started.reset();
+        }
+        return started;
+    }();
+    return session.get();
+}
+
 class MediaPlayerWindow : public testing::Test {
 protected:
     void SetUp() override
     {
-        session = testsupport::XSession::start(1024, 768);
+        session = display();
         ASSERT_TRUE(session);
-        for (auto const& [name, value] : session->environment())
-            setenv(name.c_str(), value.c_str(), 1);
-        gdk_set_allowed_backends("x11");
-        ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
         window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
         gtk_window_move(GTK_WINDOW(window), 0, 0);
@@ -109,7 +123,7 @@ protected:
         return g > 120 && g > r + 20 && g > b + 40;
     }
 
-    std::unique_ptr<testsupport::XSession> session;
+    testsupport::XSession* session = nullptr;
     GtkWidget* window = nullptr;
     GtkWidget* fixed = nullptr;
     std::unique_ptr<MediaPlayer> player;
@@ -194,6 +208,24 @@ TEST_F(MediaPlayerWindow, AFileThatIsMissingOrNotAVideoIsAnError)
     EXPECT_TRUE(wait_for([&] { return player->playState() == PlayState::Playing; }, 5));
 }
 
+TEST_F(MediaPlayerWindow, ClosingWhilePlayingStopsAndLeavesNothingBehind)
+{
+    make_player(true);
+    ASSERT_FALSE(player->set_url(video).is_error());
+    ASSERT_TRUE(wait_for([&] { return player->playState() == PlayState::Playing; }, 5));
+    ASSERT_TRUE(wait_for([&] { return shows_the_field(); }, 3));
+    size_t changes = states.size();
+    player.reset();
+    // The pipeline's late messages reach no freed player, and the window no
+    // longer holds the video.
+    wait_for([] { return false; }, 1);
+    EXPECT_EQ(states.size(), changes);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(fixed));
+    EXPECT_EQ(g_list_length(children), 0u);
+    g_list_free(children);
+    EXPECT_TRUE(wait_for([&] { return screen_pixel(player_left + 100, player_top + 100) == 0x000000u; }, 3));
+}
+
 TEST(MediaPlayerCreation, WithoutTheMediaFrameworksPluginsGivesAReadableError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -232,10 +264,7 @@ namespace {
 
 TEST(MediaPlayerInAKitWindow, ShowsTheVideoWhereItIsPlaced)
 {
-    auto session = testsupport::XSession::start(1024, 768);
-    ASSERT_TRUE(session);
-    for (auto const& [name, value] : session->environment())
-        setenv(name.c_str(), value.c_str(), 1);
+    ASSERT_TRUE(display());
     ASSERT_FALSE(platform::ui::initialize(0, nullptr).is_error());
     {
         platform::ui::Form form(platform::ui::BorderStyle::None);
