@@ -116,6 +116,11 @@ ErrorOr<int> spawn_with(std::vector<std::string> const& argv, SpawnOptions const
     posix_spawnattr_destroy(&attributes);
     if (result != 0)
         return Error::from_errno(result, "start " + argv[0]);
+    {
+        // A new child may reuse the id of an earlier one whose end was noted.
+        std::lock_guard guard(g_reaped_mutex);
+        g_reaped.erase(static_cast<int>(pid));
+    }
     return static_cast<int>(pid);
 }
 
