@@ -116,6 +116,9 @@ struct WebView::Impl {
     int waits = 0;
     bool dispatching = false;
     guint dispatch_source = 0;
+    guint follow_source = 0;
+    int follow_width = 0;
+    int follow_height = 0;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     ~Impl();
@@ -126,6 +129,7 @@ struct WebView::Impl {
     void schedule_dispatch();
     void dispatch_clicks();
     void follow_container(int width, int height);
+    void follow_later(int width, int height);
 };
 
 namespace {
@@ -264,7 +268,15 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer)
 
 void on_container_allocated(GtkWidget*, GdkRectangle* allocation, gpointer data)
 {
-    static_cast<WebView::Impl*>(data)->follow_container(allocation->width, allocation->height);
+    static_cast<WebView::Impl*>(data)->follow_later(allocation->width, allocation->height);
+}
+
+gboolean on_follow(gpointer data)
+{
+    auto* impl = static_cast<WebView::Impl*>(data);
+    impl->follow_source = 0;
+    impl->follow_container(impl->follow_width, impl->follow_height);
+    return G_SOURCE_REMOVE;
 }
 
 // One ephemeral context for every view of the process: one page process,
@@ -286,6 +298,8 @@ WebView::Impl::~Impl()
     *alive = false;
     if (dispatch_source)
         g_source_remove(dispatch_source);
+    if (follow_source)
+        g_source_remove(follow_source);
     if (cancellable) {
         g_cancellable_cancel(cancellable);
         g_object_unref(cancellable);
@@ -314,6 +328,16 @@ void WebView::Impl::follow_container(int width, int height)
     if (w != width || h != height)
         gtk_widget_set_size_request(GTK_WIDGET(view), width, height);
     gtk_layout_move(GTK_LAYOUT(container), GTK_WIDGET(view), 0, 0);
+}
+
+// A size request changed while the container allocates its children would
+// be lost (and block later requests), so the view follows from an idle call.
+void WebView::Impl::follow_later(int width, int height)
+{
+    follow_width = width;
+    follow_height = height;
+    if (!follow_source)
+        follow_source = g_idle_add(on_follow, this);
 }
 
 ErrorOr<Value> WebView::Impl::call(char const* body, GVariant* arguments, std::optional<std::chrono::milliseconds> timeout)

@@ -286,3 +286,22 @@ TEST_F(WebViewTest, RightClickShowsNoMenuUnlessAllowed)
     g_session->xdotool({ "key", "Escape" });
     pump_for(std::chrono::milliseconds(100));
 }
+
+TEST_F(WebViewTest, FillsTheFormAndFollowsItsSizeUntilGivenAPlace)
+{
+    load("<body></body>");
+    auto page_size = [&] { return eval("return window.innerWidth + 'x' + window.innerHeight;"); };
+    EXPECT_TRUE(pump_until([&] { return page_size() == "800x600"; })) << page_size();
+
+    m_form->set_bounds(0, 0, 500, 400);
+    EXPECT_TRUE(pump_until([&] { return page_size() == "500x400"; })) << page_size();
+
+    m_view->set_bounds(10, 10, 200, 100);
+    EXPECT_TRUE(pump_until([&] { return page_size() == "200x100"; })) << page_size();
+    m_form->set_bounds(0, 0, 600, 500);
+    pump_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(page_size(), "200x100");
+
+    m_view->fill_form();
+    EXPECT_TRUE(pump_until([&] { return page_size() == "600x500"; })) << page_size();
+}
