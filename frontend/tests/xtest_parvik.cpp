@@ -226,7 +226,7 @@ protected:
             true);
         // The desktop's default program for web addresses: records them.
         write_text(m_folder + "bin/record-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + m_folder + "opened.txt'\n", true);
-        write_text(m_folder + "data/applications/kit-recorder.desktop",
+        write_text(m_folder + "user data/applications/kit-recorder.desktop",
             "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + m_folder
                 + "bin/record-open %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n");
         write_text(m_folder + "config/mimeapps.list",
@@ -262,7 +262,8 @@ protected:
         options.environment = m_x->environment();
         options.environment["KIT_SYSROOT"] = m_root;
         options.environment["HOME"] = m_folder + "home";
-        options.environment["XDG_DATA_HOME"] = m_folder + "data";
+        // A blank in the theme folder's path: the page's file: addresses escape it.
+        options.environment["XDG_DATA_HOME"] = m_folder + "user data";
         options.environment["XDG_CONFIG_HOME"] = m_folder + "config";
         options.environment["XDG_CACHE_HOME"] = m_folder + "cache";
         options.output_file = m_folder + "parvik.log";
