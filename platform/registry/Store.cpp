@@ -3,6 +3,8 @@
 #include "platform/sys/CodePage.h"
 
 #include <cerrno>
+#include <deque>
+#include <string_view>
 
 namespace platform::registry {
 
@@ -137,17 +139,32 @@ std::optional<Root> parse_root(std::string const& name)
 
 namespace {
 
+// Lines are views into the bytes; only a line joined from continuations is
+// kept in storage of its own.
 struct Line {
-    std::string text;
+    std::string_view text;
     int number = 0;
 };
 
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s)
+{
+    size_t first = 0, last = s.size();
+    while (first < last && blank(s[first]))
+        ++first;
+    while (last > first && blank(s[last - 1]))
+        --last;
+    return s.substr(first, last - first);
+}
+
 // Splits into logical lines: CR LF or LF ends a line; a line ending in "\"
 // (after the comma of a hex list) continues on the next, whose leading blanks go.
-std::vector<Line> logical_lines(std::string const& bytes)
+std::vector<Line> logical_lines(std::string const& bytes, std::deque<std::string>& joined)
 {
     std::vector<Line> lines;
-    bool continuing = false;
+    lines.reserve(bytes.size() / 32 + 4);
+    std::string* joining = nullptr;
     int number = 0;
     size_t at = 0;
     while (at < bytes.size()) {
@@ -160,18 +177,35 @@ std::vector<Line> logical_lines(std::string const& bytes)
         ++number;
         std::string_view piece(bytes.data() + at, end - at);
         at = next;
-        if (continuing) {
-            auto first = piece.find_first_not_of(" \t");
-            lines.back().text.append(first == std::string_view::npos ? std::string_view() : piece.substr(first));
-        } else {
-            lines.push_back({ std::string(piece), number });
+        if (joining) {
+            size_t first = 0;
+            while (first < piece.size() && blank(piece[first]))
+                ++first;
+            joining->append(piece.substr(first));
+            piece = *joining;
         }
-        std::string& whole = lines.back().text;
-        auto last = whole.find_last_not_of(" \t");
-        continuing = last != std::string::npos && whole[last] == '\\';
-        if (continuing)
-            whole.erase(last);
+        size_t last = piece.size();
+        while (last > 0 && blank(piece[last - 1]))
+            --last;
+        bool const continues = last > 0 && piece[last - 1] == '\\';
+        if (continues) {
+            if (!joining) {
+                joined.emplace_back(piece);
+                joining = &joined.back();
+                lines.push_back({ {}, number });
+            }
+            joining->resize(last - 1);
+            continue;
+        }
+        if (joining) {
+            lines.back().text = *joining;
+            joining = nullptr;
+        } else {
+            lines.push_back({ piece, number });
+        }
     }
+    if (joining)
+        lines.back().text = *joining;
     return lines;
 }
 
@@ -181,7 +215,7 @@ Error damaged(int line, std::string const& why)
 }
 
 // Reads a quoted string starting at s[at] == '"'; leaves at after the closing quote.
-std::optional<std::string> quoted(std::string const& s, size_t& at)
+std::optional<std::string> quoted(std::string_view s, size_t& at)
 {
     if (at >= s.size() || s[at] != '"')
         return std::nullopt;
@@ -193,7 +227,7 @@ std::optional<std::string> quoted(std::string const& s, size_t& at)
             ++special;
         if (special == s.size())
             return std::nullopt;
-        out.append(s, i, special - i);
+        out.append(s.substr(i, special - i));
         if (s[special] == '"') {
             at = special + 1;
             return out;
@@ -216,22 +250,20 @@ int hex_digit(char c)
     return -1;
 }
 
-std::optional<std::string> hex_bytes(std::string const& list)
+std::optional<std::string> hex_bytes(std::string_view list)
 {
     std::string out;
-    if (list.find_first_not_of(" \t") == std::string::npos)
+    if (trim(list).empty())
         return out;
     size_t start = 0;
     while (start <= list.size()) {
         size_t comma = list.find(',', start);
-        std::string token = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        auto first = token.find_first_not_of(" \t");
-        if (first == std::string::npos) {
-            if (comma == std::string::npos && !out.empty())
+        std::string_view token = trim(list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        if (token.empty()) {
+            if (comma == std::string_view::npos && !out.empty())
                 return out; // a trailing comma
             return std::nullopt;
         }
-        token = token.substr(first, token.find_last_not_of(" \t") - first + 1);
         if (token.size() > 2)
             return std::nullopt;
         int value = 0;
@@ -242,32 +274,32 @@ std::optional<std::string> hex_bytes(std::string const& list)
             value = value * 16 + d;
         }
         out += static_cast<char>(value);
-        if (comma == std::string::npos)
+        if (comma == std::string_view::npos)
             return out;
         start = comma + 1;
     }
     return out;
 }
 
-std::string text_before_nul(std::string const& bytes)
+std::string text_before_nul(std::string_view bytes)
 {
     auto nul = bytes.find('\0');
-    return cp1253_to_utf8(nul == std::string::npos ? bytes : bytes.substr(0, nul));
+    return cp1253_to_utf8(nul == std::string_view::npos ? bytes : bytes.substr(0, nul));
 }
 
-ErrorOr<Value> parse_data(std::string const& data, int line)
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+ErrorOr<Value> parse_data(std::string_view data, int line)
 {
     if (!data.empty() && data.front() == '"') {
         size_t at = 0;
         auto text = quoted(data, at);
-        if (!text || data.find_first_not_of(" \t", at) != std::string::npos)
+        if (!text || !trim(data.substr(at)).empty())
             return damaged(line, "malformed string");
         return Value::string(text_before_nul(*text));
     }
-    if (data.rfind("dword:", 0) == 0) {
-        std::string digits = data.substr(6);
-        while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t'))
-            digits.pop_back();
+    if (starts_with(data, "dword:")) {
+        std::string_view digits = trim(data.substr(6));
         if (digits.empty() || digits.size() > 8)
             return damaged(line, "malformed dword");
         std::uint32_t n = 0;
@@ -279,12 +311,12 @@ ErrorOr<Value> parse_data(std::string const& data, int line)
         }
         return Value::number(n);
     }
-    if (data.rfind("hex", 0) == 0) {
+    if (starts_with(data, "hex")) {
         std::uint32_t type = 3;
         size_t colon = 3;
         if (data.size() > 3 && data[3] == '(') {
             auto close = data.find(')');
-            if (close == std::string::npos || close == 4 || close > 12)
+            if (close == std::string_view::npos || close == 4 || close > 12)
                 return damaged(line, "malformed hex type");
             type = 0;
             for (size_t i = 4; i < close; ++i) {
@@ -312,7 +344,7 @@ ErrorOr<Value> parse_data(std::string const& data, int line)
         } else {
             if (type == 4)
                 v.type = ValueType::Binary; // a "dword" of another length keeps its bytes
-            v.raw = *bytes;
+            v.raw = std::move(*bytes);
         }
         return v;
     }
@@ -323,49 +355,45 @@ ErrorOr<Value> parse_data(std::string const& data, int line)
 
 ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMode mode)
 {
-    auto lines = logical_lines(bytes);
+    std::deque<std::string> joined;
+    auto lines = logical_lines(bytes, joined);
     size_t index = 0;
-    while (index < lines.size() && lines[index].text.find_first_not_of(" \t") == std::string::npos)
+    while (index < lines.size() && trim(lines[index].text).empty())
         ++index;
     if (index == lines.size())
         return damaged(1, "empty store (no REGEDIT4 header)");
     {
-        std::string header = lines[index].text;
-        if (header.rfind("\xEF\xBB\xBF", 0) == 0)
+        std::string_view header = trim(lines[index].text);
+        if (starts_with(header, "\xEF\xBB\xBF"))
             header = header.substr(3);
-        while (!header.empty() && (header.back() == ' ' || header.back() == '\t'))
-            header.pop_back();
         if (header != "REGEDIT4")
             return damaged(lines[index].number, "missing REGEDIT4 header");
         ++index;
     }
+    std::string const own_root = root_name(root);
     Key* current = nullptr;
-    bool skipping = false; // a section of the other root (imports only)
+    bool skipping = false; // a section of the other root (imports only), or one deleted
     for (; index < lines.size(); ++index) {
-        std::string text = lines[index].text;
+        std::string_view text = trim(lines[index].text);
         int const number = lines[index].number;
-        auto first = text.find_first_not_of(" \t");
-        if (first == std::string::npos || text[first] == ';')
+        if (text.empty() || text.front() == ';')
             continue;
-        text = text.substr(first);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-            text.pop_back();
 
         if (text.front() == '[') {
             if (text.back() != ']')
                 return damaged(number, "section without closing ]");
-            std::string path = text.substr(1, text.size() - 2);
+            std::string_view path = text.substr(1, text.size() - 2);
             bool remove = !path.empty() && path.front() == '-';
             if (remove) {
                 if (mode != ParseMode::Import)
                     return damaged(number, "deletion in a store");
                 path = path.substr(1);
             }
-            auto levels = split_key_path(path);
+            auto levels = split_key_path(std::string(path));
             if (levels.empty())
                 return damaged(number, "section without a key");
             auto section_root = mode == ParseMode::Import ? parse_root(levels.front())
-                : (equals_ignoring_case(levels.front(), root_name(root)) ? std::optional<Root>(root) : std::nullopt);
+                : (equals_ignoring_case(levels.front(), own_root) ? std::optional<Root>(root) : std::nullopt);
             if (!section_root)
                 return damaged(number, "unknown root " + cp1253_to_utf8(levels.front()));
             levels.erase(levels.begin());
@@ -405,14 +433,10 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
                 return damaged(number, "malformed value name");
             name = cp1253_to_utf8(*quoted_name);
         }
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-            ++at;
-        if (at >= text.size() || text[at] != '=')
+        std::string_view rest = trim(text.substr(at));
+        if (rest.empty() || rest.front() != '=')
             return damaged(number, "missing = after the value name");
-        ++at;
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
-            ++at;
-        std::string data = text.substr(at);
+        std::string_view data = trim(rest.substr(1));
         if (data == "-") {
             if (mode != ParseMode::Import)
                 return damaged(number, "deletion in a store");
@@ -425,7 +449,7 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
         if (NamedValue* existing = current->value(name))
             existing->value = value.release_value();
         else
-            current->values.push_back({ name, value.release_value() });
+            current->values.push_back({ std::move(name), value.release_value() });
     }
     return {};
 }
