@@ -307,8 +307,10 @@ void MediaPlayer::set_uiMode(std::string const& mode)
 }
 std::string const& MediaPlayer::uiMode() const { return m_impl->ui_mode; }
 
-ErrorOr<void> MediaPlayer::set_url(std::string const& path)
+ErrorOr<void> MediaPlayer::set_url(std::string const& requested)
 {
+    // A copy: the caller's text may belong to something a handler closes.
+    std::string const path = requested;
     auto& impl = *m_impl;
     gst_element_set_state(impl.playbin, GST_STATE_NULL);
     impl.has_item = false;
@@ -348,8 +350,10 @@ ErrorOr<void> MediaPlayer::set_url(std::string const& path)
 
     impl.has_item = true;
     impl.play_when_open = impl.auto_start;
-    impl.set_state(PlayState::Transitioning);
     auto alive = impl.alive;
+    impl.set_state(PlayState::Transitioning);
+    if (!*alive)
+        return Error { MediaError::CannotOpen, "The player was closed while opening " + path };
     if (gst_element_set_state(impl.playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE && impl.open_error.empty())
         impl.open_error = "the media framework refused the file";
 

@@ -226,6 +226,21 @@ TEST_F(MediaPlayerWindow, ClosingWhilePlayingStopsAndLeavesNothingBehind)
     EXPECT_TRUE(wait_for([&] { return screen_pixel(player_left + 100, player_top + 100) == 0x000000u; }, 3));
 }
 
+TEST_F(MediaPlayerWindow, AHandlerMayCloseThePlayerWhileItOpensAFile)
+{
+    // The tutorial window can be closed (Esc) the moment the video starts to open.
+    make_player(true);
+    MediaPlayer* raw = player.get();
+    raw->on_status_change([this] {
+        if (player && player->playState() == PlayState::Transitioning)
+            player.reset();
+    });
+    auto opened = raw->set_url(video);
+    EXPECT_TRUE(opened.is_error());
+    EXPECT_FALSE(player);
+    wait_for([] { return false; }, 1);
+}
+
 TEST(MediaPlayerCreation, WithoutTheMediaFrameworksPluginsGivesAReadableError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
