@@ -499,8 +499,10 @@ void WebView::fill_form()
 ErrorOr<void> WebView::navigate_blank(std::string const& base_folder)
 {
     // Marked at once, so that a wait right after this call cannot see the
-    // previous document's state.
+    // previous document's state. A new load also starts a new page process
+    // when the last one ended.
     m_impl->load_pending = true;
+    m_impl->process_ended = false;
     m_impl->committed = false;
     if (base_folder.empty()) {
         webkit_web_view_load_uri(m_impl->view, "about:blank");

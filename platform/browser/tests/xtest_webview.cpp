@@ -12,7 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <cstdlib>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -304,4 +310,57 @@ TEST_F(WebViewTest, FillsTheFormAndFollowsItsSizeUntilGivenAPlace)
 
     m_view->fill_form();
     EXPECT_TRUE(pump_until([&] { return page_size() == "600x500"; })) << page_size();
+}
+
+// The page processes below this test program.
+static std::vector<int> page_processes()
+{
+    std::vector<int> found;
+    std::map<int, int> parent_of;
+    std::map<int, std::string> name_of;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string pid = entry.path().filename();
+        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit))
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        auto paren = line.rfind(')');
+        if (paren == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(paren + 2));
+        char state;
+        int parent = 0;
+        rest >> state >> parent;
+        parent_of[std::stoi(pid)] = parent;
+        name_of[std::stoi(pid)] = line.substr(line.find('(') + 1, paren - line.find('(') - 1);
+    }
+    for (auto const& [pid, name] : name_of) {
+        if (name.rfind("WebKitWebProces", 0) != 0)
+            continue;
+        for (int p = parent_of[pid]; p > 1; p = parent_of[p])
+            if (p == getpid()) {
+                found.push_back(pid);
+                break;
+            }
+    }
+    return found;
+}
+
+TEST_F(WebViewTest, AnEndedPageProcessFailsCallsAtOnceAndANewPageBringsItBack)
+{
+    load("<body><p id='p'>1</p></body>");
+    auto processes = page_processes();
+    ASSERT_EQ(processes.size(), 1u);
+    kill(processes[0], SIGKILL);
+    ASSERT_TRUE(pump_until([&] { return page_processes().empty(); }));
+    pump_for(std::chrono::milliseconds(200));
+
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_view->inner_html("p").error().code, browser::BrowserError::TimedOut);
+    EXPECT_FALSE(m_view->wait_until_ready(std::chrono::seconds(3)));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+
+    load("<body><p id='p'>2</p></body>");
+    EXPECT_EQ(m_view->inner_html("p").value(), "2");
 }
