@@ -48,7 +48,9 @@ function(morvane_art_set target)
   add_custom_command(
     OUTPUT ${header} ${source} ${data}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${header_dir} ${preview}
-    COMMAND artc --namespace ${A_NAMESPACE} --header ${header} --include ${A_HEADER}
+    # In sanitizer builds the tool runs too; the libraries' own leaks are not ours.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:artc> --namespace ${A_NAMESPACE} --header ${header} --include ${A_HEADER}
             --source ${source} --data ${data} --preview ${preview} ${arguments}
     DEPENDS artc ${svgs}
     COMMENT "Rendering ${A_NAMESPACE} art"

@@ -11,7 +11,9 @@ function(morvane_video scene output list)
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-    COMMAND mkvideo ${scene} ${output} --depfile ${depfile}
+    # In sanitizer builds the tool runs too; the libraries' own leaks are not ours.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:mkvideo> ${scene} ${output} --depfile ${depfile}
     DEPENDS mkvideo ${scene}
     DEPFILE ${depfile}
     COMMENT "Rendering the tutorial video ${name}.avi"
