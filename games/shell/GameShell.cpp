@@ -104,6 +104,7 @@ int run_game(int argc, char** argv, GameInfo const& game, std::function<std::uni
             probe.Form_Load();
             probe.Form_Unload();
         }
+        release_unused_memory();
         aviShowing = true;
         avi = std::make_unique<frmAvi>(game);
         avi->on_closed([&form] {

@@ -1,6 +1,7 @@
 #include "games/shell/frmAvi.h"
 #include "games/shell/GameShell.h"
 #include "games/shell/Tutorial.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
 
@@ -53,6 +54,7 @@ frmAvi::frmAvi(GameInfo const& game)
     m_form.on_unload([this] {
         // The video stops with the window.
         myWmp.reset();
+        release_unused_memory();
         aviShowing = false;
     });
 }

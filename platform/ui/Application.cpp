@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace platform::ui {
@@ -69,6 +70,8 @@ void wait_for_events()
     if (s_initialized)
         gtk_main_iteration_do(TRUE);
 }
+
+void release_unused_memory() { malloc_trim(0); }
 
 void end_program(int status)
 {

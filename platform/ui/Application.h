@@ -17,6 +17,10 @@ bool is_initialized();
 // do_events() in Events.h runs what is pending without waiting).
 void wait_for_events();
 
+// Gives memory that closed windows and players have freed back to the
+// system, so that it no longer counts as the program's own.
+void release_unused_memory();
+
 // Runs the main loop until quit() is called.
 void run();
 void quit();

@@ -183,6 +183,28 @@ static void paint_picture(cairo_t* cr, Raster const& image, Color background, in
     cairo_surface_destroy(surface);
 }
 
+// One rectangle of the box: the image where it has pixels, else the background.
+static void paint_part(cairo_t* cr, Raster const& image, Color background, cairo_rectangle_int_t const& r)
+{
+    int w = std::min(r.x + r.width, image.width()) - r.x;
+    int h = std::min(r.y + r.height, image.height()) - r.y;
+    if (w < r.width || h < r.height) {
+        set_source_color(cr, background);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_fill(cr);
+    }
+    if (w <= 0 || h <= 0)
+        return;
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<Color*>(image.pixels() + size_t(r.y) * image.width() + r.x));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, w, h, image.width() * 4);
+    cairo_surface_mark_dirty(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, r.x, r.y);
+    cairo_rectangle(cr, r.x, r.y, w, h);
+    cairo_fill(cr);
+    cairo_surface_destroy(surface);
+}
+
 static gboolean on_picture_draw(GtkWidget*, cairo_t* cr, gpointer data)
 {
     auto* box = static_cast<PictureBox*>(data);
@@ -225,28 +247,42 @@ void PictureBox::size_changed()
 
 void PictureBox::refresh() { refresh({ 0, 0, width(), height() }); }
 
-void PictureBox::refresh(Rect const& area)
+void PictureBox::refresh(Rect const& area) { refresh(std::span<Rect const>(&area, 1)); }
+
+void PictureBox::refresh(std::span<Rect const> areas)
 {
     GtkWidget* widget = m_impl->widget;
     if (!m_impl->visible || !gtk_widget_is_drawable(widget))
         return;
-    cairo_rectangle_int_t r { std::max(area.x, 0), std::max(area.y, 0), 0, 0 };
-    r.width = std::min(area.x + area.width, width()) - r.x;
-    r.height = std::min(area.y + area.height, height()) - r.y;
-    if (r.width <= 0 || r.height <= 0)
+    cairo_region_t* region = cairo_region_create();
+    for (auto const& area : areas) {
+        cairo_rectangle_int_t r { std::max(area.x, 0), std::max(area.y, 0), 0, 0 };
+        r.width = std::min(area.x + area.width, width()) - r.x;
+        r.height = std::min(area.y + area.height, height()) - r.y;
+        if (r.width > 0 && r.height > 0)
+            cairo_region_union_rectangle(region, &r);
+    }
+    if (cairo_region_is_empty(region)) {
+        cairo_region_destroy(region);
         return;
+    }
     // Painted now rather than queued: queued redraws are capped at the
-    // monitor's frame rate, which a 64 Hz game would outrun.
+    // monitor's frame rate, which a 64 Hz game would outrun. Straight onto the
+    // window, without a double buffer: the image already is one. The main
+    // loop sends the requests to the X server before it next waits.
     GdkWindow* window = gtk_widget_get_window(widget);
-    cairo_region_t* region = cairo_region_create_rectangle(&r);
-    GdkDrawingContext* context = gdk_window_begin_draw_frame(window, region);
-    cairo_t* cr = gdk_drawing_context_get_cairo_context(context);
-    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-    cairo_clip(cr);
-    paint_picture(cr, m_image, m_background, width(), height());
-    gdk_window_end_draw_frame(window, context);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    cairo_t* cr = gdk_cairo_create(window);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    // Each part from its own view of the image, so only its pixels travel.
+    int parts = cairo_region_num_rectangles(region);
+    for (int i = 0; i < parts; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region, i, &r);
+        paint_part(cr, m_image, m_background, r);
+    }
+    cairo_destroy(cr);
     cairo_region_destroy(region);
-    gdk_display_flush(gtk_widget_get_display(widget));
 }
 
 // Label ----------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include "platform/ui/Control.h"
 
+#include <span>
+
 namespace platform::ui {
 
 class PictureBox final : public Control {
@@ -23,6 +25,8 @@ public:
 
     void refresh();
     void refresh(Rect const&);
+    // Several parts at once, in one paint.
+    void refresh(std::span<Rect const>);
 
 private:
     void size_changed() override;

@@ -118,11 +118,12 @@ void frmGame::show_frame(Frame const& frame, bool whole_field)
     } else {
         // Only the sprites' old and new places differ from the last frame:
         // the rest of the field is background in both.
-        for (auto const& area : changed_areas(m_last_rects, current)) {
+        auto areas = changed_areas(m_last_rects, current);
+        for (auto const& area : areas) {
             copy_area(picMain.image(), picSource, area);
             copy_area(picSource, m_pictures.background, area);
-            picMain.refresh(area);
         }
+        picMain.refresh(areas);
     }
     m_last_rects = std::move(current);
 }

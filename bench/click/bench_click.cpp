@@ -1,0 +1,273 @@
+// A playing Click on a private 1024x768 display with a window manager:
+//   - start to first frame without the video: process start until the field's
+//     pixels are on screen (median of several runs, the first one not counted),
+//   - CPU of one core while the targets drive (the game process, and the X
+//     server beside it), over a few seconds,
+//   - resident memory while playing, without the video and after it.
+// Without the video means a copy of the program with no videos folder; the
+// black tutorial window is then closed with Esc as a player would.
+//
+//   bench_click [runs] [seconds]     (default 5 runs, 10 seconds of play)
+
+#include "tests/support/XSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testsupport::ChildProcess;
+
+namespace {
+
+std::string const game_name = "Απλό κλικ";
+
+// The first visible top-level window with that name, or 0.
+Window find_window(Display* display, std::string const& name)
+{
+    Atom list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), list, 0, 1024, False, XA_WINDOW, &type, &format,
+            &count, &after, &data) != Success || !data)
+        return 0;
+    auto* windows = reinterpret_cast<Window*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) {
+        unsigned char* title = nullptr;
+        unsigned long n;
+        if (XGetWindowProperty(display, windows[i], net_name, 0, 256, False, utf8, &type, &format, &n, &after, &title)
+                == Success && title) {
+            XWindowAttributes attributes;
+            if (name == reinterpret_cast<char*>(title) && XGetWindowAttributes(display, windows[i], &attributes)
+                && attributes.map_state == IsViewable)
+                found = windows[i];
+            XFree(title);
+        }
+    }
+    XFree(data);
+    return found;
+}
+
+// Whether the middle of the field shows something other than black.
+bool field_painted(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return false;
+    int x, y;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 350, 273, &x, &y, &child);
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    bool painted = (XGetPixel(image, 0, 0) & 0xFFFFFF) != 0;
+    XDestroyImage(image);
+    return painted;
+}
+
+long clock_ticks_of(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stol(field);
+        if (i == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
+
+double resident_mb(int pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// Our own child of that name (the private X server).
+int child_named(std::string const& program)
+{
+    for (auto const& entry : fs::directory_iterator("/proc")) {
+        auto name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        auto open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || text.substr(open + 1, close - open - 1) != program)
+            continue;
+        std::istringstream rest(text.substr(close + 2));
+        std::string state;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == getpid())
+            return std::atoi(entry.path().filename().c_str());
+    }
+    return 0;
+}
+
+struct Bench {
+    std::unique_ptr<testsupport::XSession> session;
+    Display* display = nullptr;
+    std::string folder;
+
+    std::map<std::string, std::string> environment() const
+    {
+        auto env = session->environment();
+        env["XDG_RUNTIME_DIR"] = folder;
+        return env;
+    }
+
+    ChildProcess start(std::string const& program) const
+    {
+        ChildProcess::Options options;
+        options.environment = environment();
+        return ChildProcess::start({ program }, options);
+    }
+
+    void close_tutorial() const
+    {
+        testsupport::eventually([&] {
+            auto r = session->xdotool({ "search", "--onlyvisible", "--name", "^Videos$" });
+            if (r.status == 0) {
+                auto id = r.output.substr(0, r.output.find('\n'));
+                session->xdotool({ "windowfocus", "--sync", id });
+                session->xdotool({ "key", "Escape" });
+                return false;
+            }
+            return true;
+        });
+    }
+
+    // Milliseconds from the start of the process to the game window on
+    // screen (its first frame is composed before it is shown and painted on
+    // its first expose), and to the field's pixels once the black tutorial
+    // window over it is closed.
+    std::pair<double, double> first_frame(std::string const& program) const
+    {
+        auto t0 = Clock::now();
+        auto game = start(program);
+        auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
+        Window window = 0;
+        double shown = -1;
+        while (Clock::now() - t0 < 10s && !window) {
+            window = find_window(display, game_name);
+            std::this_thread::sleep_for(200us);
+        }
+        if (!window)
+            return { -1, -1 };
+        shown = ms();
+        close_tutorial();
+        auto t1 = Clock::now();
+        while (Clock::now() - t1 < 5s) {
+            if (field_painted(display, window))
+                return { shown, ms() };
+            std::this_thread::sleep_for(200us);
+        }
+        return { shown, -1 };
+    }
+
+    // CPU in percent of one core of the game and of the X server, and the game's RSS.
+    void measure_play(ChildProcess& game, int seconds, char const* label) const
+    {
+        std::this_thread::sleep_for(1s);
+        int server = child_named("Xvfb");
+        long game0 = clock_ticks_of(game.pid()), server0 = server ? clock_ticks_of(server) : 0;
+        auto t0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        double hz = double(sysconf(_SC_CLK_TCK));
+        double game_cpu = 100.0 * double(clock_ticks_of(game.pid()) - game0) / hz / wall;
+        double server_cpu = server ? 100.0 * double(clock_ticks_of(server) - server0) / hz / wall : 0;
+        std::printf("%-28s CPU %5.2f %% of one core (X server %5.2f %%), resident %5.1f MB\n", label, game_cpu,
+            server_cpu, resident_mb(game.pid()));
+    }
+};
+
+}
+
+int main(int argc, char** argv)
+{
+    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+
+    Bench bench;
+    bench.session = testsupport::XSession::start(1024, 768);
+    if (!bench.session) {
+        std::fprintf(stderr, "cannot start the virtual display\n");
+        return 1;
+    }
+    bench.display = XOpenDisplay(bench.session->display().c_str());
+    if (!bench.display)
+        return 1;
+    bench.folder = testsupport::make_test_folder("bench-click");
+
+    // A copy of the program with no videos folder beside it.
+    std::string bare = bench.folder + "Click";
+    fs::copy_file(CLICK_EXE, bare, fs::copy_options::overwrite_existing);
+
+    std::vector<double> shown, painted;
+    for (int run = 0; run <= runs; ++run) {
+        auto [window, field] = bench.first_frame(bare);
+        if (run > 0) {
+            shown.push_back(window);
+            painted.push_back(field);
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    std::sort(shown.begin(), shown.end());
+    std::sort(painted.begin(), painted.end());
+    std::printf("start to game window with its first frame (no video): median %.1f ms, min %.1f, max %.1f over %d runs\n",
+        shown[shown.size() / 2], shown.front(), shown.back(), runs);
+    std::printf("  (with closing the black tutorial window by Esc through xdotool: median %.1f ms)\n",
+        painted[painted.size() / 2]);
+
+    {
+        auto game = bench.start(bare);
+        bench.close_tutorial();
+        bench.measure_play(game, seconds, "playing, no video:");
+    }
+    std::this_thread::sleep_for(300ms);
+
+    std::string video = fs::path(CLICK_EXE).parent_path() / "videos" / "click.avi";
+    if (fs::exists(video)) {
+        auto game = bench.start(CLICK_EXE);
+        std::this_thread::sleep_for(3s); // the tutorial plays
+        std::printf("%-28s resident %5.1f MB\n", "tutorial playing:", resident_mb(game.pid()));
+        bench.close_tutorial();
+        bench.measure_play(game, seconds, "playing, after the video:");
+    } else {
+        std::printf("no tutorial video in this build: %s\n", video.c_str());
+    }
+    XCloseDisplay(bench.display);
+    return 0;
+}
