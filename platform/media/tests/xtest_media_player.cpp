@@ -3,6 +3,8 @@
 
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/gtk/GstPlayer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +41,8 @@ testsupport::XSession* display()
         if (started) {
             for (auto const& [name, value] : started->environment())
                 setenv(name.c_str(), value.c_str(), 1);
-            gdk_set_allowed_backends("x11");
-            if (!gtk_init_check(nullptr, nullptr))
+            // The toolkit's start, as every kit program makes it.
+            if (platform::ui::initialize(0, nullptr).is_error())
                 started.reset();
         }
         return started;
@@ -272,15 +274,11 @@ TEST(MediaPlayerCreation, WithoutTheMediaFrameworksPluginsGivesAReadableError)
 }
 
 // The same player in a kit window, the way the tutorial window embeds it.
-#include "platform/ui/Application.h"
-#include "platform/ui/Form.h"
-
 namespace {
 
 TEST(MediaPlayerInAKitWindow, ShowsTheVideoWhereItIsPlaced)
 {
     ASSERT_TRUE(display());
-    ASSERT_FALSE(platform::ui::initialize(0, nullptr).is_error());
     {
         platform::ui::Form form(platform::ui::BorderStyle::None);
         form.set_background(0x000000);
