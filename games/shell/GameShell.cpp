@@ -69,7 +69,7 @@ static bool file_exists(std::string const& path)
 int run_game(int argc, char** argv, GameInfo const& game, std::function<std::unique_ptr<frmGame>()> const& make_game)
 {
     using namespace platform::ui;
-    if (auto started = initialize(argc, argv); started.is_error()) {
+    if (auto started = initialize(argc, argv, Graphics::CairoOnly); started.is_error()) {
         std::fprintf(stderr,
             "%s: Δεν βρέθηκε οθόνη για το παιχνίδι (δεν υπάρχει σύνδεση με τον X server).\n"
             "%s: no display to play on: %s\n",

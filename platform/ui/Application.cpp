@@ -15,10 +15,13 @@ namespace platform::ui {
 
 static bool s_initialized = false;
 
-ErrorOr<void> initialize(int argc, char** argv)
+ErrorOr<void> initialize(int argc, char** argv, Graphics graphics)
 {
     if (s_initialized)
         return {};
+    // GDK reads this when it opens the display.
+    if (graphics == Graphics::CairoOnly && !getenv("GDK_GL"))
+        setenv("GDK_GL", "disable", 1);
     // The kit draws on X11 only (XWayland on Wayland desktops).
     if (char const* backend = getenv("GDK_BACKEND"); backend && strcmp(backend, "x11") != 0)
         unsetenv("GDK_BACKEND");

@@ -7,10 +7,16 @@
 
 namespace platform::ui {
 
+// What a program draws with. CairoOnly keeps GTK from loading an OpenGL
+// driver at start (with a software driver that is some 50 MB and tens of
+// milliseconds); programs whose widgets need GL (a web view with
+// acceleration) keep Any.
+enum class Graphics { Any, CairoOnly };
+
 // Connects to the X display (the X11 backend is always used). Without a
 // display it returns an error (code 1) instead of aborting, so the program can
 // say so and end. Calling it again after success does nothing.
-ErrorOr<void> initialize(int argc, char** argv);
+ErrorOr<void> initialize(int argc, char** argv, Graphics = Graphics::Any);
 bool is_initialized();
 
 // Waits until at least one event has run (a wait loop that burns no CPU;
