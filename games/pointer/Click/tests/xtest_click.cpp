@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -167,7 +168,11 @@ TEST_F(ClickWindow, SecondCopyShowsTheMessageAndEndsAlone)
     EXPECT_FALSE(visible("Απλό κλικ").empty());
 }
 
-TEST_F(ClickWindow, TutorialPlaysUntilEscThenTheGameStarts)
+enum class CloseBy { Esc, ClosePicture };
+
+class ClickTutorial : public ClickWindow, public testing::WithParamInterface<CloseBy> { };
+
+TEST_P(ClickTutorial, PlaysUntilClosedThenTheGameStarts)
 {
     std::string video = std::string(CLICK_EXE).substr(0, std::string(CLICK_EXE).rfind('/')) + "/videos/click.avi";
     if (!std::ifstream(video))
@@ -180,6 +185,7 @@ TEST_F(ClickWindow, TutorialPlaysUntilEscThenTheGameStarts)
     EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("Geometry: 1024x768"), std::string::npos) << geometry;
     EXPECT_NE(property(videos, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+    EXPECT_NE(property(videos, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos);
 
     // The player (700 x 608 at 162, 75) shows the video; the game waits.
     auto pixel = [&](int x, int y) {
@@ -191,9 +197,42 @@ TEST_F(ClickWindow, TutorialPlaysUntilEscThenTheGameStarts)
     EXPECT_NE(pixel(100, 379).find("#000000"), std::string::npos) << "left of the player is not black";
     EXPECT_TRUE(visible("Απλό κλικ").empty()) << "the game started while the tutorial plays";
 
-    press(videos, "Escape");
+    if (GetParam() == CloseBy::Esc) {
+        press(videos, "Escape");
+    } else {
+        // The close picture: 21 x 21 in the top-right corner.
+        m_session->xdotool({ "mousemove", "--sync", "1013", "10" });
+        m_session->xdotool({ "click", "1" });
+    }
     EXPECT_TRUE(eventually([&] { return visible("Videos").empty() && !visible("Απλό κλικ").empty(); }, 5s));
     EXPECT_TRUE(game.running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Close, ClickTutorial, testing::Values(CloseBy::Esc, CloseBy::ClosePicture),
+    [](auto const& info) { return info.param == CloseBy::Esc ? std::string("Esc") : std::string("ClosePicture"); });
+
+TEST_F(ClickWindow, WithoutTheVideoTheGameStartsUnderTheBlackWindow)
+{
+    start_session(1024, 768);
+    // The program alone, with no videos folder beside it.
+    std::string copy = m_folder + "Click";
+    std::filesystem::copy_file(CLICK_EXE, copy, std::filesystem::copy_options::overwrite_existing);
+    ChildProcess::Options options;
+    options.environment = environment();
+    auto game = ChildProcess::start({ copy }, options);
+
+    std::string videos, window;
+    ASSERT_TRUE(eventually([&] {
+        videos = visible("Videos");
+        window = visible("Απλό κλικ");
+        return !videos.empty() && !window.empty();
+    })) << "the game did not start at once under the video window";
+    // The black window stays on top and keeps the keyboard: Esc closes it, not the game.
+    press(videos, "Escape");
+    EXPECT_TRUE(eventually([&] { return visible("Videos").empty(); }));
+    EXPECT_FALSE(game.wait_for(300ms).has_value()) << "Esc on the video window ended the game";
+    press(window, "Escape");
+    EXPECT_TRUE(game.wait_for(5s).has_value());
 }
 
 // The screen as RGB bytes, and whether a part of the field shows only background.
