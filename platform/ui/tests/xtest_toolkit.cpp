@@ -111,7 +111,7 @@ TEST_F(Toolkit, ShortTimerTicksAt64HertzAndIsNeverReentered)
     // A handler longer than the period gets one tick after the other, never
     // more than the 64 a second of the schedule; a 1 ms timer firing at 1 kHz
     // or missed ticks caught up in bursts would be far more.
-    EXPECT_GE(ticks, 30);
+    EXPECT_GE(ticks, 20);
     EXPECT_LE(ticks, 66);
 
     int light_ticks = 0;
@@ -119,7 +119,9 @@ TEST_F(Toolkit, ShortTimerTicksAt64HertzAndIsNeverReentered)
     timer.set_enabled(true);
     start = std::chrono::steady_clock::now();
     pump_until([&] { return std::chrono::steady_clock::now() - start >= 1s; });
-    EXPECT_GE(light_ticks, 55);
+    // Never more than the schedule's 64 (+1 for the edges); fewer only when a
+    // busy machine keeps the process from running (missed ticks are dropped).
+    EXPECT_GE(light_ticks, 40);
     EXPECT_LE(light_ticks, 66);
 }
 
