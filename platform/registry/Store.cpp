@@ -187,7 +187,10 @@ std::vector<Line> logical_lines(std::string const& bytes, std::deque<std::string
         size_t last = piece.size();
         while (last > 0 && blank(piece[last - 1]))
             --last;
-        bool const continues = last > 0 && piece[last - 1] == '\\';
+        // A comment ends where its line ends, even when it ends in "\" (a path):
+        // joining it would swallow the line after it.
+        bool const comment = !joining && trim(piece).substr(0, 1) == ";";
+        bool const continues = !comment && last > 0 && piece[last - 1] == '\\';
         if (continues) {
             if (!joining) {
                 joined.emplace_back(piece);

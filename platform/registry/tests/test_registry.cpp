@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AcceptedForms,
         ParseCase { "binary_empty", "\"b\"=hex:", "b", raw(ValueType::Binary, "") },
         ParseCase { "multi_string", "\"m\"=hex(7):61,00,00", "m", raw(ValueType::MultiString, std::string("a\0\0", 3)) },
         ParseCase { "odd_dword_length", "\"d\"=hex(4):01,02", "d", raw(ValueType::Binary, "\x01\x02") },
-        ParseCase { "later_wins", "\"v\"=\"1\"\r\n\"V\"=\"2\"", "v", Value::string("2") }),
+        ParseCase { "later_wins", "\"v\"=\"1\"\r\n\"V\"=\"2\"", "v", Value::string("2") },
+        ParseCase { "comment_ending_in_backslash", "; the folder is C:\\\r\n\"v\"=\"x\"", "v", Value::string("x") }),
     [](auto const& info) { return std::string(info.param.name); });
 
 struct DamagedCase {
