@@ -27,7 +27,9 @@ static platform::Raster from_art(art::Image const& image)
 Pictures load_pictures()
 {
     Pictures pictures;
-    pictures.background = from_art(art::click::background);
+    auto const& background = art::click::background;
+    if (background.pixels && background.width == field_width && background.height == field_height)
+        pictures.background = background.pixels;
     for (auto const& info : sprite_table) {
         art::Image const* image = nullptr;
         if (info.name == "picTarget")
@@ -51,12 +53,12 @@ Pictures load_pictures()
 Pictures load_pictures()
 {
     Pictures pictures;
-    pictures.background = platform::Raster(field_width, field_height, platform::rgb(20, 90, 40));
+    pictures.background_storage = platform::Raster(field_width, field_height, platform::rgb(20, 90, 40));
     auto line = [&](int x0, int y0, int x1, int y1) {
         for (int y = std::min(y0, y1); y <= std::max(y0, y1) + 22; ++y)
             for (int x = std::min(x0, x1); x <= std::max(x0, x1) + 22; ++x)
                 if (x >= 0 && y >= 0 && x < field_width && y < field_height)
-                    pictures.background.set_pixel(x, y, platform::rgb(120, 120, 120));
+                    pictures.background_storage.set_pixel(x, y, platform::rgb(120, 120, 120));
     };
     line(45, 38, 45, 456);
     line(45, 38, 286, 38);
@@ -79,6 +81,7 @@ Pictures load_pictures()
                 sprite.set_pixel(x, y, body);
         pictures.sprites[size_t(info.id)] = std::move(sprite);
     }
+    pictures.background = pictures.background_storage.pixels();
     return pictures;
 }
 

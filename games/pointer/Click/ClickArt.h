@@ -11,7 +11,11 @@
 namespace click {
 
 struct Pictures {
-    platform::Raster background; // 700 x 546
+    // The background, field_width x field_height pixels: the compiled-in
+    // picture itself (no copy), or the stand-in's own pixels.
+    platform::Color const* background = nullptr;
+    platform::Raster background_storage;
+    platform::Color background_pixel(int x, int y) const { return background[size_t(y) * field_width + x]; }
     std::array<platform::Raster, sprite_count> sprites; // indexed by SpriteId
     SpriteSet sprite_set() const;
 };

@@ -17,6 +17,8 @@ frmGame::frmGame()
     , Timer1(0)
 {
     m_sprites = m_pictures.sprite_set();
+    // picSource holds the background picture.
+    picSource = m_pictures.background;
     m_form.set_background(0x000000);
     for (int i = 0; i < int(zones.size()); ++i) {
         auto label = std::make_unique<platform::ui::Label>(m_form, 0, 0, 1, 1);
@@ -33,9 +35,8 @@ frmGame::~frmGame() = default;
 
 platform::ErrorOr<void> frmGame::set_up_game()
 {
-    if (m_pictures.background.width() != field_width || m_pictures.background.height() != field_height)
+    if (!picSource)
         return platform::Error { 1, "the background picture is missing or has the wrong size" };
-    picSource = m_pictures.background;
     m_model = ClickModel();
     for (size_t i = 0; i < zones.size(); ++i) {
         auto const& z = zones[i];
@@ -100,29 +101,31 @@ std::vector<Rect> changed_areas(std::vector<Rect> const& previous, std::vector<R
     return areas;
 }
 
-static void copy_area(platform::Raster& to, platform::Raster const& from, Rect r)
+// A part of the background (field_width pixels a row) onto the field.
+static void copy_area(platform::Raster& to, platform::Color const* from, Rect r)
 {
     for (int y = r.y; y < r.y + r.height; ++y)
-        std::memcpy(to.pixels() + size_t(y) * to.width() + r.x, from.pixels() + size_t(y) * from.width() + r.x,
+        std::memcpy(to.pixels() + size_t(y) * to.width() + r.x, from + size_t(y) * field_width + r.x,
             size_t(r.width) * sizeof(platform::Color));
 }
 
 void frmGame::show_frame(Frame const& frame, bool whole_field)
 {
-    ClickModel::render(picSource, frame, m_sprites);
+    // The frame is composed on picMain's image, which is what picSource with
+    // the sprites on it, copied over, would give; picSource itself always
+    // holds the plain background, as it does after the copy.
     auto current = sprite_areas(frame);
     if (whole_field) {
-        picMain.image() = picSource;
-        picSource = m_pictures.background;
+        copy_area(picMain.image(), picSource, { 0, 0, field_width, field_height });
+        ClickModel::render(picMain.image(), frame, m_sprites);
         picMain.refresh();
     } else {
         // Only the sprites' old and new places differ from the last frame:
         // the rest of the field is background in both.
         auto areas = changed_areas(m_last_rects, current);
-        for (auto const& area : areas) {
+        for (auto const& area : areas)
             copy_area(picMain.image(), picSource, area);
-            copy_area(picSource, m_pictures.background, area);
-        }
+        ClickModel::render(picMain.image(), frame, m_sprites);
         picMain.refresh(areas);
     }
     m_last_rects = std::move(current);

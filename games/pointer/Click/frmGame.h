@@ -31,13 +31,15 @@ private:
     platform::ErrorOr<void> set_up_game() override;
     bool setup_failure_ends_program() const override { return true; }
 
-    // The frame cycle: sprites onto picSource, the changed parts copied to
-    // picMain and shown, picSource cleared back to its background.
+    // The frame cycle, for the parts the frame changes: background from
+    // picSource, the sprites over it, shown on picMain.
     void show_frame(Frame const&, bool whole_field);
 
     Pictures m_pictures;
     SpriteSet m_sprites {};
-    platform::Raster picSource;
+    // The back buffer, which only ever holds the background picture: read
+    // straight from the picture (field_width x field_height), never written.
+    platform::Color const* picSource = nullptr;
     platform::ui::PictureBox picMain;
     std::vector<std::unique_ptr<platform::ui::Label>> Label1;
     platform::ui::Timer Timer1;

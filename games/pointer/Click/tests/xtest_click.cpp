@@ -257,7 +257,7 @@ public:
                 if (at + 2 >= m_bytes.size())
                     return false;
                 platform::Color c = platform::rgb(uint8_t(m_bytes[at]), uint8_t(m_bytes[at + 1]), uint8_t(m_bytes[at + 2]));
-                if (c != pictures.background.pixel(x, y))
+                if (c != pictures.background_pixel(x, y))
                     return false;
             }
         }
