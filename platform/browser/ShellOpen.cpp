@@ -4,13 +4,26 @@
 
 namespace platform {
 
+namespace {
+
+// "www.sch.gr" written without its scheme is a web address, as the desktop's
+// shell has always taken it, unless a file of that name is there to open.
+bool is_bare_web_address(std::string const& target)
+{
+    return target.size() > 4 && g_ascii_strncasecmp(target.c_str(), "www.", 4) == 0
+        && !g_uri_peek_scheme(target.c_str()) && !g_file_test(target.c_str(), G_FILE_TEST_EXISTS);
+}
+
+}
+
 ErrorOr<void> shell_open(std::string const& target, ui::ShowCommand)
 {
     if (target.empty())
         return Error { 2, "nothing to open" };
     // Addresses stay as they are; paths (absolute or relative to the current
     // folder) become file: addresses.
-    GFile* file = g_file_new_for_commandline_arg(target.c_str());
+    std::string address = is_bare_web_address(target) ? "http://" + target : target;
+    GFile* file = g_file_new_for_commandline_arg(address.c_str());
     char* uri = g_file_get_uri(file);
     g_object_unref(file);
     GError* error = nullptr;

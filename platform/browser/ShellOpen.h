@@ -10,8 +10,9 @@
 
 namespace platform {
 
-// `target` is an address with a scheme (http://…, file://…, mailto:…) or a
-// file path. The program opens on its own; this does not wait for it. The
+// `target` is an address with a scheme (http://…, file://…, mailto:…), a web
+// address without one ("www.…", opened as http:// when no file has that
+// name) or a file path. The program opens on its own; this does not wait for it. The
 // show command is a wish: the desktop's program decides how its window
 // appears.
 ErrorOr<void> shell_open(std::string const& target, ui::ShowCommand = ui::ShowCommand::Normal);

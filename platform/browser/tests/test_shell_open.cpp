@@ -58,6 +58,7 @@ TEST(ShellOpen, OpensAddressesAndFilesWithTheDesktopsProgram)
 {
     std::string f = desktop();
     write_text(f + "docs/notes and more.txt", "σημειώσεις\n");
+    write_text(f + "docs/www.notes.txt", "σημειώσεις\n");
     ASSERT_EQ(chdir((f + "docs").c_str()), 0);
 
     struct Case {
@@ -66,9 +67,13 @@ TEST(ShellOpen, OpensAddressesAndFilesWithTheDesktopsProgram)
     };
     std::vector<Case> cases {
         { "http://alpha.school.example.gr", "http://alpha.school.example.gr" },
+        // A web address written without its scheme.
+        { "www.sch.gr/index.html", "http://www.sch.gr/index.html" },
         // The desktop hands local files to the program as paths.
         { f + "docs/notes and more.txt", f + "docs/notes and more.txt" },
         { "notes and more.txt", f + "docs/notes and more.txt" },
+        // ... but a file of such a name is a file.
+        { "www.notes.txt", f + "docs/www.notes.txt" },
     };
     std::string expected;
     for (auto const& c : cases) {
