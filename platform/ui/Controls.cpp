@@ -3,7 +3,12 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/gtk/Internal.h"
 
+#include <gdk/gdkx.h>
 #include <pango/pangocairo.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// Xlib defines None, which our enums use.
+#undef None
 
 #include <algorithm>
 #include <cstring>
@@ -249,6 +254,64 @@ void PictureBox::refresh() { refresh({ 0, 0, width(), height() }); }
 
 void PictureBox::refresh(Rect const& area) { refresh(std::span<Rect const>(&area, 1)); }
 
+// Straight X uploads of a picture box's parts: the raster's pixels sent as
+// they are with XPutImage into the top-level X window, at the box's place and
+// only where the box is visible (GDK's own clip of the box's window). Cairo
+// would send them through shared memory and then wait for the server's echo,
+// an extra X event and wake-up on every tick. Used where the window's pixel
+// format is the raster's own (24-bit true colour, 0xRRGGBB); otherwise cairo
+// paints.
+struct DirectUpload {
+    Display* display = nullptr;
+    Window window = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    GC gc = nullptr;
+    int x = 0; // the box's window in the top-level window
+    int y = 0;
+};
+
+static bool direct_upload(GtkWidget* widget, DirectUpload& up)
+{
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return false;
+    GdkWindow* top = gdk_window_get_toplevel(window);
+    if (!top || !gdk_window_has_native(top))
+        return false;
+    up.x = up.y = 0;
+    for (GdkWindow* w = window; w && w != top; w = gdk_window_get_parent(w)) {
+        if (gdk_window_has_native(w))
+            return false; // a native child of its own: GDK clips it, not us
+        int x, y;
+        gdk_window_get_position(w, &x, &y);
+        up.x += x;
+        up.y += y;
+    }
+    GdkVisual* visual = gdk_window_get_visual(top);
+    guint32 red, green, blue;
+    gdk_visual_get_red_pixel_details(visual, &red, nullptr, nullptr);
+    gdk_visual_get_green_pixel_details(visual, &green, nullptr, nullptr);
+    gdk_visual_get_blue_pixel_details(visual, &blue, nullptr, nullptr);
+    int depth = gdk_visual_get_depth(visual);
+    if (red != 0xFF0000 || green != 0x00FF00 || blue != 0x0000FF || (depth != 24 && depth != 32))
+        return false;
+    up.display = GDK_WINDOW_XDISPLAY(top);
+    up.window = GDK_WINDOW_XID(top);
+    up.visual = gdk_x11_visual_get_xvisual(visual);
+    up.depth = depth;
+    static GC shared_gc = nullptr;
+    static Display* gc_display = nullptr;
+    if (!shared_gc || gc_display != up.display) {
+        XGCValues values {};
+        values.graphics_exposures = False;
+        shared_gc = XCreateGC(up.display, up.window, GCGraphicsExposures, &values);
+        gc_display = up.display;
+    }
+    up.gc = shared_gc;
+    return true;
+}
+
 void PictureBox::refresh(std::span<Rect const> areas)
 {
     GtkWidget* widget = m_impl->widget;
@@ -266,16 +329,37 @@ void PictureBox::refresh(std::span<Rect const> areas)
         cairo_region_destroy(region);
         return;
     }
+    int parts = cairo_region_num_rectangles(region);
     // Painted now rather than queued: queued redraws are capped at the
     // monitor's frame rate, which a 64 Hz game would outrun. Straight onto the
     // window, without a double buffer: the image already is one. The main
     // loop sends the requests to the X server before it next waits.
+    DirectUpload up;
+    if (!m_image.is_empty() && m_image.width() >= width() && m_image.height() >= height() && direct_upload(widget, up)) {
+        XImage* image = XCreateImage(up.display, up.visual, up.depth, ZPixmap, 0,
+            reinterpret_cast<char*>(m_image.pixels()), m_image.width(), m_image.height(), 32, m_image.width() * 4);
+        if (image) {
+            // Only where the box is visible: not under a window or widget above it.
+            cairo_region_t* visible = gdk_window_get_visible_region(gtk_widget_get_window(widget));
+            cairo_region_intersect(region, visible);
+            cairo_region_destroy(visible);
+            int visible_parts = cairo_region_num_rectangles(region);
+            for (int i = 0; i < visible_parts; ++i) {
+                cairo_rectangle_int_t r;
+                cairo_region_get_rectangle(region, i, &r);
+                XPutImage(up.display, up.window, up.gc, image, r.x, r.y, up.x + r.x, up.y + r.y, r.width, r.height);
+            }
+            image->data = nullptr; // the raster's pixels, not Xlib's
+            XDestroyImage(image);
+            cairo_region_destroy(region);
+            return;
+        }
+    }
     GdkWindow* window = gtk_widget_get_window(widget);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     cairo_t* cr = gdk_cairo_create(window);
     G_GNUC_END_IGNORE_DEPRECATIONS
     // Each part from its own view of the image, so only its pixels travel.
-    int parts = cairo_region_num_rectangles(region);
     for (int i = 0; i < parts; ++i) {
         cairo_rectangle_int_t r;
         cairo_region_get_rectangle(region, i, &r);
