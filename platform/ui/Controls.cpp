@@ -259,8 +259,8 @@ void PictureBox::refresh(Rect const& area) { refresh(std::span<Rect const>(&area
 // only where the box is visible (GDK's own clip of the box's window). Cairo
 // would send them through shared memory and then wait for the server's echo,
 // an extra X event and wake-up on every tick. Used where the window's pixel
-// format is the raster's own (24-bit true colour, 0xRRGGBB); otherwise cairo
-// paints.
+// format is the raster's own (depth 24 true colour, 0xRRGGBB); otherwise
+// cairo paints.
 struct DirectUpload {
     Display* display = nullptr;
     Window window = 0;
@@ -294,7 +294,9 @@ static bool direct_upload(GtkWidget* widget, DirectUpload& up)
     gdk_visual_get_green_pixel_details(visual, &green, nullptr, nullptr);
     gdk_visual_get_blue_pixel_details(visual, &blue, nullptr, nullptr);
     int depth = gdk_visual_get_depth(visual);
-    if (red != 0xFF0000 || green != 0x00FF00 || blue != 0x0000FF || (depth != 24 && depth != 32))
+    // Depth 24 only: in a 32-bit (alpha) window the raster's zero top byte
+    // would be transparent.
+    if (red != 0xFF0000 || green != 0x00FF00 || blue != 0x0000FF || depth != 24)
         return false;
     up.display = GDK_WINDOW_XDISPLAY(top);
     up.window = GDK_WINDOW_XID(top);
