@@ -167,6 +167,48 @@ TEST_F(Toolkit, HotSpotLabelOverAPictureGetsButtonsInClassicNumbers)
     EXPECT_NE(pixel_at(50, 150).find("#0000FF"), std::string::npos);
 }
 
+TEST_F(Toolkit, LabelShowsItsTextBorderAndColours)
+{
+    Form form(BorderStyle::None);
+    form.set_caption("Labels");
+    form.set_background(platform::rgb(0, 128, 0));
+    form.set_bounds(0, 0, 300, 100);
+    Label label(form, 20, 20, 200, 40, "Αναμονή");
+    label.set_border(LabelBorder::FixedSingle);
+    label.set_background(platform::rgb(255, 255, 255));
+    label.set_foreground(platform::rgb(0, 0, 255));
+    label.set_alignment(Alignment::Center);
+    Font font;
+    font.size_points = 14;
+    font.bold = true;
+    label.set_font(font);
+    show_and_wait(form);
+
+    std::string pixels;
+    auto grab = [&] {
+        pixels = on_display({ "import", "-window", "root", "-crop", "300x100+0+0", "-depth", "8", "txt:-" }).output;
+        return pixels.find("#0000FF") != std::string::npos;
+    };
+    ASSERT_TRUE(pump_until(grab, 5s)) << "no text in the label's colour";
+    auto at = [&](int x, int y) {
+        auto key = std::to_string(x) + "," + std::to_string(y) + ":";
+        auto line = pixels.find("\n" + key);
+        return line == std::string::npos ? std::string() : pixels.substr(pixels.find('#', line), 7);
+    };
+    EXPECT_EQ(at(20, 20), "#000000");  // the border
+    EXPECT_EQ(at(219, 59), "#000000");
+    EXPECT_EQ(at(24, 24), "#FFFFFF");  // the label's background
+    EXPECT_EQ(at(10, 10), "#008000");  // the form's
+    // Centred: the text's leftmost pixel is well right of the label's left edge.
+    int leftmost = 300;
+    for (int y = 21; y < 59; ++y)
+        for (int x = 21; x < 219; ++x)
+            if (at(x, y) == "#0000FF")
+                leftmost = std::min(leftmost, x);
+    EXPECT_GT(leftmost, 60);
+    EXPECT_LT(leftmost, 120);
+}
+
 TEST_F(Toolkit, EscPressesTheCancelButtonEvenOutOfSight)
 {
     Form form(BorderStyle::None);
