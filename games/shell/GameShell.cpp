@@ -20,7 +20,7 @@ bool aviShowing = false;
 frmGame::frmGame(GameInfo const& game)
     : m_game(game)
     , m_form(platform::ui::BorderStyle::None)
-    , Command1(m_form, -100, -100, 25, 25, "Command1")
+    , Command1(m_form, -100, -100, 25, 25) // never seen: no caption
 {
     m_form.set_caption(std::string(game.caption));
     m_form.set_cancel_button(&Command1);

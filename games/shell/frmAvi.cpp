@@ -42,7 +42,7 @@ static platform::Raster close_picture()
 frmAvi::frmAvi(GameInfo const& game)
     : m_game(game)
     , m_form(BorderStyle::None)
-    , cmdCancel(m_form, 0, 0, cancel_size, cancel_size, "Cancel")
+    , cmdCancel(m_form, 0, 0, cancel_size, cancel_size) // out of sight: no caption
     , picClose(m_form, 0, 0, close_size, close_size, 0)
 {
     m_form.set_native_container(NativeContainer::Fixed);

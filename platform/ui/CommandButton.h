@@ -10,6 +10,8 @@
 
 namespace platform::ui {
 
+// A button with no caption has no text at all (a hidden cancel button need
+// not load fonts).
 class CommandButton final : public Control {
 public:
     CommandButton(Form&, int left, int top, int width, int height, std::string const& caption = {});

@@ -478,7 +478,9 @@ static void on_button_clicked(GtkButton*, gpointer data)
 }
 
 CommandButton::CommandButton(Form& form, int left, int top, int width, int height, std::string const& caption)
-    : Control(form, make_impl(gtk_button_new_with_label(caption.c_str()), left, top, width, height))
+    : Control(form,
+          make_impl(caption.empty() ? gtk_button_new() : gtk_button_new_with_label(caption.c_str()), left, top, width,
+              height))
     , m_caption(caption)
 {
     m_impl->clicks_from_signal = true;
