@@ -45,6 +45,7 @@ bool fReplaceInFile(std::string const& path, std::string const& find, std::strin
 std::string fGetShortPath(std::string const& path);    // the path itself when it exists, else ""
 std::string fBrowseForFolder();                        // chosen folder + "/", "" on cancel
 std::string fTrimAtNul(std::string const& text);
+std::string fTrim(std::string_view text);        // without the blanks at both ends (tabs and line ends stay)
 
 // ---------------------------------------------------------------- system folders
 

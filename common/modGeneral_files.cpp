@@ -219,4 +219,13 @@ std::string fTrimAtNul(std::string const& text)
     return nul == std::string::npos ? text : text.substr(0, nul);
 }
 
+std::string fTrim(std::string_view text)
+{
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
 }

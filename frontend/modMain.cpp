@@ -14,15 +14,6 @@ namespace modMain {
 
 namespace {
 
-std::string trim_blanks(std::string const& text)
-{
-    size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return {};
-    size_t end = text.find_last_not_of(' ');
-    return text.substr(start, end - start + 1);
-}
-
 std::string read_key_value(char const* name)
 {
     return modGeneral::fRegReadString(modGeneral::HKEY_LOCAL_MACHINE, kInstallationKey, name, true, false);
@@ -44,7 +35,7 @@ std::string fProgramFolderOfExecutable()
 
 std::string fHostsIpFrom(std::string const& value)
 {
-    std::string ip = trim_blanks(value);
+    std::string ip = modGeneral::fTrim(value);
     // "*.*.*.*": any text with at least three "." in it.
     if (ip.empty() || std::count(ip.begin(), ip.end(), '.') < 3)
         return kDefaultHostsIp;

@@ -1,5 +1,6 @@
 #include "frontend/net/CNetGet.h"
 
+#include "common/modGeneral.h"
 #include "platform/http/Http.h"
 #include "platform/sys/CodePage.h"
 
@@ -11,15 +12,6 @@
 #include <map>
 
 namespace {
-
-std::string trim_blanks(std::string_view text)
-{
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 bool equals_ignoring_case(std::string_view a, std::string_view b)
 {
@@ -181,9 +173,9 @@ void CNetGet::status(std::string const& text)
     CNetGetbas::pump_messages();
 }
 
-std::string CNetGet::GetRawHTML() const { return platform::sys::cp1253_to_utf8(trim_blanks(m_response)); }
+std::string CNetGet::GetRawHTML() const { return platform::sys::cp1253_to_utf8(modGeneral::fTrim(m_response)); }
 
-std::string CNetGet::raw_bytes_trimmed() const { return trim_blanks(m_response); }
+std::string CNetGet::raw_bytes_trimmed() const { return modGeneral::fTrim(m_response); }
 
 void CNetGet::CheckError(int code)
 {

@@ -1,5 +1,6 @@
 #include "frontend/net/modContent.h"
 
+#include "common/modGeneral.h"
 #include "frontend/net/CNetGet.h"
 #include "platform/http/Base64.h"
 #include "platform/sys/CodePage.h"
@@ -18,15 +19,6 @@ namespace {
 
 constexpr char kDownloadStart[] = "<!-- DOWNLOAD_START";
 constexpr char kDownloadEnd[] = "DOWNLOAD_END -->";
-
-std::string trim_blanks(std::string_view text)
-{
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 // A whole number in decimal with optional sign, blanks and line breaks
 // around it, within the 32-bit range.
@@ -148,7 +140,7 @@ std::string download_extra_files(ContentSettings const& settings, std::string co
     part = platform::sys::replace_ignoring_case(part, kDownloadStart, "");
     part = platform::sys::replace_ignoring_case(part, kDownloadEnd, "");
     part.erase(std::remove(part.begin(), part.end(), '\t'), part.end());
-    part = trim_blanks(part);
+    part = modGeneral::fTrim(part);
 
     std::string archive;
     bool any = false;
@@ -156,8 +148,8 @@ std::string download_extra_files(ContentSettings const& settings, std::string co
         auto fields = split(line, "|");
         if (fields.size() != 2)
             continue;
-        std::string url = trim_blanks(fields[0]);
-        std::string name = trim_blanks(fields[1]);
+        std::string url = modGeneral::fTrim(fields[0]);
+        std::string name = modGeneral::fTrim(fields[1]);
         std::string data = CNetGetbas::fFetchUrlBytes(platform::sys::cp1253_to_utf8(url), {});
         if (data.empty())
             continue;

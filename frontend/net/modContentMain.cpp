@@ -9,8 +9,7 @@ std::string fContentServer()
 {
     std::string server = modGeneral::fRegReadString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey,
         kContentServerValue, true, false);
-    size_t first = server.find_first_not_of(' ');
-    server = first == std::string::npos ? std::string {} : server.substr(first, server.find_last_not_of(' ') - first + 1);
+    server = modGeneral::fTrim(server);
     while (!server.empty() && server.back() == '/')
         server.pop_back();
     return server.empty() ? kDefaultContentServer : server;
