@@ -1,8 +1,11 @@
 #include "common/frmSplashMsg.h"
 
+#include "art/frontend/FrontendArt.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Screen.h"
+
+#include <span>
 
 using namespace platform::ui;
 
@@ -28,6 +31,9 @@ frmSplashMsg::frmSplashMsg()
     , m_Label1(m_form, 16, 32, 409, 17, "Label1")
 {
     m_form.set_caption("Παρακαλώ περιμένετε...");
+    auto const& icon = art::frontend::appIcon;
+    m_form.set_icon(platform::Raster(icon.width, icon.height,
+        std::span(icon.pixels, size_t(icon.width) * size_t(icon.height))));
     m_form.resize(kWidth, kHeight);
     m_shpFrame.set_back_style(BackStyle::Transparent);
     m_shpFrame.set_border(LabelBorder::FixedSingle);

@@ -1,5 +1,6 @@
 #include "frontend/frmMain.h"
 
+#include "art/frontend/FrontendArt.h"
 #include "common/modGeneral.h"
 #include "frontend/modCreate.h"
 #include "frontend/modGames.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Screen.h"
 
+#include <span>
 #include <thread>
 
 namespace {
@@ -34,6 +36,9 @@ frmMain::frmMain()
     : m_form(std::make_unique<platform::ui::Form>(platform::ui::BorderStyle::FixedSingle))
 {
     m_form->set_caption(kCaption);
+    auto const& icon = art::frontend::appIcon;
+    m_form->set_icon(platform::Raster(icon.width, icon.height,
+        std::span(icon.pixels, size_t(icon.width) * size_t(icon.height))));
     m_form->resize(1024, 768);
     m_command1 = std::make_unique<platform::ui::CommandButton>(*m_form, 0, 0, 80, 24, "Cancel");
     m_command1->on_click([this] { Command1_Click(); });

@@ -203,6 +203,31 @@ void Form::set_background(Color color)
     gtk_widget_queue_draw(m_impl->layout);
 }
 
+void Form::set_icon(platform::Raster const& icon)
+{
+    auto* window = GTK_WINDOW(m_impl->window);
+    if (icon.is_empty()) {
+        gtk_window_set_icon(window, nullptr);
+        return;
+    }
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, icon.width(), icon.height());
+    if (!pixbuf)
+        return;
+    guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
+    int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < icon.height(); ++y) {
+        guchar* out = rows + size_t(y) * size_t(stride);
+        for (int x = 0; x < icon.width(); ++x) {
+            Color c = icon.pixel(x, y);
+            *out++ = guchar(c >> 16);
+            *out++ = guchar(c >> 8);
+            *out++ = guchar(c);
+        }
+    }
+    gtk_window_set_icon(window, pixbuf);
+    g_object_unref(pixbuf);
+}
+
 void Form::show()
 {
     m_impl->loaded = true;

@@ -46,6 +46,10 @@ public:
     void set_topmost(bool);
     void set_skip_taskbar(bool);
     void set_background(Color);
+    // The picture the window manager and the task bar show for the window
+    // (opaque, 0x00RRGGBB pixels). An empty raster gives the window back the
+    // desktop's default icon.
+    void set_icon(platform::Raster const&);
 
     void show();
     void hide();
