@@ -111,7 +111,10 @@ void frmAvi::SetFile(std::string const& path)
     myWmp->set_top(place.top);
     myWmp->set_autoStart(true);
     myWmp->set_visible(true);
-    if (auto opened = myWmp->set_url(path); opened.is_error())
+    auto opened = myWmp->set_url(path);
+    // The file opens while window events run: a window closed meanwhile was
+    // the user's choice, not a failure to report.
+    if (opened.is_error() && m_form.is_loaded())
         report(opened.error());
 }
 

@@ -211,6 +211,32 @@ TEST_P(ClickTutorial, PlaysUntilClosedThenTheGameStarts)
 INSTANTIATE_TEST_SUITE_P(Close, ClickTutorial, testing::Values(CloseBy::Esc, CloseBy::ClosePicture),
     [](auto const& info) { return info.param == CloseBy::Esc ? std::string("Esc") : std::string("ClosePicture"); });
 
+TEST_F(ClickWindow, EscWhileTheVideoOpensStartsTheGameWithoutAnErrorBox)
+{
+    std::string video = std::string(CLICK_EXE).substr(0, std::string(CLICK_EXE).rfind('/')) + "/videos/click.avi";
+    if (!std::ifstream(video))
+        GTEST_SKIP() << "no tutorial video in this build";
+    start_session(1024, 768);
+    auto game = start_click();
+    // Esc the moment the black window is there, while the player is still opening the file.
+    std::string videos;
+    ASSERT_TRUE(eventually([&] { return !(videos = visible("Videos")).empty(); }));
+    m_session->xdotool({ "key", "Escape" }); // the window takes the keyboard as it opens
+    EXPECT_TRUE(eventually(
+        [&] {
+            if (!visible("Videos").empty()) {
+                // Only to that window: a stray Esc on the game would end it.
+                m_session->xdotool({ "key", "--window", videos, "Escape" });
+                return false;
+            }
+            return !visible("Απλό κλικ").empty();
+        },
+        5s))
+        << "the game did not start after the tutorial was closed";
+    EXPECT_TRUE(visible("Click").empty()) << "closing the tutorial was reported as an error";
+    EXPECT_TRUE(game.running());
+}
+
 TEST_F(ClickWindow, WithoutTheVideoTheGameStartsUnderTheBlackWindow)
 {
     start_session(1024, 768);
