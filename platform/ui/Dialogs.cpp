@@ -126,10 +126,10 @@ static DialogResult run_message(DialogRequest const& request)
         gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
         G_GNUC_END_IGNORE_DEPRECATIONS
     }
-    auto specs = buttons_of(request.buttons);
-    for (auto const& spec : specs)
-        gtk_dialog_add_button(GTK_DIALOG(dialog), spec.label, int(spec.answer));
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), int(specs.front().answer));
+    auto choices = buttons_of(request.buttons);
+    for (auto const& choice : choices)
+        gtk_dialog_add_button(GTK_DIALOG(dialog), choice.label, int(choice.answer));
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), int(choices.front().answer));
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     DialogResult result;
