@@ -103,6 +103,25 @@ struct MediaPlayer::Impl {
         }
     }
 
+    // Without a sound device the video plays silently at its own pace. Asked
+    // when the first file opens, not when the player is made: listing the
+    // sound devices is a good part of making a player, and a player that
+    // never plays (the tutorial's probe, a tutorial without its video) needs
+    // no sound. The pipeline is stopped here, so its sink may change.
+    bool audio_sink_chosen = false;
+    void choose_audio_sink()
+    {
+        if (audio_sink_chosen)
+            return;
+        audio_sink_chosen = true;
+        if (sound_output_devices() == 0) {
+            if (GstElement* silent = gst_element_factory_make("fakesink", nullptr)) {
+                g_object_set(silent, "sync", TRUE, nullptr);
+                g_object_set(playbin, "audio-sink", silent, nullptr);
+            }
+        }
+    }
+
     void update_duration()
     {
         gint64 nanoseconds = 0;
@@ -224,13 +243,6 @@ ErrorOr<std::unique_ptr<MediaPlayer>> create_in_container(GtkWidget* fixed)
     g_object_set(sink, "force-aspect-ratio", TRUE, nullptr);
     g_object_set(impl->playbin, "video-sink", sink, nullptr);
 
-    // Without a sound device the video plays silently at its own pace.
-    if (sound_output_devices() == 0) {
-        if (GstElement* silent = gst_element_factory_make("fakesink", nullptr)) {
-            g_object_set(silent, "sync", TRUE, nullptr);
-            g_object_set(impl->playbin, "audio-sink", silent, nullptr);
-        }
-    }
     // Balance through a panorama filter, where the plug-in is installed.
     if (GstElement* filter = gst_parse_bin_from_description("audioconvert ! audiopanorama name=balance", TRUE, nullptr)) {
         impl->panorama = gst_bin_get_by_name(GST_BIN(filter), "balance");
@@ -347,6 +359,7 @@ ErrorOr<void> MediaPlayer::set_url(std::string const& requested)
     }
     g_object_set(impl.playbin, "uri", uri, nullptr);
     g_free(uri);
+    impl.choose_audio_sink();
 
     impl.has_item = true;
     impl.play_when_open = impl.auto_start;
