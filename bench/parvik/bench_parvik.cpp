@@ -9,19 +9,16 @@
 //
 //   bench_parvik [runs]     (default 5)
 
+#include "tests/support/SchoolServer.h"
 #include "tests/support/XSession.h"
 
-#include <arpa/inet.h>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -39,58 +36,6 @@ void write_text(std::string const& path, std::string const& text, bool executabl
     if (executable)
         fs::permissions(path, fs::perms::owner_all);
 }
-
-// "OK" for ping.php on port 80 of a loopback address, 404 otherwise.
-class SchoolServer {
-public:
-    explicit SchoolServer(std::string const& address)
-    {
-        m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(80);
-        inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-        m_ok = bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(m_socket, 16) == 0;
-        if (m_ok)
-            m_thread = std::thread([this] {
-                while (!m_stop) {
-                    int c = accept(m_socket, nullptr, nullptr);
-                    if (c < 0)
-                        return;
-                    std::string request;
-                    char buffer[4096];
-                    while (request.find("\r\n\r\n") == std::string::npos) {
-                        ssize_t n = recv(c, buffer, sizeof buffer, 0);
-                        if (n <= 0)
-                            break;
-                        request.append(buffer, n);
-                    }
-                    std::string answer = request.find(" /ping.php ") != std::string::npos
-                        ? "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nOK"
-                        : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-                    send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
-                    close(c);
-                }
-            });
-    }
-    ~SchoolServer()
-    {
-        m_stop = true;
-        shutdown(m_socket, SHUT_RDWR);
-        close(m_socket);
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    int m_socket = -1;
-    bool m_ok = false;
-    std::atomic<bool> m_stop { false };
-    std::thread m_thread;
-};
 
 // Processes below `root` (children, grandchildren ...), root included.
 std::vector<int> process_tree(int root)
@@ -182,8 +127,8 @@ int main(int argc, char** argv)
     fs::create_directories(install + "apache/vhosts/beta");
     fs::create_directories(install + "apache/htdocs");
     std::string address = "127.77." + std::to_string(getpid() % 250) + ".9";
-    SchoolServer server(address);
-    if (!server.ok()) {
+    testsupport::SchoolServer server(address);
+    if (!server.listening()) {
         std::fprintf(stderr, "bench_parvik: cannot listen on %s:80\n", address.c_str());
         return 1;
     }

@@ -2,6 +2,7 @@
 #include "common/modUnzip.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/zip/Unzip.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace modUnzip;
@@ -34,14 +34,7 @@ class Unzip : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto const* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (auto& c : name)
-            if (c == '/')
-                c = '_';
-        m_root = fs::temp_directory_path() / ("morvane-unzip-" + std::to_string(::getpid())) / name;
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
+        m_root = fs::path(testsupport::make_current_test_folder()).parent_path();
         UnzipTotal = UnzipDone = UnzipStep = 0;
         UnzipLabel.clear();
         m_shown.clear();
@@ -51,7 +44,7 @@ protected:
     {
         SetUnzipProgressDisplay({});
         platform::ui::set_dialog_script({});
-        fs::remove_all(m_root.parent_path());
+        fs::remove_all(m_root);
     }
 
     // Zips the folder src into archive with the zip command (-r, folders stored).

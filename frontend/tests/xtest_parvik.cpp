@@ -5,24 +5,22 @@
 // later hands the window back.
 
 #include "platform/registry/Registry.h"
+#include "tests/support/SchoolServer.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
+using testsupport::SchoolServer;
 using testsupport::eventually;
 using testsupport::XSession;
 using namespace std::chrono_literals;
@@ -46,74 +44,6 @@ void write_text(std::string const& path, std::string const& text, bool executabl
     if (executable)
         fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
-
-// The school's web server: "OK" for ping.php, 404 for everything else (the
-// content server's requests come here too). Listens on port 80 of a loopback
-// address of its own, which the kit's hosts file gives the school domain.
-class SchoolServer {
-public:
-    explicit SchoolServer(std::string address)
-        : m_address(std::move(address))
-    {
-        m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a {};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(80);
-        inet_pton(AF_INET, m_address.c_str(), &a.sin_addr);
-        m_ok = bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(m_socket, 16) == 0;
-        m_error = m_ok ? 0 : errno;
-        if (m_ok)
-            m_thread = std::thread([this] { serve(); });
-    }
-    ~SchoolServer()
-    {
-        m_stop = true;
-        shutdown(m_socket, SHUT_RDWR);
-        close(m_socket);
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool listening() const { return m_ok; }
-    int error() const { return m_error; }
-    int pings() const { return m_pings; }
-
-private:
-    void serve()
-    {
-        while (!m_stop) {
-            int client = accept(m_socket, nullptr, nullptr);
-            if (client < 0)
-                return;
-            std::string request;
-            char buffer[4096];
-            size_t header_end = std::string::npos;
-            while (header_end == std::string::npos) {
-                ssize_t n = recv(client, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    break;
-                request.append(buffer, n);
-                header_end = request.find("\r\n\r\n");
-            }
-            bool ping = request.find(" /ping.php ") != std::string::npos;
-            if (ping)
-                ++m_pings;
-            std::string response = ping ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\nConnection: close\r\n\r\nOK"
-                                        : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            send(client, response.data(), response.size(), MSG_NOSIGNAL);
-            close(client);
-        }
-    }
-
-    std::string m_address;
-    int m_socket = -1;
-    bool m_ok = false;
-    int m_error = 0;
-    std::atomic<bool> m_stop { false };
-    std::atomic<int> m_pings { 0 };
-    std::thread m_thread;
-};
 
 // A loopback address no other test process uses at the same time.
 std::string own_loopback_address()
@@ -194,12 +124,7 @@ protected:
     // the given size.
     void start(int width, int height, Theme theme = Theme::Test)
     {
-        auto const* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        m_folder = testsupport::make_test_folder(name);
+        m_folder = testsupport::make_current_test_folder();
         m_root = m_folder + "root";
         m_install = m_folder + "install/";
         m_kit = m_folder + "kit/";

@@ -1,7 +1,6 @@
 #include "tests/support/XSession.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <poll.h>
 #include <unistd.h>
 
@@ -77,15 +76,6 @@ RunResult XSession::xdotool(std::vector<std::string> const& args) const
 bool XSession::screenshot(std::string const& png_path) const
 {
     return run_on_display({ "import", "-window", "root", png_path }).status == 0;
-}
-
-std::string make_test_folder(std::string const& name)
-{
-    auto path = std::filesystem::path(MORVANE_BUILD_DIR) / "test-output" / name;
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-    std::filesystem::create_directories(path, ec);
-    return path.string() + "/";
 }
 
 }

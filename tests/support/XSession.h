@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestFolder.h"
 
 #include <map>
 #include <memory>
@@ -32,8 +33,5 @@ private:
     std::unique_ptr<ChildProcess> m_server;
     std::unique_ptr<ChildProcess> m_window_manager;
 };
-
-// Where a test may write: a fresh folder under the build tree's test output.
-std::string make_test_folder(std::string const& name);
 
 }

@@ -6,6 +6,7 @@
 #include "frontend/net/modContent.h"
 #include "platform/http/Base64.h"
 #include "platform/http/tests/LoopbackServer.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -156,9 +157,7 @@ class ContentDownload : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path()
-            / ("net-content-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
+        m_folder = std::filesystem::path(testsupport::make_current_test_folder()).parent_path();
         std::filesystem::create_directories(m_folder / "theme" / "images");
         m_server = std::make_unique<LoopbackServer>([this](auto const& request) { return answer(request); });
         m_settings = { m_folder.string() + "/", "http://127.0.0.1:" + std::to_string(m_server->port()) };

@@ -1,12 +1,12 @@
 #include "platform/zip/Unzip.h"
 #include "platform/zip/tests/ZipMaker.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace platform::zip;
@@ -19,16 +19,9 @@ class UnzipLayer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto const* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (auto& c : name)
-            if (c == '/')
-                c = '_';
-        m_root = fs::temp_directory_path() / ("morvane-zip-" + std::to_string(::getpid())) / name;
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
+        m_root = fs::path(testsupport::make_current_test_folder()).parent_path();
     }
-    void TearDown() override { fs::remove_all(m_root.parent_path()); }
+    void TearDown() override { fs::remove_all(m_root); }
 
     fs::path root() const { return m_root; }
     std::string archive() const { return (m_root / "a.zip").string(); }
