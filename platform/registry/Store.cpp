@@ -10,17 +10,21 @@ namespace platform::registry {
 
 using platform::sys::cp1253_to_utf8;
 using platform::sys::equals_ignoring_case;
+using platform::sys::fits_cp1253;
 using platform::sys::utf8_to_cp1253;
 
 // ------------------------------------------------------------------ tree
 
+namespace {
+
+std::string folded(std::string const& name) { return platform::sys::to_lower_ascii(name); }
+
+}
+
 Key* Key::child(std::string const& wanted) const
 {
-    for (auto const& c : children) {
-        if (equals_ignoring_case(c->name, wanted))
-            return c.get();
-    }
-    return nullptr;
+    auto it = m_child_index.find(folded(wanted));
+    return it == m_child_index.end() ? nullptr : it->second;
 }
 
 Key* Key::find(std::vector<std::string> const& path) const
@@ -38,46 +42,66 @@ Key& Key::make(std::vector<std::string> const& path)
 {
     Key* at = this;
     for (auto const& level : path) {
-        Key* next = at->child(level);
-        if (!next) {
-            at->children.push_back(std::make_unique<Key>());
-            next = at->children.back().get();
-            next->name = level;
+        auto [it, added] = at->m_child_index.try_emplace(folded(level), nullptr);
+        if (added) {
+            at->m_children.push_back(std::make_unique<Key>(level));
+            it->second = at->m_children.back().get();
         }
-        at = next;
+        at = it->second;
     }
     return *at;
 }
 
-NamedValue* Key::value(std::string const& wanted)
+NamedValue const* Key::value(std::string const& wanted) const
 {
-    for (auto& v : values) {
-        if (equals_ignoring_case(v.name, wanted))
-            return &v;
+    auto it = m_value_index.find(folded(wanted));
+    return it == m_value_index.end() ? nullptr : &m_values[it->second];
+}
+
+bool Key::set_value(std::string const& name, Value value)
+{
+    auto [it, added] = m_value_index.try_emplace(folded(name), m_values.size());
+    if (added) {
+        m_values.push_back({ name, std::move(value) });
+        return true;
     }
-    return nullptr;
+    Value& existing = m_values[it->second].value;
+    if (existing == value)
+        return false;
+    existing = std::move(value);
+    return true;
 }
 
 bool Key::remove_child(std::string const& wanted)
 {
-    for (auto it = children.begin(); it != children.end(); ++it) {
-        if (equals_ignoring_case((*it)->name, wanted)) {
-            children.erase(it);
-            return true;
-        }
-    }
-    return false;
+    auto it = m_child_index.find(folded(wanted));
+    if (it == m_child_index.end())
+        return false;
+    Key* gone = it->second;
+    m_child_index.erase(it);
+    std::erase_if(m_children, [gone](auto const& c) { return c.get() == gone; });
+    return true;
 }
 
 bool Key::remove_value(std::string const& wanted)
 {
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (equals_ignoring_case(it->name, wanted)) {
-            values.erase(it);
-            return true;
-        }
+    auto it = m_value_index.find(folded(wanted));
+    if (it == m_value_index.end())
+        return false;
+    size_t const gone = it->second;
+    m_value_index.erase(it);
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(gone));
+    for (auto& [name, position] : m_value_index) {
+        if (position > gone)
+            --position;
     }
-    return false;
+    return true;
+}
+
+void Key::remove_all_values()
+{
+    m_values.clear();
+    m_value_index.clear();
 }
 
 std::vector<std::string> split_key_path(std::string const& path)
@@ -121,6 +145,61 @@ std::string Value::bytes() const
     }
 }
 
+namespace {
+
+Error refused(std::string why) { return Error { EINVAL, std::move(why) }; }
+
+// A name as quoted in a message: long ones shortened.
+std::string shown(std::string const& name)
+{
+    if (name.size() <= 60)
+        return "\"" + name + "\"";
+    size_t cut = 56;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    return "\"" + name.substr(0, cut) + "...\"";
+}
+
+ErrorOr<void> check_name(std::string const& name, char const* what, size_t max_length)
+{
+    if (name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        return refused(std::string(what) + " " + shown(name) + " holds a line break or NUL, which a registry file cannot store");
+    if (!fits_cp1253(name))
+        return refused(std::string(what) + " " + shown(name) + " holds characters that code page 1253 (Greek) cannot store");
+    size_t const length = utf8_to_cp1253(name).size(); // one byte a character
+    if (length > max_length)
+        return refused(std::string(what) + " " + shown(name) + " has " + std::to_string(length) + " characters; at most "
+            + std::to_string(max_length) + " are allowed");
+    return {};
+}
+
+}
+
+ErrorOr<void> check_key_path(std::vector<std::string> const& levels)
+{
+    if (levels.size() > kMaxKeyDepth)
+        return refused("the key is " + std::to_string(levels.size()) + " levels deep; at most " + std::to_string(kMaxKeyDepth)
+            + " levels are allowed");
+    for (auto const& level : levels)
+        TRY(check_name(level, "the key name", kMaxKeyNameLength));
+    return {};
+}
+
+ErrorOr<void> check_value(std::string const& name, Value const& value)
+{
+    TRY(check_name(name, "the value name", kMaxValueNameLength));
+    std::string const label = name.empty() ? std::string("the default value") : "the value " + shown(name);
+    if ((value.type == ValueType::String || value.type == ValueType::ExpandString) && !fits_cp1253(value.text))
+        return refused("the data of " + label + " holds characters that code page 1253 (Greek) cannot store");
+    size_t const size = value.type == ValueType::String || value.type == ValueType::ExpandString ? utf8_to_cp1253(value.text).size() + 1
+        : value.type == ValueType::Dword                                                     ? 4
+                                                                                             : value.raw.size();
+    if (size > kMaxValueSize)
+        return refused("the data of " + label + " is " + std::to_string(size) + " bytes; at most " + std::to_string(kMaxValueSize)
+            + " bytes (1 MiB) are allowed");
+    return {};
+}
+
 std::string root_name(Root root)
 {
     return root == Root::ClassesRoot ? "HKEY_CLASSES_ROOT" : "HKEY_LOCAL_MACHINE";
@@ -144,6 +223,8 @@ namespace {
 struct Line {
     std::string_view text;
     int number = 0;
+    bool continues_past_end = false; // its last piece ends in "\" and no line follows
+    bool unterminated = false;       // the text ends inside this line (no line end after it)
 };
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
@@ -169,8 +250,9 @@ std::vector<Line> logical_lines(std::string const& bytes, std::deque<std::string
     size_t at = 0;
     while (at < bytes.size()) {
         size_t end = bytes.find('\n', at);
-        size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos)
+        bool const terminated = end != std::string::npos;
+        size_t next = terminated ? end + 1 : bytes.size();
+        if (!terminated)
             end = bytes.size();
         if (end > at && bytes[end - 1] == '\r')
             --end;
@@ -198,17 +280,21 @@ std::vector<Line> logical_lines(std::string const& bytes, std::deque<std::string
                 lines.push_back({ {}, number });
             }
             joining->resize(last - 1);
+            lines.back().unterminated = !terminated;
             continue;
         }
         if (joining) {
             lines.back().text = *joining;
+            lines.back().unterminated = !terminated;
             joining = nullptr;
         } else {
-            lines.push_back({ piece, number });
+            lines.push_back({ piece, number, false, !terminated });
         }
     }
-    if (joining)
+    if (joining) {
         lines.back().text = *joining;
+        lines.back().continues_past_end = true;
+    }
     return lines;
 }
 
@@ -292,7 +378,23 @@ std::string text_before_nul(std::string_view bytes)
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-ErrorOr<Value> parse_data(std::string_view data, int line)
+Error cut_off(int line) { return damaged(line, "the value is cut off at the end of the file"); }
+
+// A hex list whose last byte is missing a digit, or that ends in a comma.
+bool hex_list_cut(std::string_view list)
+{
+    list = trim(list);
+    if (list.empty())
+        return false;
+    if (list.back() == ',')
+        return true;
+    auto comma = list.rfind(',');
+    return trim(comma == std::string_view::npos ? list : list.substr(comma + 1)).size() < 2;
+}
+
+// at_end: the text ends inside this line, so a value shorter than its full
+// form may have lost its last characters.
+ErrorOr<Value> parse_data(std::string_view data, int line, bool at_end)
 {
     if (!data.empty() && data.front() == '"') {
         size_t at = 0;
@@ -305,6 +407,8 @@ ErrorOr<Value> parse_data(std::string_view data, int line)
         std::string_view digits = trim(data.substr(6));
         if (digits.empty() || digits.size() > 8)
             return damaged(line, "malformed dword");
+        if (at_end && digits.size() < 8)
+            return cut_off(line);
         std::uint32_t n = 0;
         for (char c : digits) {
             int d = hex_digit(c);
@@ -332,6 +436,8 @@ ErrorOr<Value> parse_data(std::string_view data, int line)
         }
         if (colon >= data.size() || data[colon] != ':')
             return damaged(line, "malformed hex value");
+        if (at_end && hex_list_cut(data.substr(colon + 1)))
+            return cut_off(line);
         auto bytes = hex_bytes(data.substr(colon + 1));
         if (!bytes)
             return damaged(line, "malformed hex bytes");
@@ -381,6 +487,8 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
         int const number = lines[index].number;
         if (text.empty() || text.front() == ';')
             continue;
+        if (lines[index].continues_past_end)
+            return cut_off(number);
 
         if (text.front() == '[') {
             if (text.back() != ']')
@@ -418,6 +526,8 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
             }
             if (levels.empty())
                 return damaged(number, "values directly under a root");
+            if (auto checked = check_key_path(levels); checked.is_error())
+                return damaged(number, checked.error().message);
             current = &tree.make(levels);
             continue;
         }
@@ -446,13 +556,12 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
             current->remove_value(name);
             continue;
         }
-        auto value = parse_data(data, number);
+        auto value = parse_data(data, number, lines[index].unterminated);
         if (value.is_error())
             return value.release_error();
-        if (NamedValue* existing = current->value(name))
-            existing->value = value.release_value();
-        else
-            current->values.push_back({ std::move(name), value.release_value() });
+        if (auto checked = check_value(name, value.value()); checked.is_error())
+            return damaged(number, checked.error().message);
+        current->set_value(name, value.release_value());
     }
     return {};
 }
@@ -508,10 +617,11 @@ std::string type_prefix(std::uint32_t type)
     return "hex(" + hex + "):";
 }
 
-void write_key(std::string& out, Key const& key, std::string const& path)
+// One section: its header (path in code page 1253) and its values.
+void write_section(std::string& out, Key const& key, std::string const& path)
 {
-    out += "[" + utf8_to_cp1253(path) + "]\r\n";
-    for (auto const& [name, value] : key.values) {
+    out += "[" + path + "]\r\n";
+    for (auto const& [name, value] : key.values()) {
         std::string line = name.empty() ? std::string("@") : quote(utf8_to_cp1253(name));
         line += "=";
         switch (value.type) {
@@ -539,8 +649,33 @@ void write_key(std::string& out, Key const& key, std::string const& path)
         out += line + "\r\n";
     }
     out += "\r\n";
-    for (auto const& child : key.children)
-        write_key(out, *child, path + "\\" + child->name);
+}
+
+// The sections of `top` (when with_top) and of every key below it, parents
+// before children, in creation order. A stack of its own instead of recursion,
+// so the depth of a tree never meets the depth of the call stack.
+void write_tree(std::string& out, Key const& top, std::string path, bool with_top)
+{
+    struct Frame {
+        Key const* key;
+        size_t next_child;
+        size_t path_length;
+    };
+    if (with_top)
+        write_section(out, top, path);
+    std::vector<Frame> stack { { &top, 0, path.size() } };
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next_child == frame.key->children().size()) {
+            stack.pop_back();
+            continue;
+        }
+        Key const& child = *frame.key->children()[frame.next_child++];
+        path.resize(frame.path_length);
+        path += "\\" + utf8_to_cp1253(child.name());
+        write_section(out, child, path);
+        stack.push_back({ &child, 0, path.size() });
+    }
 }
 
 }
@@ -550,13 +685,8 @@ std::string write_reg(Key const& key, Root root, std::vector<std::string> const&
     std::string out = with_header ? "REGEDIT4\r\n\r\n" : "";
     std::string name = root_name(root);
     for (auto const& level : path)
-        name += "\\" + level;
-    if (path.empty()) {
-        for (auto const& child : key.children)
-            write_key(out, *child, name + "\\" + child->name);
-    } else {
-        write_key(out, key, name);
-    }
+        name += "\\" + utf8_to_cp1253(level);
+    write_tree(out, key, std::move(name), !path.empty());
     return out;
 }
 

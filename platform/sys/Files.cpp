@@ -1,13 +1,16 @@
 #include "platform/sys/Files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform::sys {
@@ -162,25 +165,47 @@ ErrorOr<void> replace_file_atomically(std::string const& path, std::string const
     return {};
 }
 
-ErrorOr<FileLock> FileLock::lock(std::string const& path, Mode mode, Wait wait)
+ErrorOr<FileLock> FileLock::lock(std::string const& path, Mode mode, std::chrono::milliseconds max_wait)
 {
-    return lock_file(path + ".lock", mode, wait);
+    return lock_file(path + ".lock", mode, max_wait);
 }
 
-ErrorOr<FileLock> FileLock::lock_file(std::string const& lock_path, Mode mode, Wait wait)
+ErrorOr<FileLock> FileLock::lock_file(std::string const& lock_path, Mode mode, std::chrono::milliseconds max_wait)
 {
-    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC); // a reader without write rights may still share
+    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return Error::from_errno(errno, "open lock " + lock_path);
-    int operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | (wait == Wait::No ? LOCK_NB : 0);
+    auto refuse = [&](int code, std::string why) -> Error {
+        ::close(fd);
+        return Error { code, "lock " + lock_path + ": " + why };
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return refuse(errno, "cannot examine it");
+    if (!S_ISREG(st.st_mode))
+        return refuse(EPERM, "not a plain file");
+    if (st.st_uid != ::geteuid())
+        return refuse(EPERM, "the file belongs to another user");
+    // A lock file left by an older version with wider rights.
+    if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)
+        return refuse(errno, "cannot make it private");
+
+    // flock has no time limit of its own: try, then sleep a little longer each time.
+    int const operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    auto const deadline = std::chrono::steady_clock::now() + max_wait;
+    auto pause = std::chrono::milliseconds(1);
     while (::flock(fd, operation) != 0) {
         if (errno == EINTR)
             continue;
-        int saved = errno;
-        ::close(fd);
-        return Error::from_errno(saved, "lock " + lock_path);
+        if (errno != EWOULDBLOCK)
+            return refuse(errno, std::strerror(errno));
+        if (max_wait.count() <= 0)
+            return refuse(EWOULDBLOCK, "held by another program");
+        auto const now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return refuse(ETIMEDOUT, "held by another program for more than " + std::to_string(max_wait.count()) + " ms");
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
     return FileLock(fd);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/Error.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,16 +27,19 @@ ErrorOr<void> replace_file_atomically(std::string const& path, std::string const
 
 // An advisory lock (flock) on a file of its own, "<path>.lock", created when
 // missing and kept afterwards (removing it would race with other lockers).
-// Released when the object goes. Not inherited by child processes.
+// The lock file is private to its owner (mode 0600, never opened through a
+// link, refused when another user owns it), so no other user's program can
+// hold the lock. Released when the object goes. Not inherited by child processes.
 class FileLock {
 public:
     enum class Mode { Shared, Exclusive };
-    enum class Wait { Yes, No };
-    // For the file at `path`, locks "<path>.lock". With Wait::No a lock held
-    // elsewhere is an error (code EWOULDBLOCK) instead of a wait.
-    static ErrorOr<FileLock> lock(std::string const& path, Mode, Wait = Wait::Yes);
+    // For the file at `path`, locks "<path>.lock". A lock held elsewhere is
+    // waited for at most max_wait, then an error with code ETIMEDOUT
+    // (EWOULDBLOCK when max_wait is 0). A lock file this user may not open is
+    // an error with the open's code (EACCES).
+    static ErrorOr<FileLock> lock(std::string const& path, Mode, std::chrono::milliseconds max_wait);
     // Locks exactly the file given (created when missing).
-    static ErrorOr<FileLock> lock_file(std::string const& lock_path, Mode, Wait = Wait::Yes);
+    static ErrorOr<FileLock> lock_file(std::string const& lock_path, Mode, std::chrono::milliseconds max_wait);
 
     FileLock(FileLock&&) noexcept;
     FileLock& operator=(FileLock&&) noexcept;

@@ -156,7 +156,7 @@ TEST_P(AcceptedForms, Parse)
     auto const& c = GetParam();
     auto parsed = parse_reg("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\K]\r\n" + c.text + "\r\n", Root::LocalMachine, tree);
     ASSERT_FALSE(parsed.is_error()) << parsed.error().message;
-    NamedValue* v = tree.find({ "K" })->value(c.value_name);
+    NamedValue const* v = tree.find({ "K" })->value(c.value_name);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->value, c.expected);
 }

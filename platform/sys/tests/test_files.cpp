@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 using namespace platform::sys;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 static std::vector<std::string> entries(std::string const& folder)
@@ -77,17 +78,77 @@ TEST(FileLock, ExclusiveExcludesAndSharedShares)
     TempFolder dir;
     std::string const store = dir / "store";
     {
-        auto shared1 = FileLock::lock(store, FileLock::Mode::Shared);
+        auto shared1 = FileLock::lock(store, FileLock::Mode::Shared, 0ms);
         ASSERT_FALSE(shared1.is_error());
-        auto shared2 = FileLock::lock(store, FileLock::Mode::Shared, FileLock::Wait::No);
+        auto shared2 = FileLock::lock(store, FileLock::Mode::Shared, 0ms);
         EXPECT_FALSE(shared2.is_error());
-        auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, FileLock::Wait::No);
+        auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, 0ms);
         ASSERT_TRUE(exclusive.is_error());
         EXPECT_EQ(exclusive.error().code, EWOULDBLOCK);
     }
-    auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, FileLock::Wait::No);
+    auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, 0ms);
     EXPECT_FALSE(exclusive.is_error()) << "released when the holders went";
     EXPECT_TRUE(fs::exists(store + ".lock"));
+}
+
+TEST(FileLock, PrivateToItsOwnerAndNeverThroughALink)
+{
+    TempFolder dir;
+    std::string const store = dir / "store";
+    ::umask(0);
+    auto lock = FileLock::lock(store, FileLock::Mode::Shared, 0ms);
+    ::umask(022);
+    ASSERT_FALSE(lock.is_error());
+    EXPECT_EQ(entry_info(store + ".lock").mode & 07777, 0600u) << "even at umask 000";
+
+    // A lock file of an older version, with wider rights, is made private.
+    ASSERT_FALSE(write_file(dir / "old.lock", "").is_error());
+    ::chmod((dir / "old.lock").c_str(), 0644);
+    ASSERT_FALSE(FileLock::lock(dir / "old", FileLock::Mode::Exclusive, 0ms).is_error());
+    EXPECT_EQ(entry_info(dir / "old.lock").mode & 07777, 0600u);
+
+    ASSERT_FALSE(write_file(dir / "target", "keep").is_error());
+    ASSERT_EQ(::symlink((dir / "target").c_str(), (dir / "linked.lock").c_str()), 0);
+    EXPECT_TRUE(FileLock::lock(dir / "linked", FileLock::Mode::Exclusive, 0ms).is_error());
+    EXPECT_EQ(read_file(dir / "target").value(), "keep");
+}
+
+// A lock held through a descriptor that another user's program has (here a
+// child that opened the file and then became the user nobody) ends the wait
+// with an error after the bound, instead of hanging.
+TEST(FileLock, AHeldLockEndsTheWaitAfterTheBound)
+{
+    TempFolder dir;
+    std::string const store = dir / "store";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        auto held = FileLock::lock(store, FileLock::Mode::Shared, 0ms);
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        char byte = held.is_error() ? 'e' : 'k';
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(byte, 'k');
+
+    auto const start = std::chrono::steady_clock::now();
+    auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, 300ms);
+    auto const waited = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(exclusive.is_error());
+    EXPECT_EQ(exclusive.error().code, ETIMEDOUT);
+    EXPECT_GE(waited, 300ms);
+    EXPECT_FALSE(FileLock::lock(store, FileLock::Mode::Shared, 0ms).is_error()) << "sharing is still possible";
+
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(FileLock::lock(store, FileLock::Mode::Exclusive, 300ms).is_error()) << "free once the holder ended";
 }
 
 TEST(Files, EntryInfoAndFolders)
