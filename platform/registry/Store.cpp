@@ -378,6 +378,11 @@ std::string text_before_nul(std::string_view bytes)
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+Error too_large(int line, size_t size)
+{
+    return damaged(line, "a value holds " + std::to_string(size) + " bytes; at most " + std::to_string(kMaxValueSize) + " are allowed");
+}
+
 Error cut_off(int line) { return damaged(line, "the value is cut off at the end of the file"); }
 
 // A hex list whose last byte is missing a digit, or that ends in a comma.
@@ -401,6 +406,8 @@ ErrorOr<Value> parse_data(std::string_view data, int line, bool at_end)
         auto text = quoted(data, at);
         if (!text || !trim(data.substr(at)).empty())
             return damaged(line, "malformed string");
+        if (text->size() + 1 > kMaxValueSize)
+            return too_large(line, text->size() + 1);
         return Value::string(text_before_nul(*text));
     }
     if (starts_with(data, "dword:")) {
@@ -441,6 +448,8 @@ ErrorOr<Value> parse_data(std::string_view data, int line, bool at_end)
         auto bytes = hex_bytes(data.substr(colon + 1));
         if (!bytes)
             return damaged(line, "malformed hex bytes");
+        if (bytes->size() > kMaxValueSize)
+            return too_large(line, bytes->size());
         Value v;
         v.type = static_cast<ValueType>(type);
         if (type == 1 || type == 2) {
@@ -508,12 +517,13 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
             if (!section_root)
                 return damaged(number, "unknown root " + cp1253_to_utf8(levels.front()));
             levels.erase(levels.begin());
-            for (auto& level : levels)
-                level = cp1253_to_utf8(level);
             skipping = *section_root != root;
             current = nullptr;
             if (skipping)
                 continue;
+            std::vector<std::string> const raw_levels = levels;
+            for (auto& level : levels)
+                level = cp1253_to_utf8(level);
             if (remove) {
                 if (levels.empty())
                     return damaged(number, "a root cannot be deleted");
@@ -526,8 +536,16 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
             }
             if (levels.empty())
                 return damaged(number, "values directly under a root");
-            if (auto checked = check_key_path(levels); checked.is_error())
-                return damaged(number, checked.error().message);
+            // The text is code page 1253 already: only the sizes need a look
+            // (one byte a character).
+            if (levels.size() > kMaxKeyDepth)
+                return damaged(number, "the key is " + std::to_string(levels.size()) + " levels deep; at most "
+                        + std::to_string(kMaxKeyDepth) + " levels are allowed");
+            for (auto const& level : raw_levels) {
+                if (level.size() > kMaxKeyNameLength)
+                    return damaged(number, "a key name has " + std::to_string(level.size()) + " characters; at most "
+                            + std::to_string(kMaxKeyNameLength) + " are allowed");
+            }
             current = &tree.make(levels);
             continue;
         }
@@ -544,6 +562,9 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
             auto quoted_name = quoted(text, at);
             if (!quoted_name)
                 return damaged(number, "malformed value name");
+            if (quoted_name->size() > kMaxValueNameLength)
+                return damaged(number, "a value name has " + std::to_string(quoted_name->size()) + " characters; at most "
+                        + std::to_string(kMaxValueNameLength) + " are allowed");
             name = cp1253_to_utf8(*quoted_name);
         }
         std::string_view rest = trim(text.substr(at));
@@ -559,8 +580,6 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
         auto value = parse_data(data, number, lines[index].unterminated);
         if (value.is_error())
             return value.release_error();
-        if (auto checked = check_value(name, value.value()); checked.is_error())
-            return damaged(number, checked.error().message);
         current->set_value(name, value.release_value());
     }
     return {};
