@@ -22,6 +22,7 @@
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform::zip {
@@ -155,7 +156,8 @@ private:
     int32_t handle_entry(zip_uint64_t index, zip_stat_t const&, std::string const& name);
     int open_folder(std::vector<std::string> const& parts, size_t count, int32_t& code);
     zip_file_t* open_entry(zip_uint64_t index, zip_stat_t const&, std::string const& name, int32_t& code);
-    int32_t copy_entry(zip_file_t*, std::string const& name, int out_fd);
+    int32_t copy_entry(zip_file_t*, zip_stat_t const&, std::string const& name, int out_fd);
+    int32_t check_free_space(std::string const& dir);
     void report_entry(zip_stat_t const&, std::string const& name);
 
     Options const& m_options;
@@ -325,9 +327,10 @@ zip_file_t* Extraction::open_entry(zip_uint64_t index, zip_stat_t const& st, std
 
 // Copies an entry's data to out_fd (or to the print callback when out_fd is
 // -1); reading to the end lets libzip check the CRC.
-int32_t Extraction::copy_entry(zip_file_t* file, std::string const& name, int out_fd)
+int32_t Extraction::copy_entry(zip_file_t* file, zip_stat_t const& st, std::string const& name, int out_fd)
 {
     static thread_local std::vector<char> buffer(1 << 16);
+    uint64_t copied = 0;
     for (;;) {
         zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
         if (got < 0) {
@@ -336,6 +339,13 @@ int32_t Extraction::copy_entry(zip_file_t* file, std::string const& name, int ou
         }
         if (got == 0)
             return Ok;
+        // The free space was measured against the announced sizes: an entry
+        // that unpacks to more than its own announcement goes no further.
+        copied += uint64_t(got);
+        if ((st.valid & ZIP_STAT_SIZE) && copied > st.size) {
+            complain(name + ": holds more data than the archive announces for it\n");
+            return Error;
+        }
         if (out_fd < 0) {
             if (m_functions.print)
                 m_functions.print(buffer.data(), static_cast<unsigned long>(got));
@@ -412,7 +422,7 @@ int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::
         zip_file_t* file = open_entry(index, st, name, code);
         if (!file)
             return code;
-        code = copy_entry(file, name, -1);
+        code = copy_entry(file, st, name, -1);
         zip_fclose(file);
         if (m_options.test_zip && code == Ok)
             inform("    testing: " + name + "   OK\n");
@@ -474,7 +484,7 @@ int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::
         complain(name + ": cannot create: " + std::strerror(errno) + "\n");
         return DiskError;
     }
-    code = copy_entry(file, name, out.get());
+    code = copy_entry(file, st, name, out.get());
     zip_fclose(file);
     if (code == Ok && (st.valid & ZIP_STAT_MTIME)) {
         struct timespec times[2] = { { st.mtime, 0 }, { st.mtime, 0 } };
@@ -497,6 +507,45 @@ int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::
     }
     inform(std::string(st.comp_method == ZIP_CM_STORE ? " extracting: " : "  inflating: ") + name + "\n");
     return Ok;
+}
+
+// Refuses, before anything is written, an archive whose announced contents
+// (the entries this run would write) do not fit the free space of the
+// destination's file system with a margin: every entry rounded up to a whole
+// block, plus 1 MiB or 1 % of the total, whichever is more. Without the check
+// an archive that announces more than the disk holds fills it.
+int32_t Extraction::check_free_space(std::string const& dir)
+{
+    uint64_t bytes = 0;
+    uint64_t files = 0;
+    zip_int64_t const count = zip_get_num_entries(m_archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(m_archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !wanted(st.name))
+            continue;
+        ++files;
+        if (st.valid & ZIP_STAT_SIZE)
+            bytes += st.size;
+    }
+    // The destination may not exist yet: its nearest existing folder tells the file system.
+    std::filesystem::path probe = std::filesystem::absolute(dir);
+    struct statvfs fs {};
+    while (::statvfs(probe.c_str(), &fs) != 0) {
+        if (!probe.has_relative_path())
+            return Ok; // nothing to measure: the writes will tell
+        probe = probe.parent_path();
+    }
+    uint64_t const block = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
+    uint64_t const free_bytes = uint64_t(fs.f_bavail) * block;
+    uint64_t const needed = bytes + files * block + std::max<uint64_t>(1 << 20, bytes / 100);
+    bool const inodes_short = fs.f_files > 0 && files > uint64_t(fs.f_favail);
+    if (needed <= free_bytes && !inodes_short)
+        return Ok;
+    complain("not enough free space in " + dir + ": the archive unpacks to " + std::to_string(bytes) + " bytes in "
+        + std::to_string(files) + " entries, and only " + std::to_string(free_bytes) + " bytes"
+        + (inodes_short ? " and " + std::to_string(fs.f_favail) + " file entries" : std::string())
+        + " are free; nothing was extracted\n");
+    return DiskError;
 }
 
 int32_t Extraction::run()
@@ -532,6 +581,8 @@ int32_t Extraction::run()
     bool writes = !m_options.extract_list && !m_options.verbose && !m_options.test_zip && !m_options.write_to_stdout;
     if (writes) {
         std::string dir = m_options.extract_dir.empty() ? std::string(".") : m_options.extract_dir;
+        if (int32_t code = check_free_space(dir); code != Ok)
+            return code;
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         m_root = Fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

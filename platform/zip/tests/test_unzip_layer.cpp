@@ -8,6 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using namespace platform::zip;
 using ziptest::Entry;
@@ -335,4 +340,53 @@ TEST_F(UnzipLayer, OptionsChangeWhatIsWritten)
     EXPECT_EQ(extract(archive(), fresh, nullptr, keep), Ok);
     EXPECT_EQ(slurp(fresh / "deep/my file.txt"), "mine");
     EXPECT_EQ(slurp(fresh / "other.txt"), "new");
+}
+
+// An archive that announces more than the destination's free space (a 4 MiB
+// tmpfs, mounted in a mount namespace of the test's own, gone with it) is
+// refused before anything is written, not even the destination folder; one
+// that fits is extracted there.
+TEST_F(UnzipLayer, AnArchiveLargerThanTheFreeSpaceIsRefusedBeforeWriting)
+{
+    ASSERT_TRUE(make_zip(archive(), { { "big/zeros.bin", std::string(8 << 20, '\0') }, { "small.txt", "hello" } }));
+    std::string const fitting = (root() / "fits.zip").string();
+    ASSERT_TRUE(make_zip(fitting, { { "site/index.php", std::string(100000, 'x') } }));
+    fs::path const disk = root() / "disk";
+    fs::create_directories(disk);
+
+    // The child reports: result of the big archive, what it printed, what the
+    // tmpfs held after it, then the result of the fitting one.
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4m") != 0)
+            ::_exit(77);
+        std::string text = std::to_string(extract(archive(), disk / "site")) + "\n" + m_printed;
+        for (auto const& e : fs::recursive_directory_iterator(disk))
+            text += "written: " + e.path().string() + "\n";
+        m_printed.clear();
+        text += "fitting: " + std::to_string(extract(fitting, disk / "other")) + "\n";
+        (void)!::write(report[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no private mount namespace here (needs root)";
+    EXPECT_EQ(text.substr(0, text.find('\n')), std::to_string(DiskError)) << text;
+    EXPECT_NE(text.find("not enough free space in " + (disk / "site").string() + ": the archive unpacks to 8388613 bytes"),
+        std::string::npos) << text;
+    EXPECT_EQ(text.find("written: "), std::string::npos) << "nothing was written: " << text;
+    EXPECT_NE(text.find("fitting: 0\n"), std::string::npos) << text;
+    EXPECT_TRUE(fs::is_empty(disk)) << "the tmpfs went with the namespace";
 }
