@@ -2,6 +2,7 @@
 #include "games/shell/CommandLine.h"
 #include "games/shell/frmAvi.h"
 #include "games/shell/frmAviTest.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
@@ -88,6 +89,11 @@ int run_game(int argc, char** argv, GameInfo const& game, std::function<std::uni
             end_program(0);
         }
     }
+
+    // The tutorial's player is made soon: its media framework starts on a
+    // thread of its own while the game's windows are made.
+    if (!game.video.empty())
+        platform::media::MediaPlayer::prepare();
 
     auto form = make_game();
     // 2. Command line.
