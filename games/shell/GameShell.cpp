@@ -70,6 +70,9 @@ static bool file_exists(std::string const& path)
 int run_game(int argc, char** argv, GameInfo const& game, std::function<std::unique_ptr<frmGame>()> const& make_game)
 {
     using namespace platform::ui;
+    // The first window is the black tutorial window, drawn by the shell alone.
+    if (!game.video.empty())
+        load_theme_after_first_frame();
     if (auto started = initialize(argc, argv, Graphics::CairoOnly); started.is_error()) {
         std::fprintf(stderr,
             "%s: Δεν βρέθηκε οθόνη για το παιχνίδι (δεν υπάρχει σύνδεση με τον X server).\n"
