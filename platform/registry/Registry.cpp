@@ -54,9 +54,8 @@ ErrorOr<void> ensure_folder_of(std::string const& path)
 // user, and the same rule holds for it.
 ErrorOr<void> check_store_folder(std::string const& store)
 {
-    std::string folder = store.substr(0, store.rfind('/'));
-    if (folder.empty())
-        folder = "/";
+    auto const slash = store.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : store.substr(0, slash);
     uid_t const me = ::geteuid();
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0)
@@ -73,8 +72,6 @@ ErrorOr<void> check_store_folder(std::string const& store)
         std::string const above = folder.substr(0, at);
         if (::stat(above.c_str(), &st) == 0 && (st.st_mode & S_IWOTH) && !(st.st_mode & S_ISVTX))
             return Error { EPERM, "the folder " + above + " above the registry may be written by every user" };
-        if (at == 0)
-            break;
     }
     return {};
 }
