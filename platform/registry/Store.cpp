@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <span>
 #include <string_view>
 
 namespace platform::registry {
@@ -38,17 +39,21 @@ Key* Key::find(std::vector<std::string> const& path) const
     return const_cast<Key*>(at);
 }
 
+Key& Key::make_child(std::string const& name)
+{
+    auto [it, added] = m_child_index.try_emplace(folded(name), nullptr);
+    if (added) {
+        m_children.push_back(std::make_unique<Key>(name));
+        it->second = m_children.back().get();
+    }
+    return *it->second;
+}
+
 Key& Key::make(std::vector<std::string> const& path)
 {
     Key* at = this;
-    for (auto const& level : path) {
-        auto [it, added] = at->m_child_index.try_emplace(folded(level), nullptr);
-        if (added) {
-            at->m_children.push_back(std::make_unique<Key>(level));
-            it->second = at->m_children.back().get();
-        }
-        at = it->second;
-    }
+    for (auto const& level : path)
+        at = &at->make_child(level);
     return *at;
 }
 
@@ -104,25 +109,32 @@ void Key::remove_all_values()
     m_value_index.clear();
 }
 
+namespace {
+
+// The levels as views into the path (no copies: a section of a deep key
+// names every level above it).
+std::vector<std::string_view> key_path_levels(std::string_view rest)
+{
+    std::vector<std::string_view> levels;
+    while (true) {
+        auto const slash = rest.find('\\');
+        std::string_view level = rest.substr(0, slash);
+        auto const first = level.find_first_not_of(" \t");
+        if (first != std::string_view::npos)
+            levels.push_back(level.substr(first, level.find_last_not_of(" \t") - first + 1));
+        if (slash == std::string_view::npos)
+            return levels;
+        rest.remove_prefix(slash + 1);
+    }
+}
+
+}
+
 std::vector<std::string> split_key_path(std::string const& path)
 {
     std::vector<std::string> levels;
-    std::string current;
-    auto flush = [&] {
-        auto first = current.find_first_not_of(" \t");
-        if (first != std::string::npos) {
-            auto last = current.find_last_not_of(" \t");
-            levels.push_back(current.substr(first, last - first + 1));
-        }
-        current.clear();
-    };
-    for (char c : path) {
-        if (c == '\\')
-            flush();
-        else
-            current += c;
-    }
-    flush();
+    for (auto level : key_path_levels(path))
+        levels.emplace_back(level);
     return levels;
 }
 
@@ -490,6 +502,11 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
     }
     std::string const own_root = root_name(root);
     Key* current = nullptr;
+    struct Opened {
+        std::string raw; // the level as the text spells it
+        Key* key;
+    };
+    std::vector<Opened> opened; // the levels of the last section made
     bool skipping = false; // a section of the other root (imports only), or one deleted
     for (; index < lines.size(); ++index) {
         std::string_view text = trim(lines[index].text);
@@ -509,28 +526,27 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
                     return damaged(number, "deletion in a store");
                 path = path.substr(1);
             }
-            auto levels = split_key_path(std::string(path));
-            if (levels.empty())
+            auto all_levels = key_path_levels(path);
+            if (all_levels.empty())
                 return damaged(number, "section without a key");
-            auto section_root = mode == ParseMode::Import ? parse_root(levels.front())
-                : (equals_ignoring_case(levels.front(), own_root) ? std::optional<Root>(root) : std::nullopt);
+            auto section_root = mode == ParseMode::Import ? parse_root(std::string(all_levels.front()))
+                : (equals_ignoring_case(all_levels.front(), own_root) ? std::optional<Root>(root) : std::nullopt);
             if (!section_root)
-                return damaged(number, "unknown root " + cp1253_to_utf8(levels.front()));
-            levels.erase(levels.begin());
+                return damaged(number, "unknown root " + cp1253_to_utf8(all_levels.front()));
+            std::span<std::string_view const> levels(all_levels.data() + 1, all_levels.size() - 1);
             skipping = *section_root != root;
             current = nullptr;
             if (skipping)
                 continue;
-            std::vector<std::string> const raw_levels = levels;
-            for (auto& level : levels)
-                level = cp1253_to_utf8(level);
             if (remove) {
                 if (levels.empty())
                     return damaged(number, "a root cannot be deleted");
-                auto parent_path = levels;
-                parent_path.pop_back();
+                std::vector<std::string> parent_path;
+                for (auto level : levels.first(levels.size() - 1))
+                    parent_path.push_back(cp1253_to_utf8(level));
                 if (Key* parent = tree.find(parent_path))
-                    parent->remove_child(levels.back());
+                    parent->remove_child(cp1253_to_utf8(levels.back()));
+                opened.clear(); // the keys it held may be gone
                 skipping = true; // lines under a deletion are ignored, as the export tool does
                 continue;
             }
@@ -541,12 +557,23 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
             if (levels.size() > kMaxKeyDepth)
                 return damaged(number, "the key is " + std::to_string(levels.size()) + " levels deep; at most "
                         + std::to_string(kMaxKeyDepth) + " levels are allowed");
-            for (auto const& level : raw_levels) {
+            for (auto const& level : levels) {
                 if (level.size() > kMaxKeyNameLength)
                     return damaged(number, "a key name has " + std::to_string(level.size()) + " characters; at most "
                             + std::to_string(kMaxKeyNameLength) + " are allowed");
             }
-            current = &tree.make(levels);
+            // Sections usually follow their parent: the levels they share with
+            // the section before are not looked up (or converted) again.
+            size_t shared = 0;
+            while (shared < levels.size() && shared < opened.size() && equals_ignoring_case(levels[shared], opened[shared].raw))
+                ++shared;
+            opened.resize(shared);
+            Key* at = shared ? opened.back().key : &tree;
+            for (size_t i = shared; i < levels.size(); ++i) {
+                at = &at->make_child(cp1253_to_utf8(levels[i]));
+                opened.push_back({ std::string(levels[i]), at });
+            }
+            current = at;
             continue;
         }
 

@@ -33,6 +33,7 @@ public:
     Key* child(std::string const& name) const;      // case-ignoring, nullptr when missing
     Key* find(std::vector<std::string> const& path) const;
     Key& make(std::vector<std::string> const& path); // creates missing levels
+    Key& make_child(std::string const& name);        // the child of that name, made when missing
     NamedValue const* value(std::string const& name) const;
     // Replaces the value of that name (keeping its place and spelling) or adds it.
     // False when the value was already exactly that.
