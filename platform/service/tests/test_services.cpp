@@ -61,6 +61,27 @@ ServiceConfig plain(std::string name, std::vector<std::string> command)
     return config;
 }
 
+// Live (not zombie) processes whose process group is `group`.
+int live_members(int group)
+{
+    int count = 0;
+    for (auto const& name : platform::sys::list_folder("/proc").value_or({})) {
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string content = read_text("/proc/" + name + "/stat");
+        auto close = content.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(content.substr(close + 2));
+        char state;
+        int parent = 0, process_group = 0;
+        fields >> state >> parent >> process_group;
+        if (process_group == group && state != 'Z')
+            ++count;
+    }
+    return count;
+}
+
 class Services : public ::testing::Test {
 protected:
     void SetUp() override
@@ -127,6 +148,7 @@ TEST_F(Services, StartedServiceAnswersRunsDetachedAndStopLeavesNothing)
     ASSERT_GT(pid, 1);
     EXPECT_NE(parent_of(pid), getpid());             // not our child
     EXPECT_EQ(getsid(pid), pid);                     // a session of its own
+    EXPECT_EQ(live_members(pid), 2);                 // with its helper child
     EXPECT_NE(read_text(m_log).find("started"), std::string::npos);
 
     EXPECT_FALSE(start_service("probe", 5s).is_error());   // already running: left as it is
@@ -135,7 +157,7 @@ TEST_F(Services, StartedServiceAnswersRunsDetachedAndStopLeavesNothing)
     ASSERT_FALSE(stop_service("probe", 5s).is_error());
     EXPECT_EQ(service_state("probe").value(), State::Stopped);
     EXPECT_FALSE(platform::sys::is_running(pid));
-    EXPECT_NE(kill(-pid, 0), 0) << "the helper child of the service is left";
+    EXPECT_EQ(live_members(pid), 0) << "the helper child of the service is left";
     EXPECT_FALSE(stop_service("probe", 5s).is_error());    // stopped: nothing to do
 }
 
