@@ -110,8 +110,13 @@ ErrorOr<void> start_locked(ServiceConfig const& config, std::chrono::millisecond
         auto lived_until = Clock::now() + 100ms;
         while (true) {
             bool alive = instance_alive(instance);
-            if (alive && answers(config) && (!config.ready.empty() || Clock::now() >= lived_until))
-                return {};
+            if (alive && answers(config) && (!config.ready.empty() || Clock::now() >= lived_until)) {
+                // A server may open its port and still give up a moment later.
+                std::this_thread::sleep_for(20ms);
+                if (instance_alive(instance))
+                    return {};
+                alive = false;
+            }
             if (!alive || Clock::now() >= deadline)
                 break;
             std::this_thread::sleep_for(5ms);
