@@ -119,11 +119,11 @@ ErrorOr<Instance> launch_detached(ServiceConfig const& config, std::map<std::str
         return Error { ECHILD, "service " + config.name + ": could not fork" };
     if (exec_failed)
         return Error::from_errno(exec_error, "service " + config.name + ": start " + config.command[0]);
+    // A program that has already ended keeps start time 0, which no live
+    // process has: the caller sees it ended and reads its log.
     Instance instance { pid, 0 };
-    auto start = process_start_time(pid);
-    if (!start)
-        return Error { ECHILD, "service " + config.name + " ended at once" };
-    instance.start_time = *start;
+    if (auto start = process_start_time(pid))
+        instance.start_time = *start;
     return instance;
 }
 
