@@ -2,6 +2,7 @@
 // system root of the test's own.
 
 #include "platform/service/Services.h"
+#include "platform/service/Systemd.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 #include "tests/support/TestFolder.h"
@@ -238,4 +239,27 @@ TEST_F(Services, RemoveStopsTheServiceAndDropsItsRecord)
     ASSERT_FALSE(remove_service("probe").is_error());
     EXPECT_EQ(service_state("probe").value(), State::NotFound);
     EXPECT_FALSE(platform::sys::is_running(pid));
+}
+
+TEST(SystemdUnit, CarriesTheCommandReloadAndEnvironmentQuoted)
+{
+    ServiceConfig config;
+    config.name = "jmorvaneapache";
+    config.display_name = "Morvane Joomla Apache";
+    config.command = { "/opt/morvane/apache/bin/httpd", "-f", "/opt/a \"b\"/httpd.conf", "-D", "FOREGROUND" };
+    config.reload_command = { "/opt/morvane/apache/bin/httpd", "-k", "graceful" };
+    config.working_directory = "/opt/morvane/apache/";
+    auto text = platform::service::systemd_unit_text(config, { { "PHPRC", "/opt/morvane/php" }, { "X", "50% \\ off" } });
+    EXPECT_NE(text.find("Description=Morvane Joomla Apache\n"), std::string::npos);
+    EXPECT_NE(text.find("ExecStart=\"/opt/morvane/apache/bin/httpd\" \"-f\" \"/opt/a \\\"b\\\"/httpd.conf\" \"-D\" \"FOREGROUND\"\n"),
+        std::string::npos) << text;
+    EXPECT_NE(text.find("ExecReload=\"/opt/morvane/apache/bin/httpd\" \"-k\" \"graceful\"\n"), std::string::npos);
+    EXPECT_NE(text.find("Environment=\"PHPRC=/opt/morvane/php\"\n"), std::string::npos);
+    EXPECT_NE(text.find("Environment=\"X=50%% \\\\ off\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("KillMode=control-group\n"), std::string::npos);
+    EXPECT_NE(text.find("WantedBy=multi-user.target\n"), std::string::npos);
+    // Never under a system root of a test's own.
+    setenv("KIT_SYSROOT", "/tmp", 1);
+    EXPECT_FALSE(platform::service::systemd_manages_services());
+    unsetenv("KIT_SYSROOT");
 }
