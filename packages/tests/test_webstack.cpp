@@ -5,6 +5,7 @@
 #include "platform/service/Services.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
+#include "tests/support/ProcessTable.h"
 #include "tests/support/WebStack.h"
 
 #include <atomic>
@@ -52,18 +53,6 @@ int recorded_pid(WebStack const& stack, std::string const& name)
     int pid = 0;
     in >> pid;
     return pid;
-}
-
-int parent_of(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string content;
-    std::getline(stat, content);
-    std::istringstream fields(content.substr(content.rfind(')') + 2));
-    char state;
-    int parent = 0;
-    fields >> state >> parent;
-    return parent;
 }
 
 }
@@ -115,11 +104,16 @@ TEST(WebStack, ServicesRunDetachedRestartGracefullyAndStopCompletely)
 {
     WebStack stack;
     ASSERT_TRUE(stack.ok()) << stack.error();
+    // Apache's parent and its workers share the service's process group.
+    int apache_group = recorded_pid(stack, WebStack::kApacheService);
+    for (int i = 0; i < 200 && testsupport::live_processes_in_group(apache_group) < 3; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(testsupport::live_processes_in_group(apache_group), 3);
     for (auto const* name : { WebStack::kApacheService, WebStack::kMysqlService }) {
         EXPECT_EQ(service::service_state(name).value(), service::State::Running) << name;
         int pid = recorded_pid(stack, name);
         ASSERT_GT(pid, 1);
-        EXPECT_NE(parent_of(pid), getpid()) << name << " is a child of the test";
+        EXPECT_NE(testsupport::parent_of(pid), getpid()) << name << " is a child of the test";
         EXPECT_EQ(getsid(pid), pid) << name;
     }
     auto config = service::read_service(WebStack::kApacheService).value();
@@ -167,10 +161,11 @@ TEST(WebStack, ServicesRunDetachedRestartGracefullyAndStopCompletely)
     // Stop leaves no process of either server.
     for (auto const* name : { WebStack::kApacheService, WebStack::kMysqlService }) {
         int pid = recorded_pid(stack, name);
+        EXPECT_GE(testsupport::live_processes_in_group(pid), 1) << name;
         ASSERT_FALSE(service::stop_service(name, 30s).is_error()) << name;
         EXPECT_EQ(service::service_state(name).value(), service::State::Stopped);
         EXPECT_FALSE(sys::is_running(pid)) << name;
-        EXPECT_NE(::kill(pid, 0) == 0 && sys::is_running(pid), true);
+        EXPECT_EQ(testsupport::live_processes_in_group(pid), 0) << name << ": a process of the server is left";
     }
     EXPECT_EQ(stack.request("POST", "/ping.php", {}, "t=1").status, 0);
 
