@@ -84,6 +84,20 @@ TEST(WebStack, ServesPingPhpWithDatabaseAndOdbc)
     EXPECT_NE(home.body.find("gamma.example.gr"), std::string::npos);
     EXPECT_EQ(home.body.find(">OK<"), std::string::npos);
 
+    // The school domain's virtual host (tld.txt, as the installer fills it)
+    // serves the school site under both names after a restart.
+    auto tld = sys::read_file(stack.apache_folder() + "conf/tld.txt").value_or("");
+    for (auto [from, to] : { std::pair<std::string, std::string> { "%PATH%", stack.apache_folder().substr(0, stack.apache_folder().size() - 1) },
+             { "%DOMAIN%", "example.gr" } })
+        for (size_t at; (at = tld.find(from)) != std::string::npos;)
+            tld.replace(at, from.size(), to);
+    ASSERT_FALSE(sys::append_file(stack.apache_folder() + "conf/extra/httpd-vhosts.conf", tld + "\r\n").is_error());
+    auto restart = service::restart_service(WebStack::kApacheService, 30s);
+    ASSERT_FALSE(restart.is_error()) << restart.error().message;
+    EXPECT_EQ(restart.value(), service::RestartKind::Reloaded);   // the filled block parses
+    EXPECT_EQ(stack.request("POST", "/ping.php", "example.gr", "t=1").body, "OK");
+    EXPECT_EQ(stack.request("POST", "/ping.php", "www.example.gr", "t=1").body, "OK");
+
     // The ODBC driver is registered under the system root, and connects.
     auto odbcinst = sys::read_file(stack.odbc_sys_ini() + "/odbcinst.ini").value_or("");
     EXPECT_NE(odbcinst.find("[MySQL ODBC 3.51 Driver]"), std::string::npos);
