@@ -153,6 +153,8 @@ ErrorOr<void> start_locked(ServiceConfig const& config, std::chrono::millisecond
         }
         bool ended = !instance_alive(instance);
         (void)stop_locked(config, 2s);
+        // What a program that ended left in its group (just made, so ours).
+        signal_instance(instance, Signal::KillGroup);
         if (ended && attempt < 3 && Clock::now() + 200ms < deadline) {
             std::this_thread::sleep_for(100ms);
             continue;
