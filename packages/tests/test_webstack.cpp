@@ -187,6 +187,13 @@ TEST(WebStack, ServicesRunDetachedRestartGracefullyAndStopCompletely)
     auto started = sys::run_and_capture({ stack.apache_folder() + "bin/httpd", "-k", "start", "-n", WebStack::kApacheService }, 30s);
     EXPECT_EQ(started.value_or({}).exit_code, 0);
     EXPECT_EQ(stack.request("POST", "/ping.php", {}, "t=1").body, "OK");
+    auto removed = sys::run_and_capture({ stack.apache_folder() + "bin/httpd", "-k", "uninstall", "-n", WebStack::kApacheService }, 30s);
+    EXPECT_EQ(removed.value_or({}).exit_code, 0);
+    EXPECT_EQ(service::service_state(WebStack::kApacheService).value(), service::State::NotFound);
+    EXPECT_EQ(stack.request("POST", "/ping.php", {}, "t=1").status, 0);
+    removed = sys::run_and_capture({ stack.mysql_folder() + "bin/mysqld", "--remove", WebStack::kMysqlService }, 30s);
+    EXPECT_EQ(removed.value_or({}).exit_code, 0);
+    EXPECT_EQ(service::service_state(WebStack::kMysqlService).value(), service::State::NotFound);
 }
 
 TEST(WebStack, FirstStartSetsTheRootPasswordOfTheSetting)
