@@ -155,6 +155,8 @@ TEST(WebStack, ServicesRunDetachedRestartGracefullyAndStopCompletely)
     while (answered < 20)
         std::this_thread::sleep_for(1ms);
     auto restart = service::restart_service(WebStack::kApacheService, 30s);
+    // The restart returns once the new configuration serves.
+    auto fresh = stack.request("GET", "/", "fresh.example.gr");
     int before = answered;
     while (answered < before + 20)
         std::this_thread::sleep_for(1ms);
@@ -164,7 +166,7 @@ TEST(WebStack, ServicesRunDetachedRestartGracefullyAndStopCompletely)
     EXPECT_EQ(restart.value(), service::RestartKind::Reloaded);
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(recorded_pid(stack, WebStack::kApacheService), apache);
-    EXPECT_EQ(stack.request("GET", "/", "fresh.example.gr").body, "fresh site");
+    EXPECT_EQ(fresh.body, "fresh site");
 
     // The database server has no reload: restart is stop and start, and it answers again.
     auto db_restart = service::restart_service(WebStack::kMysqlService, 60s);

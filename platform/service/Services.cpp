@@ -97,6 +97,21 @@ ErrorOr<void> stop_locked(ServiceConfig const& config, std::chrono::milliseconds
     return {};
 }
 
+// Runs a reload command to its end (bounded); its output goes to the log.
+bool reload_succeeds(std::vector<std::string> const& command, sys::SpawnOptions const& options,
+    std::chrono::milliseconds bound)
+{
+    auto pid = sys::spawn(command, options);
+    if (!pid)
+        return false;
+    auto code = sys::wait_for(pid.value(), bound);
+    if (code && code.value())
+        return *code.value() == 0;
+    (void)sys::kill(pid.value(), sys::Force::Yes);
+    (void)sys::wait_for(pid.value(), 5s);
+    return false;
+}
+
 bool running(std::string const& name)
 {
     return systemd_manages_services() ? systemd_active(name) : read_instance(name).has_value();
@@ -251,9 +266,9 @@ ErrorOr<RestartKind> restart_service(std::string const& name, std::chrono::milli
         options.environment = TRY(service_environment(config));
         options.output = sys::SpawnOptions::Output::File;
         options.output_file = log_file_path(name);
+        options.input_file = "/dev/null";
         options.working_directory = config.working_directory.empty() ? "/" : config.working_directory;
-        auto reload = sys::run_and_capture(config.reload_command, bound, options);
-        if (reload && reload.value().exit_code == 0 && answers_by(config, deadline) && read_instance(name))
+        if (reload_succeeds(config.reload_command, options, bound) && answers_by(config, deadline) && read_instance(name))
             return RestartKind::Reloaded;
     }
     auto left = [&] { return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()), 1000ms); };
