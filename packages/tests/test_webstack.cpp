@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -214,4 +216,43 @@ TEST(WebStack, FirstStartSetsTheRootPasswordOfTheSetting)
     EXPECT_EQ(sys::entry_info(stack.mysql_folder() + "first-start.sql").kind, sys::EntryKind::Missing);
     auto log = sys::read_file(stack.system_root() + "/var/log/morvane/jmorvanemysql.log").value_or("");
     EXPECT_EQ(log.find("an'other"), std::string::npos);
+}
+
+TEST(WebStack, GuardRemovesTheServicesWhenTheTestIsKilled)
+{
+    std::string const folder = "WebStack_GuardRemovesTheServicesWhenTheTestIsKilled";
+    pid_t child = ::fork();
+    if (child == 0) {
+        testsupport::WebStackOptions options;
+        options.folder_name = folder;
+        WebStack stack(options);
+        ::kill(::getpid(), SIGKILL); // no destructor runs
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::string root = std::string(MORVANE_BUILD_DIR) + "/test-output/" + folder;
+    std::vector<int> groups;
+    for (auto const* name : { WebStack::kApacheService, WebStack::kMysqlService }) {
+        std::istringstream in(sys::read_file(root + "/run/morvane/" + name + ".pid").value_or(""));
+        int pid = 0;
+        in >> pid;
+        if (pid > 1)
+            groups.push_back(pid);
+    }
+    ASSERT_EQ(groups.size(), 2u) << "the stack did not start in the child";
+    auto left = [&] {
+        int count = 0;
+        for (int group : groups)
+            count += testsupport::live_processes_in_group(group);
+        return count;
+    };
+    for (int i = 0; i < 3000 && left() > 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(left(), 0) << "a server outlived the killed test";
+    ::setenv("KIT_SYSROOT", root.c_str(), 1);
+    for (auto const* name : { WebStack::kApacheService, WebStack::kMysqlService })
+        EXPECT_EQ(service::service_state(name).value_or(service::State::Running), service::State::NotFound) << name;
+    ::unsetenv("KIT_SYSROOT");
 }
