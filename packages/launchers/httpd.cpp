@@ -16,6 +16,7 @@
 #include "platform/sys/Process.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 #include <sstream>
