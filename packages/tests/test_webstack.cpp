@@ -251,8 +251,13 @@ TEST(WebStack, GuardRemovesTheServicesWhenTheTestIsKilled)
     for (int i = 0; i < 3000 && left() > 0; ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_EQ(left(), 0) << "a server outlived the killed test";
+    // The guard removes the records once each server has ended.
     ::setenv("KIT_SYSROOT", root.c_str(), 1);
-    for (auto const* name : { WebStack::kApacheService, WebStack::kMysqlService })
-        EXPECT_EQ(service::service_state(name).value_or(service::State::Running), service::State::NotFound) << name;
+    for (auto const* name : { WebStack::kApacheService, WebStack::kMysqlService }) {
+        auto state = [&] { return service::service_state(name).value_or(service::State::Running); };
+        for (int i = 0; i < 500 && state() != service::State::NotFound; ++i)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(state(), service::State::NotFound) << name;
+    }
     ::unsetenv("KIT_SYSROOT");
 }

@@ -4,6 +4,7 @@
 #include "platform/service/Services.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
+#include "platform/zip/Unzip.h"
 #include "tests/support/TestFolder.h"
 
 #include <arpa/inet.h>
@@ -130,6 +131,18 @@ int start_guard(std::string const& apache, std::string const& mysql)
     return fds[1];
 }
 
+// Unpacks with the kit's own extractor, as the installer does (the launchers
+// must come out executable).
+std::string unpack(std::string const& archive, std::string const& folder)
+{
+    platform::zip::Options options;
+    options.zip_file_name = archive;
+    options.extract_dir = folder;
+    platform::zip::UserFunctions functions;
+    int32_t result = platform::zip::Wiz_SingleEntryUnzip({}, {}, options, functions);
+    return result == platform::zip::Ok ? "" : "cannot unpack " + archive + " (" + std::to_string(result) + ")";
+}
+
 std::string run(std::vector<std::string> const& command, std::map<std::string, std::string> environment = {})
 {
     sys::SpawnOptions options;
@@ -194,8 +207,7 @@ std::string WebStack::build()
 
     // The three packages, unpacked and filled as the installer does.
     for (std::string package : { "apache", "php", "mysql" }) {
-        if (auto error = run({ "unzip", "-q", "-o", dist_data_folder() + package + ".zip", "-d", m_install + package });
-            !error.empty())
+        if (auto error = unpack(dist_data_folder() + package + ".zip", m_install + package); !error.empty())
             return error;
     }
     auto apache = apache_folder();
@@ -234,7 +246,7 @@ std::string WebStack::build()
         return set.error().message;
 
     // The ODBC package registers its driver under this root.
-    if (auto error = run({ "unzip", "-q", "-o", dist_data_folder() + "odbc.zip", "-d", m_root + "/tmp/odbc" }); !error.empty())
+    if (auto error = unpack(dist_data_folder() + "odbc.zip", m_root + "/tmp/odbc"); !error.empty())
         return error;
     if (auto error = run({ m_root + "/tmp/odbc/install" }, { { "KIT_SYSROOT", m_root } }); !error.empty())
         return error;
