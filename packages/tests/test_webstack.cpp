@@ -154,14 +154,15 @@ TEST(WebStack, ServicesRunDetachedRestartGracefullyAndStopCompletely)
             (answer.body == "OK" ? answered : failed)++;
         }
     });
-    while (answered < 20)
-        std::this_thread::sleep_for(1ms);
+    auto wait_for_answers = [&](int count) {
+        for (int i = 0; i < 10000 && answered + failed < count; ++i)
+            std::this_thread::sleep_for(1ms);
+    };
+    wait_for_answers(20);
     auto restart = service::restart_service(WebStack::kApacheService, 30s);
     // The restart returns once the new configuration serves.
     auto fresh = stack.request("GET", "/", "fresh.example.gr");
-    int before = answered;
-    while (answered < before + 20)
-        std::this_thread::sleep_for(1ms);
+    wait_for_answers(answered + failed + 20);
     done = true;
     client.join();
     ASSERT_FALSE(restart.is_error()) << restart.error().message;
