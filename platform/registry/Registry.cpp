@@ -5,6 +5,7 @@
 #include "platform/sys/SystemRoot.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -74,6 +75,33 @@ ErrorOr<void> check_store_folder(std::string const& store)
             return Error { EPERM, "the folder " + above + " above the registry may be written by every user" };
     }
     return {};
+}
+
+// A store whose lock was not released within the bound: the operations that
+// follow in this process (a program's start reads several values) try for a
+// short while only, until a lock is had again, so that they fail in seconds
+// together, not the whole bound each.
+constexpr std::chrono::milliseconds kRetryWait { 200 };
+constexpr std::chrono::seconds kRememberHeld { 30 };
+std::mutex g_held_mutex;
+std::map<std::string, std::chrono::steady_clock::time_point> g_held_since;
+
+ErrorOr<sys::FileLock> lock_store(std::string const& path, sys::FileLock::Mode mode)
+{
+    auto const now = std::chrono::steady_clock::now();
+    std::chrono::milliseconds wait = kLockWait;
+    {
+        std::lock_guard guard(g_held_mutex);
+        if (auto it = g_held_since.find(path); it != g_held_since.end() && now - it->second < kRememberHeld)
+            wait = kRetryWait;
+    }
+    auto lock = sys::FileLock::lock(path, mode, wait);
+    std::lock_guard guard(g_held_mutex);
+    if (!lock.is_error())
+        g_held_since.erase(path);
+    else if (lock.error().code == ETIMEDOUT)
+        g_held_since.try_emplace(path, now);
+    return lock;
 }
 
 Error locked(std::string const& path, Error const& why)
@@ -154,7 +182,7 @@ ErrorOr<std::shared_ptr<Key const>> read_store(std::string const& path, Root roo
     if (sys::entry_info(path).kind == sys::EntryKind::Missing)
         return load_shared(path, root);
     TRY(check_store_folder(path));
-    auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Shared, kLockWait);
+    auto lock = lock_store(path, sys::FileLock::Mode::Shared);
     if (lock.is_error() && lock.error().code != EACCES)
         return locked(path, lock.error());
     return load_shared(path, root);
@@ -193,7 +221,7 @@ ErrorOr<void> with_write(std::string const& path, Root root, Function change)
 {
     TRY(ensure_folder_of(path));
     TRY(check_store_folder(path));
-    auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, kLockWait);
+    auto lock = lock_store(path, sys::FileLock::Mode::Exclusive);
     if (lock.is_error())
         return locked(path, lock.error());
     Key tree;

@@ -330,6 +330,12 @@ TEST(Registry, ALockHeldByAnotherUsersProgramFailsAfterTheBound)
         EXPECT_NE(written.error().message.find("in use by another program"), std::string::npos) << written.error().message;
         ASSERT_TRUE(read.is_error());
         EXPECT_EQ(read.error().code, ETIMEDOUT);
+        // The operations after it (a program's start reads several values)
+        // fail too, without each waiting the whole bound again.
+        auto const start = std::chrono::steady_clock::now();
+        for (auto name : { "Installation", "IP", "PHPRC" })
+            EXPECT_TRUE(r.read_value(kKey, name).is_error());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kLockWait);
     }
     EXPECT_EQ(read_file(path).value(), before);
     ASSERT_FALSE(r.set_value(kKey, "IP", Value::number(11)).is_error()) << "free again once that program ended";
