@@ -20,11 +20,12 @@ void transparent_blt(Raster& dest, int dest_x, int dest_y, int width, int height
         from = &copy;
     }
     for (int row = 0; row < a->height; ++row) {
-        Color* d = dest.pixels() + size_t(a->dest_y + row) * dest.width() + a->dest_x;
-        Color const* s = from->pixels() + size_t(a->src_y + row) * from->width() + a->src_x;
+        Color* __restrict d = dest.pixels() + size_t(a->dest_y + row) * dest.width() + a->dest_x;
+        Color const* __restrict s = from->pixels() + size_t(a->src_y + row) * from->width() + a->src_x;
+        // Every pixel is written (with itself where the key is), which the
+        // compiler turns into a vector select: no branch per pixel.
         for (int i = 0; i < a->width; ++i)
-            if ((s[i] & 0xFFFFFF) != key)
-                d[i] = s[i];
+            d[i] = (s[i] & 0xFFFFFF) != key ? s[i] : d[i];
     }
 }
 
