@@ -1,7 +1,5 @@
 #include "games/pointer/Tambor/TamborFrame.h"
 
-#include "platform/ui/TextRender.h"
-
 #include <cstring>
 
 namespace tambor {
@@ -49,13 +47,18 @@ std::vector<Rect> FramePainter::paint(platform::Raster& picture, Frame const& fr
     for (auto const& area : areas)
         copy_area(picture, m_background, area);
     TamborModel::render(picture, frame, m_sprites);
-    platform::ui::draw_text(picture, counter_x, counter_y, counter, counter_font(), window_text_colour);
+    if (counter != m_counter) {
+        m_counter = counter;
+        m_counter_mask = platform::ui::make_text_mask(counter, counter_font());
+    }
+    platform::ui::draw_text_mask(picture, counter_x, counter_y, m_counter_mask, window_text_colour);
     if (label.visible) {
         if (label.caption != m_caption) {
             m_caption = label.caption;
+            m_caption_mask = platform::ui::make_text_mask(m_caption, label_font());
             m_caption_x = (label.width - platform::ui::measure_text(m_caption, label_font()).width) / 2;
         }
-        platform::ui::draw_text(picture, label.x + m_caption_x, label.y, label.caption, label_font(), label_text_colour);
+        platform::ui::draw_text_mask(picture, label.x + m_caption_x, label.y, m_caption_mask, label_text_colour);
     }
     return areas;
 }

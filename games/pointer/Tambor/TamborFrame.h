@@ -9,6 +9,7 @@
 #include "games/pointer/Tambor/TamborModel.h"
 #include "platform/ui/Forward.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextRender.h"
 
 #include <optional>
 #include <string>
@@ -37,7 +38,11 @@ private:
     SpriteSet m_sprites;
     bool m_painted = false;
     std::optional<platform::ui::Rect> m_last_target;
+    // The two texts, drawn once each time they change and laid on every frame.
+    std::string m_counter;
+    platform::ui::TextMask m_counter_mask;
     std::string m_caption;
+    platform::ui::TextMask m_caption_mask;
     int m_caption_x = 0; // the caption's left edge inside the label
 };
 

@@ -68,10 +68,12 @@ static void apply(platform::ui::Timer& timer, TimerState const& wanted, TimerSta
 
 void frmGame::show(std::optional<Frame> const& frame)
 {
+    // The label only when it changed: moving a control lays the window out again.
     auto const& label = m_model.label();
-    if (label.visible)
+    if (label.visible && targetLabel.bounds() != platform::ui::Rect { label.x, label.y, label.width, label.height })
         targetLabel.set_bounds(label.x, label.y, label.width, label.height);
-    targetLabel.set_visible(label.visible);
+    if (label.visible != targetLabel.is_visible())
+        targetLabel.set_visible(label.visible);
     if (frame) {
         if (frame->warp_pointer)
             throw_pointer_to_centre();
