@@ -46,6 +46,7 @@ struct Game {
 Game const games[] = {
     { "Click", CLICK_EXE, "Απλό κλικ", 350, 273 },
     { "Tambor", TAMBOR_EXE, "Μετακίνηση και Απλό κλικ", 340, 100 },
+    { "Sorrel", SORREL_EXE, "Διπλό κλικ", 250, 150 },
 };
 
 // The first visible top-level window with that name, or 0.

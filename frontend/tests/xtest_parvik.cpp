@@ -399,7 +399,8 @@ TEST_P(ParvikGameTile, StartsTheGameWhichHandsTheWindowBackOnEsc)
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, ParvikGameTile,
-    ::testing::Values(TileCase { "Tambor", "Tambor", "Μετακίνηση και Απλό κλικ", 910, 40 }),
+    ::testing::Values(TileCase { "Tambor", "Tambor", "Μετακίνηση και Απλό κλικ", 910, 40 },
+        TileCase { "Sorrel", "Sorrel", "Διπλό κλικ", 910, 120 }),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(ParvikTest, OnlyExactCommandWordsActAndExitEnds)
