@@ -22,12 +22,12 @@ void BM_TamborTick(benchmark::State& state)
     games::ClockRandom random(1);
     tambor::TamborModel model(random);
     model.pause_ended();
-    tambor::FramePainter painter(pictures.background, pictures.sprite_set());
+    tambor::FramePainter painter(pictures.sky, pictures.sprites, pictures.texts);
     platform::Raster picture(tambor::field_width, tambor::field_height);
-    painter.paint(picture, model.first_frame(), model.counter_text(), model.label());
+    painter.paint(picture, model.first_frame(), 10, model.label(), 5);
     for (auto _ : state) {
         auto const frame = model.animation_frame();
-        auto areas = painter.paint(picture, frame, model.counter_text(), model.label());
+        auto areas = painter.paint(picture, frame, 10, model.label(), 5);
         benchmark::DoNotOptimize(areas.data());
         benchmark::ClobberMemory();
     }

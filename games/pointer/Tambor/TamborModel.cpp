@@ -154,8 +154,8 @@ std::string TamborModel::counter_text() const { return print_form(hits_to_win - 
 void TamborModel::render(platform::Raster& back_buffer, Frame const& frame, SpriteSet const& sprites)
 {
     for (auto const& item : frame.draws)
-        if (auto const* sprite = sprites[size_t(item.sprite)])
-            myTransparentModule::TransparentBltNew(back_buffer, *sprite, int16_t(item.x), int16_t(item.y),
+        if (auto const sprite = sprites[size_t(item.sprite)]; !sprite.is_empty())
+            myTransparentModule::TransparentBltNew(back_buffer, sprite, int16_t(item.x), int16_t(item.y),
                 sprite_info(item.sprite).key);
 }
 

@@ -125,8 +125,8 @@ struct Frame {
     bool operator==(Frame const&) const = default;
 };
 
-// The picture to draw on each sprite: sprites[int(SpriteId)]. A null entry draws nothing.
-using SpriteSet = std::array<platform::Raster const*, sprite_count>;
+// The picture to draw on each sprite: sprites[int(SpriteId)]. An empty one draws nothing.
+using SpriteSet = std::array<platform::RasterView, sprite_count>;
 
 class TamborModel {
 public:

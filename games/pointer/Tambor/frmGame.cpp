@@ -19,7 +19,7 @@ frmGame::frmGame()
     : shell::frmGame(tambor_info())
     , m_pictures(load_pictures())
     , m_model(m_random)
-    , m_painter(m_pictures.background, m_pictures.sprite_set())
+    , m_painter(m_pictures.sky, m_pictures.sprites, m_pictures.texts)
     , Picture1(m_form, 0, 0, field_width, field_height, 0x000000)
     , targetLabel(m_form, 0, 0, label_first_width, label_first_height)
 {
@@ -77,7 +77,8 @@ void frmGame::show(std::optional<Frame> const& frame)
     if (frame) {
         if (frame->warp_pointer)
             throw_pointer_to_centre();
-        auto areas = m_painter.paint(Picture1.image(), *frame, m_model.counter_text(), label);
+        auto areas = m_painter.paint(Picture1.image(), *frame, hits_to_win - m_model.state().successTime, label,
+            m_model.state().countdown);
         Picture1.refresh(areas);
     }
     apply(Timer1, m_model.timer1(), m_timer1);

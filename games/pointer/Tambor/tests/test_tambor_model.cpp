@@ -384,7 +384,7 @@ TEST(TamborRender, EachSpriteWithItsOwnKeyColour)
         r.set_pixel(0, 0, info.key);
         r.set_pixel(1, 0, info.id == SpriteId::Elikas ? platform::rgb(255, 0, 0) : platform::rgb(255, 255, 255));
         pictures[size_t(info.id)] = r;
-        sprites[size_t(info.id)] = &pictures[size_t(info.id)];
+        sprites[size_t(info.id)] = pictures[size_t(info.id)].view();
     }
     for (auto const& info : sprite_table) {
         Raster back(3, 1, 0x777777);
