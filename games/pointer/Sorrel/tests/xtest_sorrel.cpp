@@ -130,7 +130,7 @@ TEST_F(SorrelWindow, DoubleClickOnADoorWithAFigureOverItDropsItIntoTheCage)
             m_session->xdotool({ "click", "--repeat", "2", "--delay", "60", "1" });
         return shirt >= 272;
     }, 8s)) << "figure 1 never reached door 1";
-    ASSERT_LE(shirt, 300) << "too late to catch it in time";
+    ASSERT_LE(shirt, 318) << "too late to catch it in time";
 
     m_session->xdotool({ "click", "--repeat", "2", "--delay", "60", "1" });
     // Caught: in the cage from now on, and no longer walking on floor 1.

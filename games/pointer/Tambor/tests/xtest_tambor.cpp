@@ -106,10 +106,11 @@ protected:
                     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
                 }
             }
-        if (x1 < 0 || x1 - x0 < 30 || y1 - y0 < 30)
+        if (x1 < 0 || x1 - x0 < 30 || y1 - y0 < 10)
             return std::nullopt;
-        // The ring is centred in the 53 x 53 picture.
-        return std::pair { (x0 + x1) / 2 - 26, (y0 + y1) / 2 - 26 };
+        // The ring is centred across the 53 x 53 picture and its top is 2 to
+        // 4 rows below the picture's (clouds may hide the ring's lower part).
+        return std::pair { (x0 + x1) / 2 - 26, y0 - 3 };
     }
 
     std::unique_ptr<testsupport::XSession> m_session;
