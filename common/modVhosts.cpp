@@ -2,6 +2,7 @@
 
 #include "common/modVhosts.h"
 
+#include "platform/service/Services.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SystemRoot.h"
@@ -91,6 +92,11 @@ modGeneral::StringList ReadLines(std::string const& path)
         start = end + 1;
     }
     return lines;
+}
+
+bool RestartService(std::string const& name)
+{
+    return !platform::service::restart_service(name).is_error();
 }
 
 bool ClearHostsAttributes(std::string const& path)
@@ -199,6 +205,3 @@ bool AddSchoolVirtualHost(std::string const& apacheFolder, std::string const& sc
 }
 
 }
-
-// TEMPORARY until the service layer's implementation is merged.
-bool modVhosts::RestartService(std::string const&) { return false; }
