@@ -136,10 +136,10 @@ void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
     page.splash("Εγκατάσταση Joomla!...", false);
     auto installed = installer.InstallSite(user, progress);
     if (installed.status != Status::Installed) {
-        page.splash("", true);
         report_install_failure(installed);
         warn("Δεν ήταν δυνατή η εγκατάσταση του Joomla!");
         page.close_database();
+        page.splash("", true);
         return;
     }
 
