@@ -116,7 +116,10 @@ void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
 
     // 4. The database as root.
     page.splash("Άνοιγμα βάσης δεδομένων...", false);
-    page.open_database();
+    if (!page.open_database()) {
+        page.splash("", true);
+        return;
+    }
 
     // 5. The web server's side.
     page.splash("Δημιουργία σελίδας...", false);
@@ -177,7 +180,10 @@ void CreateStudentSite(frmMain& window)
             (void)wb->set_value(name, "");
     };
     page.push_site_list = [&window] { window.PushSiteList(); };
-    page.open_database = modDatabase::OpenDatabase;
+    page.open_database = [] {
+        modDatabase::OpenDatabase();
+        return true;
+    };
     page.close_database = modDatabase::CloseDatabase;
     page.splash = ShowSplash;
     page.idle = ui::do_events;

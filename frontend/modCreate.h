@@ -16,7 +16,9 @@ struct CreateCommandPage {
     std::function<std::string(std::string const& name)> read_input;  // the value of a page input
     std::function<void(std::string const& name)> empty_input;
     std::function<void()> push_site_list;                            // SiteList to the page
-    std::function<void()> open_database;   // returns with the database open, or ends the program
+    // True with the database open; false when the program ends (the
+    // program's own never returns then).
+    std::function<bool()> open_database;
     std::function<void()> close_database;
     std::function<void(std::string const& text, bool hide)> splash; // ShowSplash
     std::function<void()> idle;            // lets window events run

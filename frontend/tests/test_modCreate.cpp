@@ -70,7 +70,10 @@ protected:
             events.push_back("empty " + name);
         };
         page.push_site_list = [this] { events.push_back("push " + std::to_string(modMain::SiteList.size() - 1)); };
-        page.open_database = [this] { events.push_back("open"); };
+        page.open_database = [this] {
+            events.push_back("open");
+            return true;
+        };
         page.close_database = [this] { events.push_back("close"); };
         page.splash = [this](std::string const& text, bool hide) { events.push_back(hide ? "hide" : "splash " + text); };
         page.idle = [] { };
