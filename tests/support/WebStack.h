@@ -13,11 +13,15 @@
 // test's own) and "jmorvanemysql" (port 7066 of loopback) registered and
 // started. While it lives, KIT_SYSROOT and ODBCSYSINI of this process point
 // at it; the destructor stops and removes both services, and puts the two
-// variables back.
+// variables back (the files stay in the test folder for a look afterwards).
 //
-// Port 80 and the services' user switch need root. MariaDB's port 7066 is
-// fixed, so two stacks on one machine cannot run at once: the constructor
-// waits (bounded) for a machine-wide lock that the other holder releases.
+// The constructor moves this process into a network namespace of its own
+// (loopback only), so that ports 80 and 7066 and the address 127.0.0.1 that
+// the create command's connection string names are this test's alone: make
+// the stack before any other socket or thread of the test. Needs root (port
+// 80, the namespace, the servers' switch to www-data and mysql).
+//
+// Link the library morvane_webstack; it builds the packages first.
 
 #include <string>
 
@@ -29,6 +33,7 @@ struct WebStackOptions {
     std::string site_db_password = "4682";    // "SiteDbPassword"; "" leaves it unset
     std::string site_admin_password = "4682"; // "SiteAdminPassword"; "" leaves it unset
     bool start = true;                        // false: registered, not started
+    std::string folder_name;                  // test folder; empty: the running GoogleTest case's
 };
 
 class WebStack {
@@ -80,7 +85,8 @@ private:
     std::string m_address;
     std::string m_old_sysroot, m_old_odbcsysini;
     bool m_had_sysroot = false, m_had_odbcsysini = false;
-    int m_lock_fd = -1;
+    bool m_environment_set = false;
+    bool m_registered = false;
 };
 
 }
