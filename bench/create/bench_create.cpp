@@ -43,7 +43,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_create needs root (Apache on port 80 of a loopback address)\n");
         return 1;
     }
-    stacktest::SiteStack site;
+    testsupport::WebStackOptions options;
+    options.folder_name = "bench_create";
+    stacktest::SiteStack site(options);
     if (!site.ok()) {
         std::fprintf(stderr, "the web stack did not start: %s\n", site.stack().error().c_str());
         return 1;

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using stacktest::SiteStack;
@@ -22,11 +23,9 @@ namespace {
 std::string const kSuccess = "Ο νέος χρήστης δημιουργήθηκε. Τα στοιχεία σύνδεσης για την σελίδα διαχείρισης είναι:\r\n\r\n"
                              "Όνομα χρήστη: admin\r\nΚωδικός πρόσβασης: ";
 
-#define START_STACK(site)                                       \
-    do {                                                        \
-        if (::getuid() != 0)                                    \
-            GTEST_SKIP() << "the web stack needs root";         \
-        ASSERT_TRUE((site).ok()) << (site).stack().error();     \
+#define START_STACK(site)                                   \
+    do {                                                    \
+        ASSERT_TRUE((site).ok()) << (site).stack().error(); \
     } while (false)
 
 std::string messages(std::vector<stacktest::Box> const& boxes)
@@ -62,20 +61,18 @@ std::string csrf_token(std::string const& html)
 
 class CreateStack : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { site = new SiteStack(); }
-    static void TearDownTestSuite()
-    {
-        delete site;
-        site = nullptr;
-    }
     void SetUp() override
     {
-        START_STACK(*site);
-        site->boxes.clear();
+        if (::getuid() != 0)
+            GTEST_SKIP() << "the web stack needs root";
+        m_site = std::make_unique<SiteStack>();
+        site = m_site.get();
+        ASSERT_TRUE(site->ok()) << site->stack().error();
     }
-    static SiteStack* site;
+    void TearDown() override { m_site.reset(); }
+    std::unique_ptr<SiteStack> m_site;
+    SiteStack* site = nullptr;
 };
-SiteStack* CreateStack::site = nullptr;
 
 // " Beta ": folders, virtual host, hosts line, database, account, tables
 // with the prefix, both templates filled; the site answers through Apache
@@ -223,6 +220,8 @@ TEST(CreateStackRootPassword, PromptThenTheRightAnswer)
 {
     testsupport::WebStackOptions options;
     options.root_password = "Sxoleio-7";
+    if (::getuid() != 0)
+        GTEST_SKIP() << "the web stack needs root";
     SiteStack site(options);
     START_STACK(site);
     // The school has not told the kit: the setting is absent, "4682" is tried.
@@ -251,6 +250,8 @@ TEST(CreateStackSettings, PasswordsFromTheSettings)
     testsupport::WebStackOptions options;
     options.site_db_password = "d'b;pw\\";
     options.site_admin_password = "Διαχ-9";
+    if (::getuid() != 0)
+        GTEST_SKIP() << "the web stack needs root";
     SiteStack site(options);
     START_STACK(site);
     site.create("lambda");
