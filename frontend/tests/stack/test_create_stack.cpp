@@ -126,7 +126,7 @@ TEST_F(CreateStack, PupilsSiteEndToEnd)
     EXPECT_EQ(home.status, 200) << home.body;
 
     // The administrator logs in, adds an article; the home page shows it.
-    std::string jar = testsupport::make_current_test_folder() + "cookies.txt";
+    std::string jar = site->stack().system_root() + "/cookies.txt";
     auto login_page = stacktest::curl(site->stack(), "http://" + domain + "/admin.php", jar);
     ASSERT_EQ(login_page.status, 200) << login_page.body;
     std::string token = csrf_token(login_page.body);
@@ -195,7 +195,8 @@ TEST_F(CreateStack, TwoSitesAnswerSideBySide)
 TEST_F(CreateStack, MissingArchiveOrTemplate)
 {
     std::string kit = modMain::ProgramFolder;
-    modMain::ProgramFolder = testsupport::make_current_test_folder();
+    modMain::ProgramFolder = site->stack().system_root() + "/empty-kit/";
+    fs::create_directories(modMain::ProgramFolder);
     site->create("eta");
     modMain::ProgramFolder = kit;
     ASSERT_EQ(site->boxes.size(), 2u) << messages(site->boxes);

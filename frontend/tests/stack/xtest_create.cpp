@@ -48,7 +48,7 @@ protected:
             GTEST_SKIP() << "the web stack needs root";
         m_stack = std::make_unique<testsupport::WebStack>();
         ASSERT_TRUE(m_stack->ok()) << m_stack->error();
-        m_folder = testsupport::make_current_test_folder();
+        m_folder = m_stack->system_root() + "/window/"; // beside the stack, in the same test folder
         std::string const domain = m_stack->domain();
 
         // The installer's domain step: the school's hosts lines and virtual host.
@@ -131,8 +131,10 @@ TEST_F(CreateInWindow, PupilCreatesASiteFromThePage)
     m_x->xdotool({ "click", "1" });
 
     std::string box;
-    ASSERT_TRUE(eventually([&] { return !(box = window_titled("Στοιχεία σύνδεσης")).empty(); }, 30s))
-        << read_text(m_folder + "parvik.log");
+    bool shown = eventually([&] { return !(box = window_titled("Στοιχεία σύνδεσης")).empty(); }, 30s);
+    if (!shown)
+        m_x->screenshot(m_folder + "no-success.png");
+    ASSERT_TRUE(shown) << "see " << m_folder << "no-success.png\n" << read_text(m_folder + "parvik.log");
     m_x->screenshot(m_folder + "success.png");
     close_box(box);
     std::string refused;
