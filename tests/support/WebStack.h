@@ -67,12 +67,15 @@ public:
     // A POST of a form body to http://<address>/<path> with the given Host
     // header (empty: the address); the status code and body, or status 0 when
     // the server did not answer. For tests and benchmarks.
+    // `headers`: further request header lines, each ending in CR LF (a
+    // cookie). The answer's header lines come back in `headers`.
     struct Answer {
         int status = 0;
+        std::string headers;
         std::string body;
     };
     Answer request(std::string const& method, std::string const& path, std::string const& host = {},
-        std::string const& form_body = {}) const;
+        std::string const& form_body = {}, std::string const& headers = {}) const;
 
 private:
     std::string build();
