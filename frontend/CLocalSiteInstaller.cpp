@@ -101,9 +101,11 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
     fill_template(siteFolder + "db.sql", modSite::fFillDbScript, values);
     std::string const sitePassword = modDatabase::fPasswordSetting("SiteDbPassword");
     std::string const passwordFile = siteFolder + "dbpassword.php";
+    // Readable by its owner and the web server's group only.
     if (sys::replace_file_atomically(passwordFile, "<?php return " + modSite::fPhpString(sitePassword) + ";\n",
             sys::Durability::Sync, 0640)
-            .is_error())
+            .is_error()
+        || sys::change_group(passwordFile, modSite::kWebServerGroup).is_error())
         return failed(Status::ScriptFailed, "dbpassword.php");
 
     // 9. The SQL through the client; a failed load fails the installation.
