@@ -9,8 +9,10 @@
 // out for pupils without administrator rights.)
 
 #include "common/modVhosts.h"
+#include "platform/core/Error.h"
 
 #include <functional>
+#include <future>
 #include <string>
 
 struct SiteProgress {
@@ -49,4 +51,12 @@ class CLocalSiteInstaller : public CSiteInstaller {
 public:
     modVhosts::SiteHostResult CreateSiteHost(std::string const& userName, SiteProgress const&) override;
     SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) override;
+
+private:
+    // The administrator's password hash takes a bcrypt's time (some 60 ms):
+    // it is made on a worker thread from the first step on, while the web
+    // server restarts and the site is unpacked and loaded.
+    void start_admin_hash();
+    std::string m_adminPassword;
+    std::future<platform::ErrorOr<std::string>> m_adminHash;
 };
