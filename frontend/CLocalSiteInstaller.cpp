@@ -8,7 +8,6 @@
 #include "frontend/modMain.h"
 #include "frontend/modSite.h"
 #include "platform/db/Database.h"
-#include "platform/db/MysqlClient.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/sys/Files.h"
 
@@ -120,9 +119,8 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
 
     // 9. The SQL through the client; a failed load fails the installation.
     show(progress, "Φόρτωση βάσης δεδομένων...");
-    auto loaded = db::run_script({ modMain::InstallFolder + "mysql/bin/mysql", "root", modMain::RootPassword,
-                                     "localhost", std::stoi(modSite::kPort) },
-        siteFolder + "db.sql", progress.idle);
+    auto loaded = modDatabase::RunMysqlScript(modMain::InstallFolder + "mysql/bin/mysql", siteFolder + "db.sql",
+        progress.idle);
     if (loaded.is_error())
         return failed(Status::ScriptFailed, loaded.error().message);
 
