@@ -115,7 +115,7 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
             sys::Durability::Sync, 0640)
             .is_error()
         || sys::change_group(passwordFile, modSite::kWebServerGroup).is_error())
-        return failed(Status::ScriptFailed, "dbpassword.php");
+        return failed(Status::FileNotWritten, passwordFile);
 
     // 9. The SQL through the client; a failed load fails the installation.
     show(progress, "Φόρτωση βάσης δεδομένων...");

@@ -27,6 +27,7 @@ struct SiteInstallResult {
         NoBaseZip,        // base.zip is not beside the front end
         UnzipFailed,
         NoConnection,     // no database connection is open
+        FileNotWritten,   // detail: the file (the site's database password)
         ScriptFailed,     // the SQL client failed; detail: what it said
         GrantsFailed,     // detail: the server's text
         AdminNotSet,      // the administrator's password could not be set; detail

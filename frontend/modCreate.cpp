@@ -48,6 +48,9 @@ void report_install_failure(SiteInstallResult const& result)
     case Status::ScriptFailed:
         warn("Δεν ήταν δυνατή η φόρτωση της βάσης δεδομένων της σελίδας:\r\n\r\n" + result.detail);
         break;
+    case Status::FileNotWritten:
+        warn("Δεν ήταν δυνατή η εγγραφή του αρχείου " + result.detail);
+        break;
     case Status::GrantsFailed:
         warn("Δεν ήταν δυνατή η δημιουργία του λογαριασμού της βάσης δεδομένων:\r\n\r\n" + result.detail);
         break;

@@ -188,6 +188,8 @@ TEST_F(CreateCommand, InstallFailuresSayWhatFailedThenThatTheSiteWasNotInstalled
              { Status::ScriptFailed, "ERROR 1064 (42000) at line 3",
                  { warning("Δεν ήταν δυνατή η φόρτωση της βάσης δεδομένων της σελίδας:\r\n\r\nERROR 1064 (42000) at line 3"),
                      not_installed } },
+             { Status::FileNotWritten, "/x/dbpassword.php",
+                 { warning("Δεν ήταν δυνατή η εγγραφή του αρχείου /x/dbpassword.php"), not_installed } },
              { Status::GrantsFailed, "no",
                  { warning("Δεν ήταν δυνατή η δημιουργία του λογαριασμού της βάσης δεδομένων:\r\n\r\nno"), not_installed } },
              { Status::AdminNotSet, "admin",
