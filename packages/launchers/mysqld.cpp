@@ -99,10 +99,15 @@ std::string first_start_script(std::string const& password)
     return script + "FLUSH PRIVILEGES;\n";
 }
 
-platform::ErrorOr<int> run_to_end(std::vector<std::string> const& command, std::string const& input = {})
+enum class Output { Log, Hidden };
+
+platform::ErrorOr<int> run_to_end(std::vector<std::string> const& command, std::string const& input = {},
+    Output output = Output::Log)
 {
     platform::sys::SpawnOptions options;
     options.input_file = input;
+    if (output == Output::Hidden)
+        options.output = platform::sys::SpawnOptions::Output::Null;
     auto pid = TRY(platform::sys::spawn(command, options));
     auto code = TRY(platform::sys::wait_for(pid, 300s));
     if (!code) {
@@ -134,7 +139,8 @@ platform::ErrorOr<void> initialise(std::string const& ini, ServerSettings const&
     auto password = launcher::installation_setting("DbRootPassword", "4682");
     TRY(platform::sys::replace_file_atomically(script_path, first_start_script(password),
         platform::sys::Durability::NoSync, 0600));
-    auto bootstrap = run_to_end({ kServer, "--defaults-file=" + ini, "--bootstrap" }, script_path);
+    // Its messages stay out of the log: an error may quote the script.
+    auto bootstrap = run_to_end({ kServer, "--defaults-file=" + ini, "--bootstrap" }, script_path, Output::Hidden);
     (void)platform::sys::remove_file(script_path);
     code = TRY(std::move(bootstrap));
     if (code != 0)

@@ -14,6 +14,8 @@
 // started. While it lives, KIT_SYSROOT and ODBCSYSINI of this process point
 // at it; the destructor stops and removes both services, and puts the two
 // variables back (the files stay in the test folder for a look afterwards).
+// A guard process removes both services too when the test dies before its
+// destructor runs (killed at a time-out, crashed), so no server is left.
 //
 // The constructor moves this process into a network namespace of its own
 // (loopback only), so that ports 80 and 7066 and the address 127.0.0.1 that
@@ -90,6 +92,7 @@ private:
     bool m_had_sysroot = false, m_had_odbcsysini = false;
     bool m_environment_set = false;
     bool m_registered = false;
+    int m_guard_fd = -1;
 };
 
 }
