@@ -188,6 +188,18 @@ TEST(WebStack, ServicesRunDetachedRestartGracefullyAndStopCompletely)
     }
     EXPECT_EQ(stack.request("POST", "/ping.php", {}, "t=1").status, 0);
 
+    // A configuration that does not parse: the reload refuses it, the fallback
+    // start fails, and the restart says why in Apache's own words.
+    auto vhosts = stack.apache_folder() + "conf/extra/httpd-vhosts.conf";
+    auto good = sys::read_file(vhosts).value_or("");
+    ASSERT_FALSE(service::start_service(WebStack::kApacheService, 30s).is_error());
+    ASSERT_FALSE(sys::append_file(vhosts, "\nNoSuchDirective here\n").is_error());
+    auto broken = service::restart_service(WebStack::kApacheService, 10s);
+    ASSERT_TRUE(broken.is_error());
+    EXPECT_NE(broken.error().message.find("NoSuchDirective"), std::string::npos) << broken.error().message;
+    EXPECT_EQ(service::service_state(WebStack::kApacheService).value(), service::State::Stopped);
+    ASSERT_FALSE(sys::write_file(vhosts, good).is_error());
+
     // The launchers drive the same services.
     auto started = sys::run_and_capture({ stack.apache_folder() + "bin/httpd", "-k", "start", "-n", WebStack::kApacheService }, 30s);
     EXPECT_EQ(started.value_or({}).exit_code, 0);
