@@ -51,11 +51,13 @@ void CLocalSiteInstaller::start_admin_hash()
     m_adminHash = std::async(std::launch::async, [password = m_adminPassword] { return db::bcrypt_hash(password); });
 }
 
-modVhosts::SiteHostResult CLocalSiteInstaller::CreateSiteHost(std::string const& userName, SiteProgress const& progress)
+SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(std::string const& userName, SiteProgress const& progress)
 {
     start_admin_hash();
-    return modVhosts::CreateSiteHost(userName, { modMain::ApacheFolder, modMain::SchoolDomain, modMain::HostsIp },
-        progress.show);
+    SiteHostOutcome outcome;
+    outcome.result = modVhosts::CreateSiteHost(userName,
+        { modMain::ApacheFolder, modMain::SchoolDomain, modMain::HostsIp }, progress.show, &outcome.detail);
+    return outcome;
 }
 
 SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, SiteProgress const& progress)

@@ -20,6 +20,11 @@ struct SiteProgress {
     std::function<void()> idle;                        // while waiting for a child program
 };
 
+struct SiteHostOutcome {
+    modVhosts::SiteHostResult result = modVhosts::SiteHostResult::Added;
+    std::string detail; // NotRestarted: what the restart said
+};
+
 struct SiteInstallResult {
     enum class Status {
         Installed,
@@ -41,7 +46,7 @@ struct SiteInstallResult {
 class CSiteInstaller {
 public:
     virtual ~CSiteInstaller() = default;
-    virtual modVhosts::SiteHostResult CreateSiteHost(std::string const& userName, SiteProgress const&) = 0;
+    virtual SiteHostOutcome CreateSiteHost(std::string const& userName, SiteProgress const&) = 0;
     virtual SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) = 0;
 };
 
@@ -50,7 +55,7 @@ public:
 // password, and the password settings of the installation key.
 class CLocalSiteInstaller : public CSiteInstaller {
 public:
-    modVhosts::SiteHostResult CreateSiteHost(std::string const& userName, SiteProgress const&) override;
+    SiteHostOutcome CreateSiteHost(std::string const& userName, SiteProgress const&) override;
     SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) override;
 
 private:

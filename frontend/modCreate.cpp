@@ -64,13 +64,15 @@ void report_install_failure(SiteInstallResult const& result)
     }
 }
 
-std::string host_failure_detail(modVhosts::SiteHostResult result)
+std::string host_failure_detail(SiteHostOutcome const& outcome)
 {
-    switch (result) {
+    switch (outcome.result) {
     case modVhosts::SiteHostResult::VhostsNotWritten:
         return "\r\n\r\nΔεν ήταν δυνατή η εγγραφή του αρχείου " + modMain::ApacheFolder + "conf/extra/httpd-vhosts.conf";
     case modVhosts::SiteHostResult::HostsNotWritten:
         return "\r\n\r\nΔεν ήταν δυνατή η εγγραφή του αρχείου hosts";
+    case modVhosts::SiteHostResult::NotRestarted:
+        return "\r\n\r\nΔεν ήταν δυνατή η επανεκκίνηση του διακομιστή ιστοσελίδων:\r\n" + outcome.detail;
     default:
         return {};
     }
@@ -127,7 +129,7 @@ void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
     // 5. The web server's side.
     page.splash("Δημιουργία σελίδας...", false);
     auto host = installer.CreateSiteHost(user, progress);
-    if (host != modVhosts::SiteHostResult::Added) {
+    if (host.result != modVhosts::SiteHostResult::Added) {
         warn("Δεν ήταν δυνατή η δημιουργία του λογαριασμού" + host_failure_detail(host));
         page.close_database();
         page.splash("", true);

@@ -7,6 +7,7 @@
 #include "frontend/tests/stack/SiteStack.h"
 #include "platform/http/Http.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/Files.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -279,4 +280,19 @@ TEST(CreateStackSettings, PasswordsFromTheSettings)
     std::string const jar = site.stack().system_root() + "/cookies.txt";
     EXPECT_EQ(admin_login(site.stack(), domain, "4682", jar).status, 200) << "the default no longer opens it";
     EXPECT_EQ(admin_login(site.stack(), domain, "Διαχ-9", jar).status, 303);
+}
+
+// A virtual-host template that Apache cannot parse: the server does not come
+// back, and the command says so with Apache's words instead of a success.
+TEST_F(CreateStack, WebServerThatDoesNotComeBackIsReported)
+{
+    std::string const vhosts_txt = site->apache() + "conf/vhosts.txt";
+    ASSERT_FALSE(platform::sys::write_file(vhosts_txt, "<VirtualHost %IP%:80>\nServerNam %DOMAIN%\n").is_error());
+    site->create("mu");
+    ASSERT_EQ(site->boxes.size(), 1u) << messages(site->boxes);
+    EXPECT_EQ(site->boxes[0].text.rfind("Δεν ήταν δυνατή η δημιουργία του λογαριασμού\r\n\r\nΔεν ήταν δυνατή η "
+                                        "επανεκκίνηση του διακομιστή ιστοσελίδων:\r\n", 0),
+        0u)
+        << site->boxes[0].text;
+    EXPECT_FALSE(site->has_row("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'mu_joomla'"));
 }
