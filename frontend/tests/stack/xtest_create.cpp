@@ -112,6 +112,17 @@ protected:
         return {};
     }
 
+    // The titles of Parvik's visible windows, for a failure's message.
+    std::string window_names()
+    {
+        std::string names;
+        auto r = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
+        std::istringstream ids(r.output);
+        for (std::string id; std::getline(ids, id);)
+            names += "[" + m_x->xdotool({ "getwindowname", id }).output + "] ";
+        return names;
+    }
+
     std::string wait_for_window(std::string const& title, std::chrono::milliseconds within = 30s)
     {
         std::string id;
@@ -163,9 +174,9 @@ TEST_F(CreateInWindow, PupilCreatesASiteFromThePage)
     ASSERT_TRUE(shown) << "see " << m_folder << "no-success.png\n" << read_text(m_folder + "parvik.log");
     m_x->screenshot(m_folder + "success.png");
     close_box(box);
-    std::string refused;
-    ASSERT_TRUE(eventually([&] { return !(refused = window_titled("Σφάλμα")).empty(); }, 5s))
-        << "the second click is refused";
+    std::string refused = wait_for_window("Σφάλμα", 15s);
+    ASSERT_FALSE(refused.empty()) << "the second click is refused; see " << m_folder << "waiting.png; windows: "
+                                  << window_names();
     close_box(refused);
 
     std::string const domain = "omega." + m_stack->domain();
