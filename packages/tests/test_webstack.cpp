@@ -229,6 +229,21 @@ TEST(WebStack, FirstStartSetsTheRootPasswordOfTheSetting)
     EXPECT_EQ(sys::entry_info(stack.mysql_folder() + "first-start.sql").kind, sys::EntryKind::Missing);
     auto log = sys::read_file(stack.system_root() + "/var/log/morvane/jmorvanemysql.log").value_or("");
     EXPECT_EQ(log.find("an'other"), std::string::npos);
+
+    // A data folder without the mark of a finished first start is moved
+    // aside whole (nothing deleted) and the first start is done again.
+    EXPECT_EQ(sql(stack, "an'other\\one", "CREATE DATABASE keepme").exit_code, 0);
+    ASSERT_FALSE(service::stop_service(WebStack::kMysqlService, 30s).is_error());
+    ASSERT_FALSE(sys::remove_file(stack.mysql_folder() + "data/morvane-initialised").is_error());
+    auto restarted = service::start_service(WebStack::kMysqlService, 60s);
+    ASSERT_FALSE(restarted.is_error()) << restarted.error().message;
+    EXPECT_EQ(sql(stack, "an'other\\one", "SHOW DATABASES LIKE 'keepme'").output, "");
+    std::string aside;
+    for (auto const& name : sys::list_folder(stack.mysql_folder()).value_or({}))
+        if (name.starts_with("data.unfinished-"))
+            aside = stack.mysql_folder() + name;
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(sys::entry_info(aside + "/keepme").kind, sys::EntryKind::Folder);
 }
 
 TEST(WebStack, GuardRemovesTheServicesWhenTheTestIsKilled)
