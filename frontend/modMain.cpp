@@ -21,16 +21,31 @@ std::string read_key_value(char const* name)
 
 }
 
-std::string fProgramFolderOfExecutable()
+NetworkLimits fNetworkLimits()
 {
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    std::string folder = exe.parent_path().string();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
+    NetworkLimits limits;
+    auto read = [](char const* name, std::chrono::milliseconds& value) {
+        auto number = modGeneral::fRegReadDword(modGeneral::HKEY_LOCAL_MACHINE, kInstallationKey, name, false);
+        if (number > 0)
+            value = std::chrono::milliseconds(number);
+    };
+    read(kNetworkTimeLimitValue, limits.total);
+    read(kPingTimeLimitValue, limits.ping);
+    return limits;
+}
+
+void SetNetworkDeadlines(NetworkLimits const& limits, std::chrono::steady_clock::time_point start)
+{
+    NetworkDeadline = start + limits.total;
+    ContentDeadline = std::max(start, *NetworkDeadline - 2 * limits.ping);
+}
+
+std::optional<std::chrono::steady_clock::time_point> fPingDeadline(NetworkLimits const& limits)
+{
+    auto deadline = std::chrono::steady_clock::now() + limits.ping;
+    if (NetworkDeadline && *NetworkDeadline < deadline)
+        deadline = *NetworkDeadline;
+    return deadline;
 }
 
 std::string fHostsIpFrom(std::string const& value)

@@ -250,6 +250,7 @@ bool CNetGet::read_response(int method, std::string const& url, std::string cons
 
     platform::http::Request request;
     request.url = url;
+    request.max_body_bytes = m_max_bytes;
     if (method == 1) {
         request.method = platform::http::Method::Post;
         request.body = platform::sys::utf8_to_cp1253(body);

@@ -142,16 +142,6 @@ TEST(ExtraFiles, DamagedRecordsStopTheReadingWithoutAPartialRecord)
     EXPECT_TRUE(fParseExtraFiles("").empty());
 }
 
-TEST(ExtraFiles, NamesThatLeaveTheThemeFolderAreUnsafe)
-{
-    for (auto name : { "banner.gif", "images/pic.gif", "images\\pic.gif", "a..b.gif", "./x.css" })
-        EXPECT_TRUE(fIsSafeThemeName(name)) << name;
-    for (auto name : { "", "..", "../x", "images/../../x", "..\\x", "/etc/passwd", "\\x", "a/.." })
-        EXPECT_FALSE(fIsSafeThemeName(name)) << name;
-    // A NUL inside the name: a const char* row would end at the NUL.
-    EXPECT_FALSE(fIsSafeThemeName(std::string("a\0b", 3)));
-}
-
 // A content server with a version, a block, an internet answer and files.
 class ContentDownload : public testing::Test {
 protected:

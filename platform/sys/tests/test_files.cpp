@@ -22,19 +22,77 @@ static std::vector<std::string> entries(std::string const& folder)
     return names;
 }
 
-TEST(AtomicReplace, WritesNewFileAndKeepsTheTargetsMode)
+TEST(AtomicReplace, WritesTheFileWithExactlyTheModeAskedForWhateverTheUmask)
 {
     TempFolder dir;
     std::string const file = dir / "hosts";
+    mode_t old_umask = ::umask(0);
     ASSERT_FALSE(replace_file_atomically(file, "one\n").is_error());
     EXPECT_EQ(read_file(file).value(), "one\n");
-    ::chmod(file.c_str(), 0600);
+    EXPECT_EQ(entry_info(file).mode, 0644u);
+    ::chmod(file.c_str(), 0666);
     ASSERT_FALSE(replace_file_atomically(file, "two\n").is_error());
     EXPECT_EQ(read_file(file).value(), "two\n");
-    struct stat st {};
-    ::stat(file.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(entry_info(file).mode, 0644u) << "an old file's loose mode is not kept";
+    ASSERT_FALSE(write_file(file, "three\n", 0600).is_error());
+    EXPECT_EQ(entry_info(file).mode, 0600u);
+    ::umask(old_umask);
     EXPECT_EQ(entries(dir.path), std::vector<std::string> { "hosts" }) << "no temporary file left";
+}
+
+// A link planted where a file is written is replaced by the file; what it
+// pointed to is never touched, at the target or at a temporary name.
+TEST(AtomicReplace, APlantedLinkIsReplacedAndItsTargetUntouched)
+{
+    TempFolder dir;
+    std::string const victim = dir / "victim";
+    ASSERT_FALSE(write_file(victim, "precious\n", 0600).is_error());
+    fs::create_symlink(victim, dir / "c.dat");
+    ASSERT_FALSE(replace_file_atomically(dir / "c.dat", "new\n").is_error());
+    EXPECT_EQ(read_file(victim).value(), "precious\n");
+    EXPECT_EQ(entry_info(victim).mode, 0600u);
+    EXPECT_FALSE(entry_info(dir / "c.dat").is_symlink);
+    EXPECT_EQ(read_file(dir / "c.dat").value(), "new\n");
+
+    // The old fixed temporary name of the cache writer.
+    fs::create_symlink(victim, dir / "c.dat.new");
+    ASSERT_FALSE(replace_file_atomically(dir / "c.dat", "newer\n").is_error());
+    EXPECT_EQ(read_file(victim).value(), "precious\n");
+}
+
+TEST(AtomicReplace, AProbeFileIsNeverOpenedWhenSomethingIsThere)
+{
+    TempFolder dir;
+    std::string const victim = dir / "victim";
+    ASSERT_FALSE(write_file(victim, "precious\n").is_error());
+    fs::create_symlink(victim, dir / "probe");
+    auto created = create_new_file(dir / "probe", "x");
+    ASSERT_TRUE(created.is_error());
+    EXPECT_EQ(created.error().code, EEXIST);
+    EXPECT_EQ(read_file(victim).value(), "precious\n");
+    ASSERT_FALSE(create_new_file(dir / "fresh", "x").is_error());
+    EXPECT_EQ(entry_info(dir / "fresh").mode, 0600u);
+}
+
+TEST(AtomicReplace, StepsForDataThatArrivesInPieces)
+{
+    TempFolder dir;
+    {
+        auto file = AtomicFile::create(dir / "big", 0644);
+        ASSERT_FALSE(file.is_error());
+        ASSERT_FALSE(file.value().write("one ").is_error());
+        ASSERT_FALSE(file.value().write("two").is_error());
+        EXPECT_FALSE(fs::exists(dir / "big")) << "nothing at the target before the commit";
+        ASSERT_FALSE(file.value().commit().is_error());
+    }
+    EXPECT_EQ(read_file(dir / "big").value(), "one two");
+    {
+        auto file = AtomicFile::create(dir / "big", 0644);
+        ASSERT_FALSE(file.is_error());
+        ASSERT_FALSE(file.value().write("half").is_error());
+    } // abandoned
+    EXPECT_EQ(read_file(dir / "big").value(), "one two");
+    EXPECT_EQ(entries(dir.path), std::vector<std::string> { "big" });
 }
 
 TEST(AtomicReplace, FailureLeavesTargetAndNoTemporary)
