@@ -34,20 +34,6 @@ NetworkLimits fNetworkLimits()
     return limits;
 }
 
-void SetNetworkDeadlines(NetworkLimits const& limits, std::chrono::steady_clock::time_point start)
-{
-    NetworkDeadline = start + limits.total;
-    ContentDeadline = std::max(start, *NetworkDeadline - 2 * limits.ping);
-}
-
-std::optional<std::chrono::steady_clock::time_point> fPingDeadline(NetworkLimits const& limits)
-{
-    auto deadline = std::chrono::steady_clock::now() + limits.ping;
-    if (NetworkDeadline && *NetworkDeadline < deadline)
-        deadline = *NetworkDeadline;
-    return deadline;
-}
-
 std::string fHostsIpFrom(std::string const& value)
 {
     std::string ip = modGeneral::fTrim(value);

@@ -10,6 +10,7 @@
 // front end's libraries. Folder paths end in "/" (this platform's separator)
 // except ThemeFolder, which has none.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -63,9 +64,17 @@ NetworkLimits fNetworkLimits();
 // two pings, so a slow content server never costs the school check its time.
 inline std::optional<std::chrono::steady_clock::time_point> NetworkDeadline;
 inline std::optional<std::chrono::steady_clock::time_point> ContentDeadline;
-void SetNetworkDeadlines(NetworkLimits const& limits, std::chrono::steady_clock::time_point start);
-// The ping's options: its own wait, within the total.
-std::optional<std::chrono::steady_clock::time_point> fPingDeadline(NetworkLimits const& limits);
+inline void SetNetworkDeadlines(NetworkLimits const& limits, std::chrono::steady_clock::time_point start)
+{
+    NetworkDeadline = start + limits.total;
+    ContentDeadline = std::max(start, *NetworkDeadline - 2 * limits.ping);
+}
+// A ping's deadline: its own wait, within the total.
+inline std::chrono::steady_clock::time_point fPingDeadline(NetworkLimits const& limits)
+{
+    auto deadline = std::chrono::steady_clock::now() + limits.ping;
+    return NetworkDeadline && *NetworkDeadline < deadline ? *NetworkDeadline : deadline;
+}
 
 // "IP" value -> HostsIp: blanks trimmed; "127.0.0.127" when empty or with
 // fewer than three ".".

@@ -81,6 +81,24 @@ TEST(modGeneralProcess, CanWriteSystemFolderLeavesNothingBehind)
     EXPECT_TRUE(fFolderExists(root / "etc/veltrano.exe")) << "what was there is not the probe's to remove";
 }
 
+// A link planted at the probe's name (as root the probe would write through
+// it) is removed as itself; what it points to stays as it was.
+TEST(modGeneralProcess, CanWriteSystemFolderNeverWritesThroughAPlantedLink)
+{
+    TempFolder root;
+    ScopedEnv sysroot("KIT_SYSROOT", root.path);
+    fs::create_directory(root / "etc");
+    ASSERT_FALSE(sys::write_file(root / "shadow", "precious\n", 0640).is_error());
+    fs::create_symlink(root / "shadow", root / "etc/veltrano.exe");
+    EXPECT_TRUE(fCanWriteSystemFolder());
+    EXPECT_EQ(sys::read_file(root / "shadow").value_or(""), "precious\n");
+    EXPECT_EQ(sys::entry_info(root / "shadow").mode, 0640u);
+    EXPECT_TRUE(fs::is_empty(root / "etc"));
+    fs::create_symlink(root / "missing", root / "etc/veltrano.exe"); // a dangling link is not followed either
+    EXPECT_TRUE(fCanWriteSystemFolder());
+    EXPECT_FALSE(fs::exists(root / "missing"));
+}
+
 TEST(modGeneralProcess, SystemFolders)
 {
     TempFolder root;
