@@ -80,7 +80,8 @@ void frmMain::Form_Load()
         m_form->center_on_screen();
     }
 
-    auto view = platform::browser::WebView::create(*m_form);
+    // The page sees the theme folder and no other file of the machine.
+    auto view = platform::browser::WebView::create(*m_form, modMain::ThemeFolder);
     if (view.is_error()) {
         // Without a browser there is no page and nothing to click.
         platform::ui::message_box("Δεν ήταν δυνατή η εμφάνιση της σελίδας του προγράμματος.", "Σφάλμα",

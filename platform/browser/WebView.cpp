@@ -280,12 +280,18 @@ gboolean on_follow(gpointer data)
 }
 
 // One ephemeral context for every view of the process: one page process,
-// nothing written to the user's folders, small caches.
+// nothing written to the user's folders, small caches. The page process runs
+// in WebKit's bubblewrap sandbox, which holds the system's libraries and
+// fonts and none of the machine's other files; the page's own file: loads go
+// through WebKit's network process, outside the sandbox, and the view's
+// folder filter keeps those inside the page folder. So page content reaches
+// nothing else even while the program has administrator rights.
 WebKitWebContext* shared_context()
 {
     static WebKitWebContext* context = [] {
         WebKitWebContext* c = webkit_web_context_new_ephemeral();
         webkit_web_context_set_cache_model(c, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        webkit_web_context_set_sandbox_enabled(c, TRUE);
         return c;
     }();
     return context;
@@ -419,7 +425,7 @@ WebView::WebView(std::unique_ptr<Impl> impl)
 
 WebView::~WebView() = default;
 
-ErrorOr<std::unique_ptr<WebView>> WebView::create(ui::Form& form)
+ErrorOr<std::unique_ptr<WebView>> WebView::create(ui::Form& form, std::string const& page_folder)
 {
     GtkWidget* container = ui::native_container(form);
     if (!container || !GTK_IS_LAYOUT(container))
@@ -427,6 +433,7 @@ ErrorOr<std::unique_ptr<WebView>> WebView::create(ui::Form& form)
     // The filter must be in place before the first load, or that load would
     // still reach the network.
     WebKitUserContentFilter* filter = TRY(offline_filter());
+    WebKitUserContentFilter* files = TRY(folder_filter(page_folder));
 
     auto impl = std::make_unique<Impl>();
     impl->form = &form;
@@ -434,6 +441,7 @@ ErrorOr<std::unique_ptr<WebView>> WebView::create(ui::Form& form)
     impl->cancellable = g_cancellable_new();
     impl->content = webkit_user_content_manager_new();
     webkit_user_content_manager_add_filter(impl->content, filter);
+    webkit_user_content_manager_add_filter(impl->content, files);
     WebKitUserScript* script = webkit_user_script_new(kClickScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
     webkit_user_content_manager_add_script(impl->content, script);

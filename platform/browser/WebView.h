@@ -54,8 +54,11 @@ constexpr int TimedOut = 3;   // no answer in time (or the page's process ended)
 class WebView {
 public:
     // Puts a new view into the form's inner area, filling it and following its
-    // size. The view starts visible with an empty page.
-    static ErrorOr<std::unique_ptr<WebView>> create(ui::Form&);
+    // size. The view starts visible with an empty page. Its page runs in a
+    // sandbox that holds none of the machine's files, and it may load file:
+    // addresses inside page_folder only (none when empty): navigate_blank's
+    // base folder belongs here.
+    static ErrorOr<std::unique_ptr<WebView>> create(ui::Form&, std::string const& page_folder = {});
     ~WebView();
     WebView(WebView const&) = delete;
     WebView& operator=(WebView const&) = delete;
