@@ -159,18 +159,7 @@ void frmMain::Minimize()
     m_form->minimize();
 }
 
-void frmMain::Restore()
-{
-    m_form->set_window_state(m_borderless ? platform::ui::WindowState::Maximized : platform::ui::WindowState::Normal);
-    m_form->activate();
-}
-
 uint64_t frmMain::WindowId()
 {
     return m_form->x11_id();
-}
-
-std::string frmMain::WindowIdText()
-{
-    return m_form->x11_id_text();
 }

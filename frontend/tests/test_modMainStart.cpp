@@ -4,7 +4,9 @@
 #include "common/modGeneral.h"
 #include "frontend/modMain.h"
 #include "frontend/net/modContent.h"
-#include "frontend/tests/test_folder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 #include "platform/ui/Dialogs.h"
 #include "tests/support/HostileServer.h"
 
@@ -13,7 +15,7 @@
 #include <cerrno>
 #include <chrono>
 
-using frontendtest::TestFolder;
+using testsupport::TestFolder;
 using platform::ui::DialogRequest;
 
 namespace {

@@ -5,11 +5,13 @@
 #include "frontend/modMain.h"
 #include "frontend/modThemes.h"
 #include "frontend/modThemesKey.h"
-#include "frontend/tests/test_folder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
-using frontendtest::TestFolder;
+using testsupport::TestFolder;
 
 namespace {
 

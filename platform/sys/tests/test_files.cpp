@@ -1,4 +1,6 @@
-#include "TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "platform/sys/Files.h"
 
@@ -9,6 +11,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using testsupport::TestFolder;
 
 using namespace platform::sys;
 namespace fs = std::filesystem;
@@ -24,7 +28,7 @@ static std::vector<std::string> entries(std::string const& folder)
 
 TEST(AtomicReplace, WritesTheFileWithExactlyTheModeAskedForWhateverTheUmask)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const file = dir / "hosts";
     mode_t old_umask = ::umask(0);
     ASSERT_FALSE(replace_file_atomically(file, "one\n").is_error());
@@ -37,14 +41,14 @@ TEST(AtomicReplace, WritesTheFileWithExactlyTheModeAskedForWhateverTheUmask)
     ASSERT_FALSE(write_file(file, "three\n", 0600).is_error());
     EXPECT_EQ(entry_info(file).mode, 0600u);
     ::umask(old_umask);
-    EXPECT_EQ(entries(dir.path), std::vector<std::string> { "hosts" }) << "no temporary file left";
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "hosts" }) << "no temporary file left";
 }
 
 // A link planted where a file is written is replaced by the file; what it
 // pointed to is never touched, at the target or at a temporary name.
 TEST(AtomicReplace, APlantedLinkIsReplacedAndItsTargetUntouched)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const victim = dir / "victim";
     ASSERT_FALSE(write_file(victim, "precious\n", 0600).is_error());
     fs::create_symlink(victim, dir / "c.dat");
@@ -62,7 +66,7 @@ TEST(AtomicReplace, APlantedLinkIsReplacedAndItsTargetUntouched)
 
 TEST(AtomicReplace, AProbeFileIsNeverOpenedWhenSomethingIsThere)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const victim = dir / "victim";
     ASSERT_FALSE(write_file(victim, "precious\n").is_error());
     fs::create_symlink(victim, dir / "probe");
@@ -76,7 +80,7 @@ TEST(AtomicReplace, AProbeFileIsNeverOpenedWhenSomethingIsThere)
 
 TEST(AtomicReplace, StepsForDataThatArrivesInPieces)
 {
-    TempFolder dir;
+    TestFolder dir;
     {
         auto file = AtomicFile::create(dir / "big", 0644);
         ASSERT_FALSE(file.is_error());
@@ -92,16 +96,16 @@ TEST(AtomicReplace, StepsForDataThatArrivesInPieces)
         ASSERT_FALSE(file.value().write("half").is_error());
     } // abandoned
     EXPECT_EQ(read_file(dir / "big").value(), "one two");
-    EXPECT_EQ(entries(dir.path), std::vector<std::string> { "big" });
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "big" });
 }
 
 TEST(AtomicReplace, FailureLeavesTargetAndNoTemporary)
 {
-    TempFolder dir;
+    TestFolder dir;
     fs::create_directory(dir / "folder");
     auto result = replace_file_atomically(dir / "folder", "x");
     EXPECT_TRUE(result.is_error());
-    EXPECT_EQ(entries(dir.path), std::vector<std::string> { "folder" });
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "folder" });
     EXPECT_TRUE(replace_file_atomically(dir / "missing/file", "x").is_error());
 
 }
@@ -110,7 +114,7 @@ TEST(AtomicReplace, FailureLeavesTargetAndNoTemporary)
 // would) leaves the old file and no temporary one.
 TEST(AtomicReplace, WriteFailingHalfWayLeavesTheOldFile)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const file = dir / "hosts";
     ASSERT_FALSE(write_file(file, "old contents\n").is_error());
     pid_t child = ::fork();
@@ -127,12 +131,12 @@ TEST(AtomicReplace, WriteFailingHalfWayLeavesTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write is reported";
     EXPECT_EQ(read_file(file).value(), "old contents\n");
-    EXPECT_EQ(entries(dir.path), std::vector<std::string> { "hosts" });
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "hosts" });
 }
 
 TEST(FileLock, ExclusiveExcludesAndSharedShares)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const store = dir / "store";
     {
         auto shared1 = FileLock::lock(store, FileLock::Mode::Shared);
@@ -150,13 +154,13 @@ TEST(FileLock, ExclusiveExcludesAndSharedShares)
 
 TEST(Files, EntryInfoAndFolders)
 {
-    TempFolder dir;
-    EXPECT_EQ(entry_info(dir.path).kind, EntryKind::Folder);
+    TestFolder dir;
+    EXPECT_EQ(entry_info(dir.path()).kind, EntryKind::Folder);
     EXPECT_EQ(entry_info(dir / "none").kind, EntryKind::Missing);
     ASSERT_FALSE(write_file(dir / "f", "abc").is_error());
     EXPECT_EQ(entry_info(dir / "f").kind, EntryKind::File);
     EXPECT_EQ(entry_info(dir / "f").size, 3u);
-    fs::create_directory_symlink(dir.path, dir / "link");
+    fs::create_directory_symlink(dir.path(), dir / "link");
     auto link = entry_info(dir / "link");
     EXPECT_EQ(link.kind, EntryKind::Folder);
     EXPECT_TRUE(link.is_symlink);
@@ -173,7 +177,7 @@ TEST(Files, EntryInfoAndFolders)
 
 TEST(Files, FaultsCanBeInjected)
 {
-    TempFolder dir;
+    TestFolder dir;
     set_file_fault([](FileOperation op, std::string const& path) {
         return op == FileOperation::RemoveFile && path.ends_with("/stuck");
     });

@@ -1,9 +1,13 @@
-#include "TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "platform/sys/Files.h"
 #include "platform/sys/Folders.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::TestFolder;
 
 using namespace platform::sys;
 namespace fs = std::filesystem;
@@ -42,7 +46,7 @@ TEST(InsideFolder, NamesThatWouldLeaveTheFolderAreRefused)
 
 TEST(InsideFolder, MakesMissingParentsAndReplacesLinksInsteadOfFollowingThem)
 {
-    TempFolder dir;
+    TestFolder dir;
     fs::create_directories(dir / "theme");
     fs::create_directories(dir / "outside");
     ASSERT_FALSE(write_file(dir / "outside/victim", "precious").is_error());
@@ -66,7 +70,7 @@ TEST(InsideFolder, MakesMissingParentsAndReplacesLinksInsteadOfFollowingThem)
 
 TEST(InsideFolder, CreateFolderPathMakesEveryLevel)
 {
-    TempFolder dir;
+    TestFolder dir;
     ASSERT_FALSE(create_folder_path(dir / "a/b//c/").is_error());
     EXPECT_EQ(entry_info(dir / "a/b/c").kind, EntryKind::Folder);
     ASSERT_FALSE(write_file(dir / "file", "").is_error());
