@@ -90,18 +90,14 @@ void frmMain::Form_Load()
     }
     m_wb = view.release_value();
 
-    // 4. Hidden, on an empty page whose relative addresses are the theme's.
+    // 4.-10. The page from the template, finished for this window, loaded
+    // hidden with the theme's folder as its base in one load (a blank page
+    // written afterwards would cost a second round trip to the page process).
     m_wb->set_visible(false);
-    (void)m_wb->navigate_blank(modMain::ThemeFolder);
-    m_wb->wait_until_ready(kReadyWait);
-
-    // 5-8. The page from the template, finished for this window.
     std::string page = modThemes::LoadTemplate("main.tpl");
     page = modThemes::FinishPage(std::move(page), modMain::CommercialBlock, modMain::ThemeFolder, screen.width,
         screen.height);
-
-    // 9-10. Written into the document.
-    (void)m_wb->write_document(page);
+    (void)m_wb->navigate_to_page(page, modMain::ThemeFolder);
     m_wb->wait_until_ready(kReadyWait);
 
     // 11. Bound and shown. The view loads nothing from the network from the

@@ -289,6 +289,11 @@ gboolean on_follow(gpointer data)
 WebKitWebContext* shared_context()
 {
     static WebKitWebContext* context = [] {
+        // Pages are drawn without the GPU (hardware acceleration NEVER), so
+        // the DMA-BUF renderer buys nothing; without it the first view is made
+        // in about 13 ms instead of 130 and the program holds no GL driver
+        // (about 7 MB). An explicit choice in the environment is kept.
+        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
         WebKitWebContext* c = webkit_web_context_new_ephemeral();
         webkit_web_context_set_cache_model(c, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         webkit_web_context_set_sandbox_enabled(c, TRUE);
@@ -456,6 +461,7 @@ ErrorOr<std::unique_ptr<WebView>> WebView::create(ui::Form& form, std::string co
     // Compositing costs about 70 MB and buys nothing for one static page.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_webgl(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
     webkit_settings_set_enable_page_cache(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -506,14 +512,23 @@ void WebView::fill_form()
 
 ErrorOr<void> WebView::navigate_blank(std::string const& base_folder)
 {
+    return navigate_to_page({}, base_folder);
+}
+
+ErrorOr<void> WebView::navigate_to_page(std::string const& html, std::string const& base_folder)
+{
     // Marked at once, so that a wait right after this call cannot see the
     // previous document's state. A new load also starts a new page process
     // when the last one ended.
     m_impl->load_pending = true;
     m_impl->process_ended = false;
     m_impl->committed = false;
-    if (base_folder.empty()) {
+    if (base_folder.empty() && html.empty()) {
         webkit_web_view_load_uri(m_impl->view, "about:blank");
+        return {};
+    }
+    if (base_folder.empty()) {
+        webkit_web_view_load_html(m_impl->view, valid_utf8(html).c_str(), "about:blank");
         return {};
     }
     GError* error = nullptr;
@@ -529,7 +544,7 @@ ErrorOr<void> WebView::navigate_blank(std::string const& base_folder)
     g_free(uri);
     if (base.back() != '/')
         base += '/';
-    webkit_web_view_load_html(m_impl->view, "", base.c_str());
+    webkit_web_view_load_html(m_impl->view, valid_utf8(html).c_str(), base.c_str());
     return {};
 }
 

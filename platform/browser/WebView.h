@@ -74,6 +74,9 @@ public:
     // `base_folder` (a folder path; empty: about:blank). Returns once the
     // navigation has started; wait_until_ready() waits for it.
     ErrorOr<void> navigate_blank(std::string const& base_folder = {});
+    // The same with this HTML text as the page: one load where blank page
+    // and write_document take two.
+    ErrorOr<void> navigate_to_page(std::string const& html, std::string const& base_folder);
     ReadyState ready_state();
     // Waits until the ready state is above Loaded, checking every 10 ms and
     // letting the window's events run meanwhile. False after `timeout`.
