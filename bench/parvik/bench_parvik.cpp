@@ -83,10 +83,13 @@ Memory memory_of(int root)
         long value;
         std::string unit;
         bool counted = false;
+        long pss = 0;
         while (rollup >> key) {
             if (key == "Rss:" || key == "Pss:" || key == "Private_Clean:" || key == "Private_Dirty:") {
                 rollup >> value >> unit;
                 (key == "Rss:" ? m.rss_kb : key == "Pss:" ? m.pss_kb : m.private_kb) += value;
+                if (key == "Pss:")
+                    pss = value;
                 counted = true;
             } else {
                 rollup.ignore(1 << 20, '\n');
@@ -97,7 +100,9 @@ Memory memory_of(int root)
             std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
             std::string name;
             std::getline(comm, name);
-            m.names += (m.names.empty() ? "" : ", ") + name;
+            char figure[32];
+            std::snprintf(figure, sizeof figure, " %.0f", pss / 1024.0);
+            m.names += (m.names.empty() ? "" : ", ") + name + figure;
         }
     }
     return m;
@@ -248,7 +253,7 @@ int main(int argc, char** argv)
     std::printf("  start -> click answered:   median %.0f ms (min %.0f, max %.0f)\n", median(clickable_ms),
         *std::min_element(clickable_ms.begin(), clickable_ms.end()),
         *std::max_element(clickable_ms.begin(), clickable_ms.end()));
-    std::printf("  memory, %d processes (%s): PSS %.1f MB, private %.1f MB, RSS summed %.1f MB\n", last.processes,
+    std::printf("  memory, %d processes (PSS MB: %s): PSS %.1f MB, private %.1f MB, RSS summed %.1f MB\n", last.processes,
         last.names.c_str(), last.pss_kb / 1024.0, last.private_kb / 1024.0, last.rss_kb / 1024.0);
     if (stragglers)
         std::printf("  %d process(es) of earlier runs had to be killed after 10 s\n", stragglers);
