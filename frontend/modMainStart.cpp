@@ -8,7 +8,7 @@
 #include "frontend/modThemes.h"
 #include "frontend/net/CNetGetbas.h"
 #include "frontend/net/modContent.h"
-#include "platform/sys/SystemRoot.h"
+#include "platform/sys/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"

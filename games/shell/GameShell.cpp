@@ -7,7 +7,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SingleInstance.h"
-#include "platform/sys/SystemRoot.h"
+#include "platform/sys/Process.h"
 
 #include <cstdio>
 #include <filesystem>

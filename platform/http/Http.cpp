@@ -1,6 +1,6 @@
 #include "platform/http/Http.h"
 #include "platform/http/ErrorMap.h"
-#include "platform/sys/SystemRoot.h"
+#include "platform/sys/Process.h"
 
 #include <curl/curl.h>
 
@@ -174,7 +174,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user)
 
 std::string default_user_agent()
 {
-    std::string name = std::filesystem::path(sys::program_file()).stem().string();
+    std::string name = std::filesystem::path(sys::program_path()).stem().string();
     return name.empty() ? "Parvik" : name;
 }
 

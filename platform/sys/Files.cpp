@@ -231,6 +231,20 @@ ErrorOr<void> write_file(std::string const& path, std::string const& bytes, unsi
     return replace_file_atomically(path, bytes, Durability::Sync, mode);
 }
 
+ErrorOr<void> append_file(std::string const& path, std::string const& bytes, unsigned mode)
+{
+    std::string all;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        auto old = read_file(path);
+        if (old.is_error())
+            return old.release_error();
+        all = old.release_value();
+    }
+    all += bytes;
+    return replace_file_atomically(path, all, Durability::Sync, mode);
+}
+
 ErrorOr<void> create_new_file(std::string const& path, std::string const& bytes, unsigned mode)
 {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);

@@ -31,6 +31,9 @@ ErrorOr<void> replace_file_atomically(std::string const& path, std::string const
     Durability = Durability::Sync, unsigned mode = 0644);
 // The same writer; the name says what the caller means.
 ErrorOr<void> write_file(std::string const& path, std::string const& bytes, unsigned mode = 0644);
+// The file's bytes (none when it is missing) and these after them, written
+// anew by the same writer: a reader never sees half an append.
+ErrorOr<void> append_file(std::string const& path, std::string const& bytes, unsigned mode = 0644);
 
 // The writer in steps, for data that arrives in pieces: create beside the
 // target, write, commit. An object that goes without commit removes its

@@ -69,20 +69,6 @@ static std::string without_trailing_slash(std::string path)
     return path;
 }
 
-std::string program_file()
-{
-    char buffer[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-}
-
-std::string program_folder()
-{
-    std::string file = program_file();
-    auto slash = file.rfind('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
 std::string app_data_folder()
 {
     // The XDG rule: a relative XDG_DATA_HOME is invalid and ignored.

@@ -20,11 +20,6 @@ std::string program_files_folder();   // <root>/opt/  (with its trailing "/")
 std::string hosts_file();             // <root>/etc/hosts
 std::string registry_folder();        // <root>/var/lib/morvane/registry/ (with its trailing "/")
 
-// The running program: its file (from /proc/self/exe, "" when unknown) and
-// its folder with a trailing "/" ("" when unknown).
-std::string program_file();
-std::string program_folder();
-
 // Per-user folders (not under the root): they belong to the user, not the machine.
 std::string home_folder();            // $HOME, else the password database's entry
 std::string app_data_folder();        // $XDG_DATA_HOME, default ~/.local/share
