@@ -64,6 +64,19 @@ TEST(AtomicReplace, APlantedLinkIsReplacedAndItsTargetUntouched)
     EXPECT_EQ(read_file(victim).value(), "precious\n");
 }
 
+TEST(AtomicReplace, AppendingWritesTheFileAnewAndNeverThroughALink)
+{
+    TestFolder dir;
+    ASSERT_FALSE(append_file(dir / "vhosts.conf", "one\n").is_error());
+    ASSERT_FALSE(append_file(dir / "vhosts.conf", "two\n").is_error());
+    EXPECT_EQ(read_file(dir / "vhosts.conf").value(), "one\ntwo\n");
+    ASSERT_FALSE(write_file(dir / "victim", "precious\n").is_error());
+    fs::create_symlink(dir / "victim", dir / "linked.conf");
+    ASSERT_FALSE(append_file(dir / "linked.conf", "more\n").is_error());
+    EXPECT_EQ(read_file(dir / "victim").value(), "precious\n");
+    EXPECT_EQ(read_file(dir / "linked.conf").value(), "more\n");
+}
+
 TEST(AtomicReplace, AProbeFileIsNeverOpenedWhenSomethingIsThere)
 {
     TestFolder dir;
