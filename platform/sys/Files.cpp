@@ -126,9 +126,11 @@ ErrorOr<AtomicFile> AtomicFile::create_at(int folder_fd, std::string const& name
     file.m_name = name;
     file.m_mode = mode & 07777;
     for (int attempt = 0; attempt < 16 && file.m_fd < 0; ++attempt) {
-        file.m_temp = "." + name.substr(0, 200) + ".tmp-" + random_suffix();
-        file.m_fd = ::openat(file.m_folder, file.m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (file.m_fd < 0 && errno != EEXIST)
+        std::string temp = "." + name.substr(0, 200) + ".tmp-" + random_suffix();
+        file.m_fd = ::openat(file.m_folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file.m_fd >= 0)
+            file.m_temp = temp; // ours to remove from now on; a name we did not create never is
+        else if (errno != EEXIST)
             return Error::from_errno(errno, "create temporary file beside " + name);
     }
     if (file.m_fd < 0)

@@ -421,7 +421,9 @@ int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::
     if (!file)
         return code;
 
-    mode_t mode = (unix_mode & 0777) ? (unix_mode & 0777) : 0644;
+    // The stored read and run bits; never writable by group or others (the
+    // writer sets the mode exactly, with no umask to take them away).
+    mode_t mode = (unix_mode & 0777) ? (unix_mode & 0755) : 0644;
     auto out = sys::AtomicFile::create_at(folder, leaf, mode);
     if (out.is_error()) {
         zip_fclose(file);
