@@ -8,6 +8,7 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SingleInstance.h"
+#include "platform/sys/Process.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -47,18 +48,6 @@ void exit_action(int32_t parentHWND)
         (void)platform::ui::show_foreign_window(uint64_t(parentHWND), launcher_show_command(screen.width, screen.height));
     }
     platform::ui::end_program(0);
-}
-
-std::string program_folder()
-{
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return "./";
-    std::string folder = exe.parent_path().string();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
 }
 
 static bool file_exists(std::string const& path)
@@ -121,7 +110,7 @@ int run_game(int argc, char** argv, GameInfo const& game, std::function<std::uni
                 form->form().activate();
         });
         avi->myFormLoad();
-        std::string video = program_folder() + "videos/" + std::string(game.video);
+        std::string video = platform::sys::program_folder() + "videos/" + std::string(game.video);
         if (aviPlayerOK && file_exists(video)) {
             avi->SetFile(video);
             while (aviShowing)

@@ -1,4 +1,6 @@
-#include "../../../platform/sys/tests/TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "platform/registry/Registry.h"
 #include "platform/sys/Files.h"
@@ -9,6 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::TestFolder;
+using testsupport::ScopedEnv;
+
 namespace reg = platform::registry;
 namespace sys = platform::sys;
 using namespace std::chrono_literals;
@@ -16,12 +21,12 @@ using namespace std::chrono_literals;
 namespace {
 
 struct MorvaneReg : testing::Test {
-    TempFolder root;
+    TestFolder root;
 
     sys::SpawnOptions options(std::string const& input = {})
     {
         sys::SpawnOptions o;
-        o.extra_environment = { { "KIT_SYSROOT", root.path } };
+        o.extra_environment = { { "KIT_SYSROOT", root.path() } };
         o.input_file = input;
         return o;
     }
@@ -43,7 +48,7 @@ struct MorvaneReg : testing::Test {
     }
     reg::Registry hklm(reg::View view = reg::View::Bits32)
     {
-        ScopedEnv sysroot("KIT_SYSROOT", root.path);
+        ScopedEnv sysroot("KIT_SYSROOT", root.path());
         return reg::Registry::open(reg::Root::LocalMachine, view).release_value();
     }
 };

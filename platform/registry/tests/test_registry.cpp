@@ -1,4 +1,6 @@
-#include "../../sys/tests/TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/Store.h"
@@ -11,6 +13,9 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+using testsupport::TestFolder;
+using testsupport::ScopedEnv;
 
 using namespace platform::registry;
 using platform::ErrorOr;
@@ -47,7 +52,7 @@ void write_sample(Registry& r)
 
 TEST(Registry, StoreIsRegedit4InCodePage1253)
 {
-    TempFolder dir;
+    TestFolder dir;
     auto r = Registry::at(dir / "hklm.reg", Root::LocalMachine);
     write_sample(r);
     EXPECT_EQ(read_file(dir / "hklm.reg").value(), kStore);
@@ -67,7 +72,7 @@ TEST(Registry, StoreIsRegedit4InCodePage1253)
 
 TEST(Registry, KeysValuesAndDeletion)
 {
-    TempFolder dir;
+    TestFolder dir;
     auto r = Registry::at(dir / "hklm.reg", Root::LocalMachine);
     EXPECT_FALSE(r.key_exists("SOFTWARE").value()) << "no store yet is an empty registry";
     auto refused = r.set_value("SOFTWARE\\Nowhere", "v", Value::number(1));
@@ -97,8 +102,8 @@ TEST(Registry, KeysValuesAndDeletion)
 
 TEST(Registry, ViewsAndRootsAreKeptApart)
 {
-    TempFolder root;
-    ScopedEnv sysroot("KIT_SYSROOT", root.path);
+    TestFolder root;
+    ScopedEnv sysroot("KIT_SYSROOT", root.path());
     auto hklm32 = Registry::open(Root::LocalMachine, View::Bits32).release_value();
     auto hklm64 = Registry::open(Root::LocalMachine, View::Bits64).release_value();
     auto hkcr32 = Registry::open(Root::ClassesRoot, View::Bits32).release_value();
@@ -107,15 +112,15 @@ TEST(Registry, ViewsAndRootsAreKeptApart)
     EXPECT_EQ(hklm32.read_value("SOFTWARE\\K", "v").value()->text, "32");
     EXPECT_EQ(hklm64.read_value("SOFTWARE\\K", "v").value()->text, "64");
     EXPECT_FALSE(hkcr32.key_exists("SOFTWARE\\K").value());
-    EXPECT_EQ(hklm32.store_path(), root.path + "/var/lib/morvane/registry/hklm-32.reg");
+    EXPECT_EQ(hklm32.store_path(), root.path() + "/var/lib/morvane/registry/hklm-32.reg");
     ASSERT_FALSE(hkcr32.create_key("CLSID\\{x}").is_error());
-    EXPECT_EQ(read_file(root.path + "/var/lib/morvane/registry/hkcr-32.reg").value(),
+    EXPECT_EQ(read_file(root.path() + "/var/lib/morvane/registry/hkcr-32.reg").value(),
         "REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\CLSID]\r\n\r\n[HKEY_CLASSES_ROOT\\CLSID\\{x}]\r\n\r\n");
 }
 
 TEST(Registry, ExportAndImport)
 {
-    TempFolder dir;
+    TestFolder dir;
     auto r = Registry::at(dir / "a.reg", Root::LocalMachine);
     write_sample(r);
     auto exported = r.export_key("software\\veltrano");
@@ -195,7 +200,7 @@ class DamagedStore : public testing::TestWithParam<DamagedCase> { };
 // A store that does not parse is reported by every operation and kept byte for byte.
 TEST_P(DamagedStore, IsReportedAndKept)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const path = dir / "hklm.reg";
     ASSERT_FALSE(write_file(path, GetParam().bytes).is_error());
     auto r = Registry::at(path, Root::LocalMachine);
@@ -238,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedStore,
 
 TEST(Registry, ConcurrentWritersLoseNothing)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const path = dir / "hklm.reg";
     ASSERT_FALSE(Registry::at(path, Root::LocalMachine).create_key("K").is_error());
     std::vector<std::thread> writers;
@@ -256,7 +261,7 @@ TEST(Registry, ConcurrentWritersLoseNothing)
 
 TEST(Registry, StaleTemporaryFilesAreCleared)
 {
-    TempFolder dir;
+    TestFolder dir;
     ASSERT_FALSE(write_file(dir / ".hklm.reg.tmp-abandoned", "half").is_error());
     ASSERT_FALSE(write_file(dir / "other.tmp-keep", "x").is_error());
     ASSERT_FALSE(Registry::at(dir / "hklm.reg", Root::LocalMachine).create_key("K").is_error());
@@ -312,7 +317,7 @@ struct LockHolder {
 
 TEST(Registry, ALockHeldByAnotherUsersProgramFailsAfterTheBound)
 {
-    TempFolder dir;
+    testsupport::TestFolder dir;
     std::string const path = dir / "hklm.reg";
     auto r = Registry::at(path, Root::LocalMachine);
     write_sample(r);
@@ -343,7 +348,7 @@ TEST(Registry, ALockHeldByAnotherUsersProgramFailsAfterTheBound)
 
 TEST(Registry, OnlyTheOwnerMayWriteTheStoresFolder)
 {
-    TempFolder dir;
+    testsupport::TestFolder dir;
     std::string const folder = dir / "registry";
     ASSERT_FALSE(platform::sys::create_folder(folder).is_error());
     auto r = Registry::at(folder + "/hklm.reg", Root::LocalMachine);
@@ -364,7 +369,7 @@ TEST(Registry, OnlyTheOwnerMayWriteTheStoresFolder)
 // store untouched; right at the limits everything is stored and read back.
 TEST(Registry, LimitsAndCodePageAreChecked)
 {
-    TempFolder dir;
+    testsupport::TestFolder dir;
     auto r = Registry::at(dir / "hklm.reg", Root::LocalMachine);
     write_sample(r);
     std::string const before = read_file(dir / "hklm.reg").value();
@@ -416,7 +421,7 @@ TEST(Registry, LimitsAndCodePageAreChecked)
 // (not even its complete first sections) reaches the store.
 TEST(Registry, ATruncatedImportIsRefusedWhole)
 {
-    TempFolder dir;
+    testsupport::TestFolder dir;
     auto r = Registry::at(dir / "hklm.reg", Root::LocalMachine);
     write_sample(r);
     std::string const before = read_file(dir / "hklm.reg").value();
@@ -448,7 +453,7 @@ TEST(Registry, ATruncatedImportIsRefusedWhole)
 // and changes find the right one. (How fast: bench/registry.)
 TEST(Registry, AHundredThousandEntries)
 {
-    TempFolder dir;
+    testsupport::TestFolder dir;
     auto r = Registry::at(dir / "hklm.reg", Root::LocalMachine);
     std::string text = "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wide]\r\n";
     for (int i = 0; i < 50000; ++i)

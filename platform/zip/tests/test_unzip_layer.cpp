@@ -3,6 +3,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,20 @@ TEST_F(UnzipLayer, ExtractsFoldersFilesAndModesIntoNewDestination)
     EXPECT_EQ(slurp(dest / "deep/er/Αρχείο.txt"), std::string(100000, 'x'));
     EXPECT_EQ(slurp(dest / "stored.bin"), std::string("\0\1\2", 3));
     EXPECT_TRUE((fs::status(dest / "bin/run").permissions() & fs::perms::owner_exec) != fs::perms::none);
+}
+
+// The stored modes come out exactly (no umask applies), but never writable by
+// group or others.
+TEST_F(UnzipLayer, StoredModesNeverMakeFilesWritableByOthers)
+{
+    ASSERT_TRUE(make_zip(archive(), { { "open.sh", "#!/bin/sh\n", Entry::Kind::File, 0777 },
+                                        { "plain.txt", "x", Entry::Kind::File, 0666 } }));
+    fs::path dest = root() / "dest";
+    mode_t old_umask = ::umask(0);
+    EXPECT_EQ(extract(archive(), dest), Ok) << m_printed;
+    ::umask(old_umask);
+    EXPECT_EQ(fs::status(dest / "open.sh").permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_EQ(fs::status(dest / "plain.txt").permissions() & fs::perms::all, fs::perms(0644));
 }
 
 TEST_F(UnzipLayer, OverwritesExistingFilesAndReplacesPlantedLinksNotTheirTargets)
