@@ -147,7 +147,7 @@ bool fEnsureFolder(std::string const& path, bool showErrors)
 // Writes go through a temporary file and a rename, so a reader never sees a
 // half-written file. A symbolic link keeps pointing where it did: the file it
 // points to is the one replaced.
-static bool write_bytes(std::string const& path, std::string const& bytes)
+bool fWriteFileBytes(std::string const& path, std::string const& bytes)
 {
     std::string target = path;
     if (sys::entry_info(path).is_symlink) {
@@ -169,7 +169,7 @@ std::string fReadTextFile(std::string const& path)
 
 bool fWriteTextFile(std::string const& path, std::string const& text)
 {
-    return write_bytes(path, sys::utf8_to_cp1253(text));
+    return fWriteFileBytes(path, sys::utf8_to_cp1253(text));
 }
 
 void WriteTextLines(std::string const& path, StringList const& lines, LineEnd lineEnd)
@@ -178,7 +178,7 @@ void WriteTextLines(std::string const& path, StringList const& lines, LineEnd li
     char const* end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
     for (size_t i = 1; i < lines.size(); ++i)
         text += lines[i] + end;
-    (void)write_bytes(path, sys::utf8_to_cp1253(text));
+    (void)fWriteFileBytes(path, sys::utf8_to_cp1253(text));
 }
 
 void WriteTextLines(std::string const& path, StringList const& lines) { WriteTextLines(path, lines, LineEnd::CrLf); }
@@ -190,7 +190,7 @@ bool fReplaceInFile(std::string const& path, std::string const& find, std::strin
     auto bytes = sys::read_file(path);
     std::string content = bytes.is_error() ? std::string() : bytes.release_value();
     std::string replaced = sys::replace_ignoring_case(content, sys::utf8_to_cp1253(find), sys::utf8_to_cp1253(replacement));
-    return write_bytes(path, replaced);
+    return fWriteFileBytes(path, replaced);
 }
 
 std::string fGetShortPath(std::string const& path)

@@ -102,6 +102,8 @@ void SetUnzipProgressDisplay(ProgressDisplay display)
     progress_display() = std::move(display);
 }
 
+ProgressDisplay GetUnzipProgressDisplay() { return progress_display(); }
+
 int fUnzipPercent(long done, long total)
 {
     if (total <= 0)

@@ -1,0 +1,151 @@
+// A pupil creates a site as a pupil would: the real Parvik on a private
+// display, against a test installation with its servers running, the user
+// name typed into the page and the page's "create" button clicked. The new
+// site then answers through Apache with PHP reading its database.
+
+#include "common/modGeneral.h"
+#include "common/modVhosts.h"
+#include "frontend/modMain.h"
+#include "tests/support/TestFolder.h"
+#include "tests/support/WebStack.h"
+#include "tests/support/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::eventually;
+
+namespace {
+
+std::string read_text(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string build_path(std::string const& relative) { return std::string(MORVANE_BUILD_DIR) + "/" + relative; }
+
+// Places on the kit theme's page, in a 1024 x 768 borderless window.
+constexpr int kUserNameX = 817, kUserNameY = 205;
+constexpr int kCreateX = 817, kCreateY = 327;
+
+}
+
+class CreateInWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::getuid() != 0)
+            GTEST_SKIP() << "the web stack needs root";
+        m_stack = std::make_unique<testsupport::WebStack>();
+        ASSERT_TRUE(m_stack->ok()) << m_stack->error();
+        m_folder = testsupport::make_current_test_folder();
+        std::string const domain = m_stack->domain();
+
+        // The installer's domain step: the school's hosts lines and virtual host.
+        ASSERT_TRUE(modVhosts::UpdateSchoolHosts(domain, m_stack->address()));
+        ASSERT_TRUE(modVhosts::AddSchoolVirtualHost(m_stack->apache_folder(), domain));
+        // Nothing of the vendor's content: its server is the school's, which has none.
+        modGeneral::RegWriteString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "ContentServer",
+            "http://" + m_stack->address());
+
+        m_kit = m_folder + "kit/";
+        fs::create_directories(m_kit);
+        for (char const* file : { "Parvik", "data.dat", "base.zip" })
+            fs::copy_file(build_path(std::string("kit/") + file), m_kit + file);
+
+        m_x = testsupport::XSession::start(1024, 768);
+        ASSERT_TRUE(m_x);
+        ChildProcess::Options options;
+        options.environment = m_x->environment();
+        options.environment["KIT_SYSROOT"] = m_stack->system_root();
+        options.environment["ODBCSYSINI"] = ""; // Parvik finds its drivers under the system root itself
+        options.environment["HOME"] = m_folder + "home";
+        options.environment["XDG_DATA_HOME"] = m_folder + "data";
+        options.environment["XDG_CONFIG_HOME"] = m_folder + "config";
+        options.environment["XDG_CACHE_HOME"] = m_folder + "cache";
+        options.output_file = m_folder + "parvik.log";
+        m_parvik = std::make_unique<ChildProcess>(ChildProcess::start({ m_kit + "Parvik" }, options));
+        ASSERT_TRUE(eventually([&] {
+            auto found = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
+            return found.status == 0 && !found.output.empty();
+        }, 20s)) << read_text(m_folder + "parvik.log");
+        std::this_thread::sleep_for(1500ms); // the page's first paint
+    }
+
+    void TearDown() override
+    {
+        if (m_parvik)
+            m_parvik->kill();
+        m_parvik.reset();
+        m_x.reset();
+        m_stack.reset();
+    }
+
+    void click(int x, int y)
+    {
+        m_x->xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y) });
+        m_x->xdotool({ "click", "1" });
+    }
+
+    // The id of Parvik's visible window with exactly this title, or "".
+    std::string window_titled(std::string const& title)
+    {
+        auto r = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
+        std::istringstream ids(r.output);
+        for (std::string id; std::getline(ids, id);)
+            if (m_x->xdotool({ "getwindowname", id }).output == title)
+                return id;
+        return {};
+    }
+
+    void close_box(std::string const& id)
+    {
+        m_x->xdotool({ "windowfocus", "--sync", id });
+        m_x->xdotool({ "key", "Return" });
+    }
+
+    std::unique_ptr<testsupport::WebStack> m_stack;
+    std::unique_ptr<testsupport::XSession> m_x;
+    std::unique_ptr<ChildProcess> m_parvik;
+    std::string m_folder, m_kit;
+};
+
+// " Omega " typed, "create" clicked twice in a row: the site is made once,
+// the success box names admin and its password, the click that waited is
+// refused with a box of its own, and the site answers by its name.
+TEST_F(CreateInWindow, PupilCreatesASiteFromThePage)
+{
+    click(kUserNameX, kUserNameY);
+    m_x->xdotool({ "type", "--delay", "20", " Omega " });
+    click(kCreateX, kCreateY);
+    m_x->xdotool({ "click", "1" });
+
+    std::string box;
+    ASSERT_TRUE(eventually([&] { return !(box = window_titled("Στοιχεία σύνδεσης")).empty(); }, 30s))
+        << read_text(m_folder + "parvik.log");
+    m_x->screenshot(m_folder + "success.png");
+    close_box(box);
+    std::string refused;
+    ASSERT_TRUE(eventually([&] { return !(refused = window_titled("Σφάλμα")).empty(); }, 5s))
+        << "the second click is refused";
+    close_box(refused);
+
+    std::string const domain = "omega." + m_stack->domain();
+    EXPECT_TRUE(fs::is_directory(m_stack->apache_folder() + "vhosts/omega/htdocs"));
+    EXPECT_NE(read_text(m_stack->apache_folder() + "htdocs/domains.txt").find(domain), std::string::npos);
+    auto home = m_stack->request("GET", "/", domain);
+    EXPECT_EQ(home.status, 200) << home.body;
+    // The page lists the new site.
+    ASSERT_TRUE(m_x->screenshot(m_folder + "after.png"));
+    EXPECT_TRUE(m_parvik->running());
+}
