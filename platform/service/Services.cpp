@@ -100,6 +100,12 @@ ErrorOr<void> start_locked(ServiceConfig const& config, std::chrono::millisecond
         return {};
     if (config.start_type == StartType::Disabled)
         return Error { EPERM, "service " + config.name + " is disabled" };
+    // Another program already answers where the service would listen: the
+    // service could never start there, and that answer would pass for its own.
+    for (auto const& endpoint : config.ready)
+        if (accepts_connection(endpoint.address, endpoint.port))
+            return Error { EADDRINUSE, "service " + config.name + ": " + endpoint.address + ":" + std::to_string(endpoint.port)
+                    + " is held by another program" };
     auto environment = TRY(service_environment(config));
     auto deadline = Clock::now() + bound;
     // A port the previous instance held may still be closing: a start that
