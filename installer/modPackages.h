@@ -13,9 +13,9 @@ namespace modPackages {
 // program is missing or fails.
 bool InstallPackageQuietly(std::string const& archive);
 
-// The game engine's libraries that the installer copies into the 32-bit
-// system folder and registers (the first two).
-inline constexpr char const* EngineLibraries[] = { "truevision3d.so", "tvmedia.so", "tvutil62.so" };
+// The typing game's engine libraries (drawing, then sound) that the
+// installer copies into the 32-bit system folder and registers.
+inline constexpr char const* EngineLibraries[] = { "libmorvane_engine.so", "libmorvane_sound.so" };
 
 bool CopyFile(std::string const& from, std::string const& to);
 

@@ -533,8 +533,8 @@ void InstallEngineLibraries()
         char const* library;
         char const* message;
     } const registered[] = {
-        { modPackages::EngineLibraries[0], "Δεν ήταν δυνατή η εγκατάσταση του αρχείου truevision3d.dll" },
-        { modPackages::EngineLibraries[1], "Δεν ήταν δυνατή η εγκατάσταση του αρχείου tvmedia.dll" },
+        { modPackages::EngineLibraries[0], "Δεν ήταν δυνατή η εγκατάσταση του αρχείου libmorvane_engine.so" },
+        { modPackages::EngineLibraries[1], "Δεν ήταν δυνατή η εγκατάσταση του αρχείου libmorvane_sound.so" },
     };
     for (auto const& r : registered)
         if (!fRegisterDll(target + r.library, true))
