@@ -4,7 +4,9 @@
 //                                        restart is its reload
 //   httpd -k uninstall -n NAME           removes it (stopping it first)
 //   httpd -k start|stop|restart -n NAME  the service, through the service layer
-//   httpd [-f CONF] [Apache's options]   Apache itself (-k graceful, -t, -D FOREGROUND ...)
+//   httpd [-f CONF] -k graceful          Apache's graceful restart; returns once the
+//                                        server runs the new configuration
+//   httpd [-f CONF] [Apache's options]   Apache itself (-t, -D FOREGROUND ...)
 // CONF defaults to conf/httpd.conf of the package; a relative one is taken
 // from the package folder.
 
@@ -14,6 +16,9 @@
 #include "platform/sys/Process.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -41,6 +46,49 @@ std::vector<platform::service::Endpoint> listen_endpoints(std::string const& con
         endpoints.push_back({ address, std::atoi(port.c_str()) });
     }
     return endpoints;
+}
+
+// The server's error log: ErrorLog of CONF, relative ones from the package folder.
+std::string error_log(std::string const& conf, std::string const& folder)
+{
+    for (auto const& line : launcher::setting_lines(conf)) {
+        if (line.rfind("ErrorLog", 0) != 0 || line.size() < 10 || (line[8] != ' ' && line[8] != '\t'))
+            continue;
+        auto path = line.substr(line.find_first_not_of(" \t", 8));
+        if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+            path = path.substr(1, path.size() - 2);
+        return launcher::absolute(path, folder);
+    }
+    return folder + "logs/error_log";
+}
+
+// "-k graceful" returns once the server runs the new configuration, not when
+// the signal is sent: a caller that restarts after adding a site may ask for
+// that site at once. Apache says so in its error log ("resuming normal
+// operations", AH00163, written at every start and restart).
+int graceful(std::vector<std::string> const& command, std::string const& log)
+{
+    auto seen = platform::sys::entry_info(log).size;
+    auto pid = platform::sys::spawn(command);
+    if (!pid)
+        return launcher::fail(pid.error().message);
+    auto code = platform::sys::wait_for(pid.value(), std::chrono::seconds(60));
+    if (!code || !code.value()) {
+        (void)platform::sys::kill(pid.value(), platform::sys::Force::Yes);
+        return launcher::fail("apache2 -k graceful did not end");
+    }
+    if (*code.value() != 0)
+        return *code.value(); // Apache has said why on standard error
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto text = platform::sys::read_file(log).value_or("");
+        if (text.size() < seen)
+            seen = 0; // the log was started anew
+        if (text.find("AH00163", seen) != std::string::npos)
+            return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return launcher::fail("the server did not confirm the graceful restart");
 }
 
 int install(std::string const& name, std::string const& conf)
@@ -89,6 +137,8 @@ int main(int argc, char** argv)
         if (!arguments[i].starts_with("-f"))
             command.push_back(arguments[i]);
     }
+    if (verb && *verb == "graceful")
+        return graceful(command, error_log(conf, folder));
     auto error = platform::sys::replace_process(command, { { "PHP_INI_SCAN_DIR", "" } });
     return launcher::fail(error.message);
 }

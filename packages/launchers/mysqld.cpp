@@ -6,7 +6,8 @@
 // data folder yet) the data folder is made and root's password is set from
 // the setting "DbRootPassword" (default 4682) for root@localhost,
 // root@127.0.0.1 and root@::1; every other root account and any anonymous
-// one is dropped. The password reaches the server only through a file of
+// one is dropped. A data folder without the mark of a finished first start
+// is moved aside, never run and never deleted. The password reaches the server only through a file of
 // mode 0600 on its standard input, removed at once.
 
 #include "packages/launchers/Launcher.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -99,10 +101,15 @@ std::string first_start_script(std::string const& password)
     return script + "FLUSH PRIVILEGES;\n";
 }
 
-platform::ErrorOr<int> run_to_end(std::vector<std::string> const& command, std::string const& input = {})
+enum class Output { Log, Hidden };
+
+platform::ErrorOr<int> run_to_end(std::vector<std::string> const& command, std::string const& input = {},
+    Output output = Output::Log)
 {
     platform::sys::SpawnOptions options;
     options.input_file = input;
+    if (output == Output::Hidden)
+        options.output = platform::sys::SpawnOptions::Output::Null;
     auto pid = TRY(platform::sys::spawn(command, options));
     auto code = TRY(platform::sys::wait_for(pid, 300s));
     if (!code) {
@@ -121,9 +128,18 @@ platform::ErrorOr<void> initialise(std::string const& ini, ServerSettings const&
     auto mark = settings.datadir + "/" + kInitialisedMark;
     if (platform::sys::entry_info(mark).kind == platform::sys::EntryKind::File)
         return {};
-    // A first start that stopped half-way is done again from the beginning.
-    std::error_code ignored;
-    std::filesystem::remove_all(settings.datadir, ignored);
+    // A data folder without the mark (a first start that stopped half-way,
+    // or one brought from elsewhere) is never run as it is, since its root
+    // may have no password, and never deleted either: it is moved aside and
+    // the first start is done from the beginning.
+    if (platform::sys::entry_info(settings.datadir).kind != platform::sys::EntryKind::Missing) {
+        auto aside = settings.datadir + ".unfinished-" + std::to_string(std::time(nullptr));
+        std::error_code error;
+        std::filesystem::rename(settings.datadir, aside, error);
+        if (error)
+            return platform::Error { error.value(), "cannot move " + settings.datadir + " aside: " + error.message() };
+        std::cerr << "mysqld: " << settings.datadir << " was not finished; moved to " << aside << "\n";
+    }
     std::cerr << "mysqld: first start, making " << settings.datadir << "\n";
     int code = TRY(run_to_end({ kInstallDb, "--defaults-file=" + ini, "--auth-root-authentication-method=normal",
         "--skip-test-db" }));
@@ -134,7 +150,8 @@ platform::ErrorOr<void> initialise(std::string const& ini, ServerSettings const&
     auto password = launcher::installation_setting("DbRootPassword", "4682");
     TRY(platform::sys::replace_file_atomically(script_path, first_start_script(password),
         platform::sys::Durability::NoSync, 0600));
-    auto bootstrap = run_to_end({ kServer, "--defaults-file=" + ini, "--bootstrap" }, script_path);
+    // Its messages stay out of the log: an error may quote the script.
+    auto bootstrap = run_to_end({ kServer, "--defaults-file=" + ini, "--bootstrap" }, script_path, Output::Hidden);
     (void)platform::sys::remove_file(script_path);
     code = TRY(std::move(bootstrap));
     if (code != 0)

@@ -5,6 +5,7 @@
 #include "platform/service/Services.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
+#include "tests/support/ProcessTable.h"
 #include "tests/support/WebStack.h"
 
 #include <atomic>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -54,18 +57,6 @@ int recorded_pid(WebStack const& stack, std::string const& name)
     return pid;
 }
 
-int parent_of(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string content;
-    std::getline(stat, content);
-    std::istringstream fields(content.substr(content.rfind(')') + 2));
-    char state;
-    int parent = 0;
-    fields >> state >> parent;
-    return parent;
-}
-
 }
 
 TEST(WebStack, ServesPingPhpWithDatabaseAndOdbc)
@@ -95,6 +86,20 @@ TEST(WebStack, ServesPingPhpWithDatabaseAndOdbc)
     EXPECT_NE(home.body.find("gamma.example.gr"), std::string::npos);
     EXPECT_EQ(home.body.find(">OK<"), std::string::npos);
 
+    // The school domain's virtual host (tld.txt, as the installer fills it)
+    // serves the school site under both names after a restart.
+    auto tld = sys::read_file(stack.apache_folder() + "conf/tld.txt").value_or("");
+    for (auto [from, to] : { std::pair<std::string, std::string> { "%PATH%", stack.apache_folder().substr(0, stack.apache_folder().size() - 1) },
+             { "%DOMAIN%", "example.gr" } })
+        for (size_t at; (at = tld.find(from)) != std::string::npos;)
+            tld.replace(at, from.size(), to);
+    ASSERT_FALSE(sys::append_file(stack.apache_folder() + "conf/extra/httpd-vhosts.conf", tld + "\r\n").is_error());
+    auto restart = service::restart_service(WebStack::kApacheService, 30s);
+    ASSERT_FALSE(restart.is_error()) << restart.error().message;
+    EXPECT_EQ(restart.value(), service::RestartKind::Reloaded);   // the filled block parses
+    EXPECT_EQ(stack.request("POST", "/ping.php", "example.gr", "t=1").body, "OK");
+    EXPECT_EQ(stack.request("POST", "/ping.php", "www.example.gr", "t=1").body, "OK");
+
     // The ODBC driver is registered under the system root, and connects.
     auto odbcinst = sys::read_file(stack.odbc_sys_ini() + "/odbcinst.ini").value_or("");
     EXPECT_NE(odbcinst.find("[MySQL ODBC 3.51 Driver]"), std::string::npos);
@@ -115,11 +120,16 @@ TEST(WebStack, ServicesRunDetachedRestartGracefullyAndStopCompletely)
 {
     WebStack stack;
     ASSERT_TRUE(stack.ok()) << stack.error();
+    // Apache's parent and its workers share the service's process group.
+    int apache_group = recorded_pid(stack, WebStack::kApacheService);
+    for (int i = 0; i < 200 && testsupport::live_processes_in_group(apache_group) < 3; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(testsupport::live_processes_in_group(apache_group), 3);
     for (auto const* name : { WebStack::kApacheService, WebStack::kMysqlService }) {
         EXPECT_EQ(service::service_state(name).value(), service::State::Running) << name;
         int pid = recorded_pid(stack, name);
         ASSERT_GT(pid, 1);
-        EXPECT_NE(parent_of(pid), getpid()) << name << " is a child of the test";
+        EXPECT_NE(testsupport::parent_of(pid), getpid()) << name << " is a child of the test";
         EXPECT_EQ(getsid(pid), pid) << name;
     }
     auto config = service::read_service(WebStack::kApacheService).value();
@@ -144,19 +154,22 @@ TEST(WebStack, ServicesRunDetachedRestartGracefullyAndStopCompletely)
             (answer.body == "OK" ? answered : failed)++;
         }
     });
-    while (answered < 20)
-        std::this_thread::sleep_for(1ms);
+    auto wait_for_answers = [&](int count) {
+        for (int i = 0; i < 10000 && answered + failed < count; ++i)
+            std::this_thread::sleep_for(1ms);
+    };
+    wait_for_answers(20);
     auto restart = service::restart_service(WebStack::kApacheService, 30s);
-    int before = answered;
-    while (answered < before + 20)
-        std::this_thread::sleep_for(1ms);
+    // The restart returns once the new configuration serves.
+    auto fresh = stack.request("GET", "/", "fresh.example.gr");
+    wait_for_answers(answered + failed + 20);
     done = true;
     client.join();
     ASSERT_FALSE(restart.is_error()) << restart.error().message;
     EXPECT_EQ(restart.value(), service::RestartKind::Reloaded);
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(recorded_pid(stack, WebStack::kApacheService), apache);
-    EXPECT_EQ(stack.request("GET", "/", "fresh.example.gr").body, "fresh site");
+    EXPECT_EQ(fresh.body, "fresh site");
 
     // The database server has no reload: restart is stop and start, and it answers again.
     auto db_restart = service::restart_service(WebStack::kMysqlService, 60s);
@@ -167,17 +180,37 @@ TEST(WebStack, ServicesRunDetachedRestartGracefullyAndStopCompletely)
     // Stop leaves no process of either server.
     for (auto const* name : { WebStack::kApacheService, WebStack::kMysqlService }) {
         int pid = recorded_pid(stack, name);
+        EXPECT_GE(testsupport::live_processes_in_group(pid), 1) << name;
         ASSERT_FALSE(service::stop_service(name, 30s).is_error()) << name;
         EXPECT_EQ(service::service_state(name).value(), service::State::Stopped);
         EXPECT_FALSE(sys::is_running(pid)) << name;
-        EXPECT_NE(::kill(pid, 0) == 0 && sys::is_running(pid), true);
+        EXPECT_EQ(testsupport::live_processes_in_group(pid), 0) << name << ": a process of the server is left";
     }
     EXPECT_EQ(stack.request("POST", "/ping.php", {}, "t=1").status, 0);
+
+    // A configuration that does not parse: the reload refuses it, the fallback
+    // start fails, and the restart says why in Apache's own words.
+    auto vhosts = stack.apache_folder() + "conf/extra/httpd-vhosts.conf";
+    auto good = sys::read_file(vhosts).value_or("");
+    ASSERT_FALSE(service::start_service(WebStack::kApacheService, 30s).is_error());
+    ASSERT_FALSE(sys::append_file(vhosts, "\nNoSuchDirective here\n").is_error());
+    auto broken = service::restart_service(WebStack::kApacheService, 10s);
+    ASSERT_TRUE(broken.is_error());
+    EXPECT_NE(broken.error().message.find("NoSuchDirective"), std::string::npos) << broken.error().message;
+    EXPECT_EQ(service::service_state(WebStack::kApacheService).value(), service::State::Stopped);
+    ASSERT_FALSE(sys::write_file(vhosts, good).is_error());
 
     // The launchers drive the same services.
     auto started = sys::run_and_capture({ stack.apache_folder() + "bin/httpd", "-k", "start", "-n", WebStack::kApacheService }, 30s);
     EXPECT_EQ(started.value_or({}).exit_code, 0);
     EXPECT_EQ(stack.request("POST", "/ping.php", {}, "t=1").body, "OK");
+    auto removed = sys::run_and_capture({ stack.apache_folder() + "bin/httpd", "-k", "uninstall", "-n", WebStack::kApacheService }, 30s);
+    EXPECT_EQ(removed.value_or({}).exit_code, 0);
+    EXPECT_EQ(service::service_state(WebStack::kApacheService).value(), service::State::NotFound);
+    EXPECT_EQ(stack.request("POST", "/ping.php", {}, "t=1").status, 0);
+    removed = sys::run_and_capture({ stack.mysql_folder() + "bin/mysqld", "--remove", WebStack::kMysqlService }, 30s);
+    EXPECT_EQ(removed.value_or({}).exit_code, 0);
+    EXPECT_EQ(service::service_state(WebStack::kMysqlService).value(), service::State::NotFound);
 }
 
 TEST(WebStack, FirstStartSetsTheRootPasswordOfTheSetting)
@@ -196,4 +229,63 @@ TEST(WebStack, FirstStartSetsTheRootPasswordOfTheSetting)
     EXPECT_EQ(sys::entry_info(stack.mysql_folder() + "first-start.sql").kind, sys::EntryKind::Missing);
     auto log = sys::read_file(stack.system_root() + "/var/log/morvane/jmorvanemysql.log").value_or("");
     EXPECT_EQ(log.find("an'other"), std::string::npos);
+
+    // A data folder without the mark of a finished first start is moved
+    // aside whole (nothing deleted) and the first start is done again.
+    EXPECT_EQ(sql(stack, "an'other\\one", "CREATE DATABASE keepme").exit_code, 0);
+    ASSERT_FALSE(service::stop_service(WebStack::kMysqlService, 30s).is_error());
+    ASSERT_FALSE(sys::remove_file(stack.mysql_folder() + "data/morvane-initialised").is_error());
+    auto restarted = service::start_service(WebStack::kMysqlService, 60s);
+    ASSERT_FALSE(restarted.is_error()) << restarted.error().message;
+    EXPECT_EQ(sql(stack, "an'other\\one", "SHOW DATABASES LIKE 'keepme'").output, "");
+    std::string aside;
+    for (auto const& name : sys::list_folder(stack.mysql_folder()).value_or({}))
+        if (name.starts_with("data.unfinished-"))
+            aside = stack.mysql_folder() + name;
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(sys::entry_info(aside + "/keepme").kind, sys::EntryKind::Folder);
+}
+
+TEST(WebStack, GuardRemovesTheServicesWhenTheTestIsKilled)
+{
+    std::string const folder = "WebStack_GuardRemovesTheServicesWhenTheTestIsKilled";
+    pid_t child = ::fork();
+    if (child == 0) {
+        testsupport::WebStackOptions options;
+        options.folder_name = folder;
+        WebStack stack(options);
+        ::kill(::getpid(), SIGKILL); // no destructor runs
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::string root = std::string(MORVANE_BUILD_DIR) + "/test-output/" + folder;
+    std::vector<int> groups;
+    for (auto const* name : { WebStack::kApacheService, WebStack::kMysqlService }) {
+        std::istringstream in(sys::read_file(root + "/run/morvane/" + name + ".pid").value_or(""));
+        int pid = 0;
+        in >> pid;
+        if (pid > 1)
+            groups.push_back(pid);
+    }
+    ASSERT_EQ(groups.size(), 2u) << "the stack did not start in the child";
+    auto left = [&] {
+        int count = 0;
+        for (int group : groups)
+            count += testsupport::live_processes_in_group(group);
+        return count;
+    };
+    for (int i = 0; i < 3000 && left() > 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(left(), 0) << "a server outlived the killed test";
+    // The guard removes the records once each server has ended.
+    ::setenv("KIT_SYSROOT", root.c_str(), 1);
+    for (auto const* name : { WebStack::kApacheService, WebStack::kMysqlService }) {
+        auto state = [&] { return service::service_state(name).value_or(service::State::Running); };
+        for (int i = 0; i < 500 && state() != service::State::NotFound; ++i)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(state(), service::State::NotFound) << name;
+    }
+    ::unsetenv("KIT_SYSROOT");
 }

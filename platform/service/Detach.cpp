@@ -75,10 +75,15 @@ ErrorOr<Instance> launch_detached(ServiceConfig const& config, std::map<std::str
         pid_t service = ::fork();
         if (service == 0) {
             ::setsid(); // session and process group leader: its group id is its pid
-            ::dup2(null, 0);
-            ::dup2(log, 1);
-            ::dup2(log, 2);
-            ::dup2(exec_pipe[1], 3);
+            // Above 2 first, so that no dup2 below overwrites another
+            // (a caller with closed standard descriptors gets them as 0-2).
+            int high_null = ::fcntl(null, F_DUPFD_CLOEXEC, 10);
+            int high_log = ::fcntl(log, F_DUPFD_CLOEXEC, 10);
+            int high_exec = ::fcntl(exec_pipe[1], F_DUPFD_CLOEXEC, 10);
+            ::dup2(high_null, 0);
+            ::dup2(high_log, 1);
+            ::dup2(high_log, 2);
+            ::dup2(high_exec, 3);
             ::close_range(4, ~0U, 0);
             ::fcntl(3, F_SETFD, FD_CLOEXEC);
             sigset_t none;
@@ -119,11 +124,11 @@ ErrorOr<Instance> launch_detached(ServiceConfig const& config, std::map<std::str
         return Error { ECHILD, "service " + config.name + ": could not fork" };
     if (exec_failed)
         return Error::from_errno(exec_error, "service " + config.name + ": start " + config.command[0]);
+    // A program that has already ended keeps start time 0, which no live
+    // process has: the caller sees it ended and reads its log.
     Instance instance { pid, 0 };
-    auto start = process_start_time(pid);
-    if (!start)
-        return Error { ECHILD, "service " + config.name + " ended at once" };
-    instance.start_time = *start;
+    if (auto start = process_start_time(pid))
+        instance.start_time = *start;
     return instance;
 }
 

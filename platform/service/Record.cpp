@@ -2,6 +2,8 @@
 
 #include "platform/sys/Process.h"
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace platform::service {

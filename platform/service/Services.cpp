@@ -4,6 +4,7 @@
 #include "platform/service/Detach.h"
 #include "platform/service/Instance.h"
 #include "platform/service/Record.h"
+#include "platform/service/Systemd.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/SystemRoot.h"
@@ -75,6 +76,8 @@ ErrorOr<sys::FileLock> lock_service(std::string const& name)
 
 ErrorOr<void> stop_locked(ServiceConfig const& config, std::chrono::milliseconds bound)
 {
+    if (systemd_manages_services())
+        return systemd_stop(config.name);
     auto instance = read_instance(config.name);
     if (!instance) {
         (void)sys::remove_file(pid_file_path(config.name));
@@ -94,9 +97,49 @@ ErrorOr<void> stop_locked(ServiceConfig const& config, std::chrono::milliseconds
     return {};
 }
 
+// Runs a reload command to its end (bounded); its output goes to the log.
+bool reload_succeeds(std::vector<std::string> const& command, sys::SpawnOptions const& options,
+    std::chrono::milliseconds bound)
+{
+    auto pid = sys::spawn(command, options);
+    if (!pid)
+        return false;
+    auto code = sys::wait_for(pid.value(), bound);
+    if (code && code.value())
+        return *code.value() == 0;
+    (void)sys::kill(pid.value(), sys::Force::Yes);
+    (void)sys::wait_for(pid.value(), 5s);
+    return false;
+}
+
+bool running(std::string const& name)
+{
+    return systemd_manages_services() ? systemd_active(name) : read_instance(name).has_value();
+}
+
+// Waits until the service answers, or the deadline.
+bool answers_by(ServiceConfig const& config, Clock::time_point deadline)
+{
+    while (!answers(config)) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+ErrorOr<void> start_by_systemd(ServiceConfig const& config, Clock::time_point deadline)
+{
+    TRY(systemd_start(config.name));
+    if (answers_by(config, deadline) && systemd_active(config.name))
+        return {};
+    (void)systemd_stop(config.name);
+    return Error { ETIMEDOUT, "service " + config.name + " did not answer in time (see journalctl -u " + config.name + ")" };
+}
+
 ErrorOr<void> start_locked(ServiceConfig const& config, std::chrono::milliseconds bound)
 {
-    if (read_instance(config.name))
+    if (running(config.name))
         return {};
     if (config.start_type == StartType::Disabled)
         return Error { EPERM, "service " + config.name + " is disabled" };
@@ -106,8 +149,10 @@ ErrorOr<void> start_locked(ServiceConfig const& config, std::chrono::millisecond
         if (accepts_connection(endpoint.address, endpoint.port))
             return Error { EADDRINUSE, "service " + config.name + ": " + endpoint.address + ":" + std::to_string(endpoint.port)
                     + " is held by another program" };
-    auto environment = TRY(service_environment(config));
     auto deadline = Clock::now() + bound;
+    if (systemd_manages_services())
+        return start_by_systemd(config, deadline);
+    auto environment = TRY(service_environment(config));
     // A port the previous instance held may still be closing: a start that
     // ends at once is tried again while time remains.
     for (int attempt = 0;; ++attempt) {
@@ -116,14 +161,21 @@ ErrorOr<void> start_locked(ServiceConfig const& config, std::chrono::millisecond
         auto lived_until = Clock::now() + 100ms;
         while (true) {
             bool alive = instance_alive(instance);
-            if (alive && answers(config) && (!config.ready.empty() || Clock::now() >= lived_until))
-                return {};
+            if (alive && answers(config) && (!config.ready.empty() || Clock::now() >= lived_until)) {
+                // A server may open its port and still give up a moment later.
+                std::this_thread::sleep_for(20ms);
+                if (instance_alive(instance))
+                    return {};
+                alive = false;
+            }
             if (!alive || Clock::now() >= deadline)
                 break;
             std::this_thread::sleep_for(5ms);
         }
         bool ended = !instance_alive(instance);
         (void)stop_locked(config, 2s);
+        // What a program that ended left in its group (just made, so ours).
+        signal_instance(instance, Signal::KillGroup);
         if (ended && attempt < 3 && Clock::now() + 200ms < deadline) {
             std::this_thread::sleep_for(100ms);
             continue;
@@ -151,6 +203,8 @@ ErrorOr<void> register_service(ServiceConfig const& config)
     TRY(registry.create_key(service_key(config.name)));
     for (auto const& [key, name, value] : record_values(config))
         TRY(registry.set_value(service_key(config.name) + key, name, value, registry::Registry::CreateKey::Yes));
+    if (systemd_manages_services())
+        TRY(systemd_install(config, TRY(service_environment(config))));
     return {};
 }
 
@@ -174,7 +228,10 @@ ErrorOr<void> remove_service(std::string const& name)
     auto config = TRY(find_service(name));
     {
         auto lock = TRY(lock_service(name));
-        TRY(stop_locked(config, kDefaultBound));
+        if (systemd_manages_services())
+            TRY(systemd_remove(name));
+        else
+            TRY(stop_locked(config, kDefaultBound));
     }
     auto registry = TRY(open_registry());
     TRY(registry.delete_key(service_key(name)));
@@ -185,7 +242,7 @@ ErrorOr<State> service_state(std::string const& name)
 {
     if (!TRY(read_service(name)))
         return State::NotFound;
-    return read_instance(name) ? State::Running : State::Stopped;
+    return running(name) ? State::Running : State::Stopped;
 }
 
 ErrorOr<void> start_service(std::string const& name, std::chrono::milliseconds bound)
@@ -207,19 +264,18 @@ ErrorOr<RestartKind> restart_service(std::string const& name, std::chrono::milli
     auto config = TRY(find_service(name));
     auto lock = TRY(lock_service(name));
     auto deadline = Clock::now() + bound;
-    if (!config.reload_command.empty() && read_instance(name)) {
+    if (!config.reload_command.empty() && systemd_manages_services() && systemd_active(name)) {
+        if (systemd_reload(name) && answers_by(config, deadline))
+            return RestartKind::Reloaded;
+    } else if (!config.reload_command.empty() && read_instance(name)) {
         sys::SpawnOptions options;
         options.environment = TRY(service_environment(config));
         options.output = sys::SpawnOptions::Output::File;
         options.output_file = log_file_path(name);
+        options.input_file = "/dev/null";
         options.working_directory = config.working_directory.empty() ? "/" : config.working_directory;
-        auto reload = sys::run_and_capture(config.reload_command, bound, options);
-        if (reload && reload.value().exit_code == 0) {
-            while (!answers(config) && Clock::now() < deadline)
-                std::this_thread::sleep_for(5ms);
-            if (read_instance(name) && answers(config))
-                return RestartKind::Reloaded;
-        }
+        if (reload_succeeds(config.reload_command, options, bound) && answers_by(config, deadline) && read_instance(name))
+            return RestartKind::Reloaded;
     }
     auto left = [&] { return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()), 1000ms); };
     TRY(stop_locked(config, left()));

@@ -31,7 +31,7 @@ std::string enter_own_network()
 }
 
 HttpAnswer http_request(std::string const& server, int port, std::string const& method, std::string const& path,
-    std::string const& host, std::string const& form_body)
+    std::string const& host, std::string const& form_body, std::string const& headers)
 {
     HttpAnswer answer;
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -49,7 +49,7 @@ HttpAnswer http_request(std::string const& server, int port, std::string const& 
         return answer;
     }
     std::string text = method + " " + path + " HTTP/1.1\r\nHost: " + (host.empty() ? server : host)
-        + "\r\nConnection: close\r\n";
+        + "\r\nConnection: close\r\n" + headers;
     if (!form_body.empty() || method == "POST")
         text += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(form_body.size()) + "\r\n";
     text += "\r\n" + form_body;
@@ -68,10 +68,11 @@ HttpAnswer http_request(std::string const& server, int port, std::string const& 
     auto body = reply.find("\r\n\r\n");
     answer.body = body == std::string::npos ? "" : reply.substr(body + 4);
     // A chunked body is joined.
-    auto headers = reply.substr(0, body);
-    for (char& c : headers)
+    answer.headers = reply.substr(0, body);
+    auto lower = answer.headers;
+    for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (headers.find("transfer-encoding: chunked") != std::string::npos) {
+    if (lower.find("transfer-encoding: chunked") != std::string::npos) {
         std::string joined;
         size_t at = 0;
         while (at < answer.body.size()) {

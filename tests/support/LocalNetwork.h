@@ -14,11 +14,13 @@ namespace testsupport {
 std::string enter_own_network();
 
 struct HttpAnswer {
-    int status = 0; // 0: the server did not answer
-    std::string body;
+    int status = 0;      // 0: the server did not answer
+    std::string headers; // the status line and header lines as sent
+    std::string body;    // a chunked body joined
 };
-// One request with Connection: close; a form body is sent urlencoded.
+// One request with Connection: close; a form body is sent urlencoded;
+// `headers` are further header lines, each ending in CR LF.
 HttpAnswer http_request(std::string const& server, int port, std::string const& method, std::string const& path,
-    std::string const& host, std::string const& form_body = {});
+    std::string const& host, std::string const& form_body = {}, std::string const& headers = {});
 
 }

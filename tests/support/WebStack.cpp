@@ -4,6 +4,7 @@
 #include "platform/service/Services.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
+#include "platform/zip/Unzip.h"
 #include "tests/support/LocalNetwork.h"
 #include "tests/support/TestFolder.h"
 
@@ -11,12 +12,15 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -70,6 +74,57 @@ std::string own_loopback_address()
     int pid = ::getpid();
     return "127." + std::to_string(100 + (pid >> 16) % 100) + "." + std::to_string((pid >> 8) % 256) + "."
         + std::to_string(1 + pid % 250);
+}
+
+extern "C" char** environ;
+
+// A guard outside the test process: it waits on a pipe that only the test
+// holds open, and once that closes (the stack's end, or the test killed or
+// crashed before its destructor ran) it removes both services with the
+// launchers, so no server outlives a failed test. In a session of its own, so
+// that whatever kills the test's process group leaves it running. Returns
+// the pipe's write end.
+int start_guard(std::string const& apache, std::string const& mysql)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    std::string script = "read line; \"$0\" -k uninstall -n jmorvaneapache; \"$1\" --remove jmorvanemysql";
+    std::vector<std::string> argv { "/bin/sh", "-c", script, apache + "bin/httpd", mysql + "bin/mysqld" };
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    int result = posix_spawn(&pid, "/bin/sh", &actions, &attributes, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(fds[0]);
+    if (result != 0) {
+        ::close(fds[1]);
+        return -1;
+    }
+    return fds[1];
+}
+
+// Unpacks with the kit's own extractor, as the installer does (the launchers
+// must come out executable).
+std::string unpack(std::string const& archive, std::string const& folder)
+{
+    platform::zip::Options options;
+    options.zip_file_name = archive;
+    options.extract_dir = folder;
+    platform::zip::UserFunctions functions;
+    int32_t result = platform::zip::Wiz_SingleEntryUnzip({}, {}, options, functions);
+    return result == platform::zip::Ok ? "" : "cannot unpack " + archive + " (" + std::to_string(result) + ")";
 }
 
 std::string run(std::vector<std::string> const& command, std::map<std::string, std::string> environment = {})
@@ -136,8 +191,7 @@ std::string WebStack::build()
 
     // The three packages, unpacked and filled as the installer does.
     for (std::string package : { "apache", "php", "mysql" }) {
-        if (auto error = run({ "unzip", "-q", "-o", dist_data_folder() + package + ".zip", "-d", m_install + package });
-            !error.empty())
+        if (auto error = unpack(dist_data_folder() + package + ".zip", m_install + package); !error.empty())
             return error;
     }
     auto apache = apache_folder();
@@ -176,7 +230,7 @@ std::string WebStack::build()
         return set.error().message;
 
     // The ODBC package registers its driver under this root.
-    if (auto error = run({ "unzip", "-q", "-o", dist_data_folder() + "odbc.zip", "-d", m_root + "/tmp/odbc" }); !error.empty())
+    if (auto error = unpack(dist_data_folder() + "odbc.zip", m_root + "/tmp/odbc"); !error.empty())
         return error;
     if (auto error = run({ m_root + "/tmp/odbc/install" }, { { "KIT_SYSROOT", m_root } }); !error.empty())
         return error;
@@ -189,6 +243,9 @@ std::string WebStack::build()
         !error.empty())
         return error;
     m_registered = true;
+    m_guard_fd = start_guard(apache, mysql_folder());
+    if (m_guard_fd < 0)
+        return "cannot start the guard that removes the services after a failed test";
     if (!m_options.start)
         return {};
     for (auto const* service : { kMysqlService, kApacheService }) {
@@ -205,6 +262,8 @@ void WebStack::tear_down()
         for (auto const* service : { kApacheService, kMysqlService })
             (void)platform::service::remove_service(service);
     }
+    if (m_guard_fd >= 0)
+        ::close(m_guard_fd); // the guard finds nothing left to remove and ends
     if (!m_environment_set)
         return;
     auto restore = [](char const* name, std::string const& old, bool had) {
@@ -218,10 +277,10 @@ void WebStack::tear_down()
 }
 
 WebStack::Answer WebStack::request(std::string const& method, std::string const& path, std::string const& host,
-    std::string const& form_body) const
+    std::string const& form_body, std::string const& headers) const
 {
-    auto answer = http_request(m_address, 80, method, path, host.empty() ? m_address : host, form_body);
-    return { answer.status, answer.body };
+    auto answer = http_request(m_address, 80, method, path, host.empty() ? m_address : host, form_body, headers);
+    return { answer.status, answer.headers, answer.body };
 }
 
 }

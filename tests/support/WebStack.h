@@ -14,6 +14,8 @@
 // started. While it lives, KIT_SYSROOT and ODBCSYSINI of this process point
 // at it; the destructor stops and removes both services, and puts the two
 // variables back (the files stay in the test folder for a look afterwards).
+// A guard process removes both services too when the test dies before its
+// destructor runs (killed at a time-out, crashed), so no server is left.
 //
 // The constructor moves this process into a network namespace of its own
 // (loopback only), so that ports 80 and 7066 and the address 127.0.0.1 that
@@ -67,12 +69,15 @@ public:
     // A POST of a form body to http://<address>/<path> with the given Host
     // header (empty: the address); the status code and body, or status 0 when
     // the server did not answer. For tests and benchmarks.
+    // `headers`: further request header lines, each ending in CR LF (a
+    // cookie). The answer's header lines come back in `headers`.
     struct Answer {
         int status = 0;
+        std::string headers;
         std::string body;
     };
     Answer request(std::string const& method, std::string const& path, std::string const& host = {},
-        std::string const& form_body = {}) const;
+        std::string const& form_body = {}, std::string const& headers = {}) const;
 
 private:
     std::string build();
@@ -87,6 +92,7 @@ private:
     bool m_had_sysroot = false, m_had_odbcsysini = false;
     bool m_environment_set = false;
     bool m_registered = false;
+    int m_guard_fd = -1;
 };
 
 }

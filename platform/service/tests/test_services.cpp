@@ -2,8 +2,10 @@
 // system root of the test's own.
 
 #include "platform/service/Services.h"
+#include "platform/service/Systemd.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
+#include "tests/support/ProcessTable.h"
 #include "tests/support/TestFolder.h"
 
 #include <chrono>
@@ -41,45 +43,12 @@ int recorded_pid(std::string const& root, std::string const& name)
     return pid;
 }
 
-int parent_of(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string content;
-    std::getline(stat, content);
-    std::istringstream fields(content.substr(content.rfind(')') + 2));
-    char state;
-    int parent = 0;
-    fields >> state >> parent;
-    return parent;
-}
-
 ServiceConfig plain(std::string name, std::vector<std::string> command)
 {
     ServiceConfig config;
     config.name = std::move(name);
     config.command = std::move(command);
     return config;
-}
-
-// Live (not zombie) processes whose process group is `group`.
-int live_members(int group)
-{
-    int count = 0;
-    for (auto const& name : platform::sys::list_folder("/proc").value_or({})) {
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::string content = read_text("/proc/" + name + "/stat");
-        auto close = content.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream fields(content.substr(close + 2));
-        char state;
-        int parent = 0, process_group = 0;
-        fields >> state >> parent >> process_group;
-        if (process_group == group && state != 'Z')
-            ++count;
-    }
-    return count;
 }
 
 class Services : public ::testing::Test {
@@ -146,9 +115,9 @@ TEST_F(Services, StartedServiceAnswersRunsDetachedAndStopLeavesNothing)
     EXPECT_EQ(service_state("probe").value(), State::Running);
     int pid = recorded_pid(m_root, "probe");
     ASSERT_GT(pid, 1);
-    EXPECT_NE(parent_of(pid), getpid());             // not our child
+    EXPECT_NE(testsupport::parent_of(pid), getpid());             // not our child
     EXPECT_EQ(getsid(pid), pid);                     // a session of its own
-    EXPECT_EQ(live_members(pid), 2);                 // with its helper child
+    EXPECT_EQ(testsupport::live_processes_in_group(pid), 2);                 // with its helper child
     EXPECT_NE(read_text(m_log).find("started"), std::string::npos);
 
     EXPECT_FALSE(start_service("probe", 5s).is_error());   // already running: left as it is
@@ -157,7 +126,7 @@ TEST_F(Services, StartedServiceAnswersRunsDetachedAndStopLeavesNothing)
     ASSERT_FALSE(stop_service("probe", 5s).is_error());
     EXPECT_EQ(service_state("probe").value(), State::Stopped);
     EXPECT_FALSE(platform::sys::is_running(pid));
-    EXPECT_EQ(live_members(pid), 0) << "the helper child of the service is left";
+    EXPECT_EQ(testsupport::live_processes_in_group(pid), 0) << "the helper child of the service is left";
     EXPECT_FALSE(stop_service("probe", 5s).is_error());    // stopped: nothing to do
 }
 
@@ -238,4 +207,27 @@ TEST_F(Services, RemoveStopsTheServiceAndDropsItsRecord)
     ASSERT_FALSE(remove_service("probe").is_error());
     EXPECT_EQ(service_state("probe").value(), State::NotFound);
     EXPECT_FALSE(platform::sys::is_running(pid));
+}
+
+TEST(SystemdUnit, CarriesTheCommandReloadAndEnvironmentQuoted)
+{
+    ServiceConfig config;
+    config.name = "jmorvaneapache";
+    config.display_name = "Morvane Joomla Apache";
+    config.command = { "/opt/morvane/apache/bin/httpd", "-f", "/opt/a \"b\"/httpd.conf", "-D", "FOREGROUND" };
+    config.reload_command = { "/opt/morvane/apache/bin/httpd", "-k", "graceful" };
+    config.working_directory = "/opt/morvane/apache/";
+    auto text = platform::service::systemd_unit_text(config, { { "PHPRC", "/opt/morvane/php" }, { "X", "50% \\ off" } });
+    EXPECT_NE(text.find("Description=Morvane Joomla Apache\n"), std::string::npos);
+    EXPECT_NE(text.find("ExecStart=\"/opt/morvane/apache/bin/httpd\" \"-f\" \"/opt/a \\\"b\\\"/httpd.conf\" \"-D\" \"FOREGROUND\"\n"),
+        std::string::npos) << text;
+    EXPECT_NE(text.find("ExecReload=\"/opt/morvane/apache/bin/httpd\" \"-k\" \"graceful\"\n"), std::string::npos);
+    EXPECT_NE(text.find("Environment=\"PHPRC=/opt/morvane/php\"\n"), std::string::npos);
+    EXPECT_NE(text.find("Environment=\"X=50%% \\\\ off\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("KillMode=control-group\n"), std::string::npos);
+    EXPECT_NE(text.find("WantedBy=multi-user.target\n"), std::string::npos);
+    // Never under a system root of a test's own.
+    setenv("KIT_SYSROOT", "/tmp", 1);
+    EXPECT_FALSE(platform::service::systemd_manages_services());
+    unsetenv("KIT_SYSROOT");
 }
