@@ -124,6 +124,9 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     shot("page7");
     EXPECT_EQ(testsupport::http_request("127.0.0.127", 80, "POST", "/ping.php", "www.gymnasio.gr", "t=1").body, "OK");
     EXPECT_TRUE(fFileExists(home + "/Desktop/Morvane Quintral.desktop"));
+    EXPECT_TRUE(fFileExists(root + "/usr/share/applications/morvane-parvik.desktop"));
+    EXPECT_EQ(testsupport::run({ "desktop-file-validate", home + "/Desktop/Morvane Quintral.desktop" }).status, 0);
+    EXPECT_EQ(testsupport::run({ "desktop-file-validate", root + "/usr/share/applications/morvane-parvik.desktop" }).status, 0);
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "Morvane - Quintral");
 
     // "Ολοκλήρωση" starts the front end, which shows the school's page.
@@ -147,7 +150,9 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     for (auto name : { "Installation", "Domain" })
         EXPECT_EQ(value(name), "") << name;
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "");
-    EXPECT_TRUE(fFileExists(home + "/Desktop/Morvane Quintral.desktop")); // the shortcut stays
+    // The shortcut and the menu entry went with the front end.
+    EXPECT_FALSE(fFileExists(home + "/Desktop/Morvane Quintral.desktop"));
+    EXPECT_FALSE(fFileExists(root + "/usr/share/applications/morvane-parvik.desktop"));
 
     // A new installation finds nothing earlier: no removal question.
     auto again = start({ std::string(MORVANE_BUILD_DIR) + "/dist/Quintral" });
