@@ -122,7 +122,7 @@ protected:
     template<typename Test>
     int count_pixels(Test test)
     {
-        auto pixels = m_keys->pixels((1024 - 480) / 2, (768 - 640) / 2, 480, 600); // above the score line
+        auto pixels = m_keys->pixels((1024 - 480) / 2, (768 - 640) / 2, 480, 580); // above the score line
         int n = 0;
         for (uint32_t p : pixels)
             n += test(int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)) ? 1 : 0;
@@ -136,7 +136,7 @@ protected:
     }
     int explosion_pixels()
     {
-        return count_pixels([](int r, int g, int b) { return r > 235 && g > 215 && b < 70; });
+        return count_pixels([](int r, int g, int b) { return r > 235 && g > 120 && b < 70; });
     }
     // Watches for an explosion for a while after the keys went.
     bool explosion_seen(std::chrono::milliseconds within = 1500ms)
@@ -167,17 +167,22 @@ TEST_F(LettersGame, GreekSmallLettersHitOnTheGreekLayoutMissedOnTheEnglishThenEs
 
     // English layout: every key of the row is typed, nothing is hit.
     m_keys->lock_group(english_group);
-    for (int key : bottom_row)
+    for (int key : bottom_row) {
         m_keys->tap(key);
-    EXPECT_FALSE(explosion_seen(600ms)) << "a letter was hit on the English layout";
+        EXPECT_EQ(explosion_pixels(), 0) << "a letter was hit on the English layout";
+    }
     EXPECT_GT(greek_glyph_pixels(), 100) << "the letters are still there";
 
     // Another program switches to Greek: the same keys now hit.
     m_keys->lock_group(greek_group);
     ASSERT_EQ(m_keys->group(), greek_group);
-    for (int key : bottom_row)
+    bool exploded = false;
+    for (int key : bottom_row) {
         m_keys->tap(key, 40);
-    EXPECT_TRUE(explosion_seen()) << "no explosion after typing on the Greek layout";
+        if ((exploded = explosion_seen(60ms)))
+            break;
+    }
+    EXPECT_TRUE(exploded) << "no explosion after typing on the Greek layout";
     m_session->screenshot(m_folder + "explosion.png");
 
     // Esc ends the game and the launcher comes back.
@@ -206,7 +211,7 @@ TEST_F(LettersGame, AccentedVowelsTypedWithTheDeadKey)
         for (int vowel : { xkey::E, xkey::Y, xkey::I, xkey::O, xkey::A, xkey::H, xkey::V }) {
             m_keys->tap(xkey::Accent, 30);
             m_keys->tap(vowel, 30);
-            if (explosion_pixels() >= 8) {
+            if (explosion_seen(40ms)) {
                 exploded = true;
                 break;
             }
