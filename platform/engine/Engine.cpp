@@ -7,10 +7,14 @@
 #include <pango/pangocairo.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -39,6 +43,12 @@ struct Engine::Impl {
     PangoLayout* layout = nullptr;
     GC gc = nullptr;
     bool direct = false; // the window takes the frame's pixels as they are
+    // With the shared-memory extension the frame lives in memory the X server
+    // reads itself: no 1.2 MB copy through the socket every frame.
+    XShmSegmentInfo shm {};
+    XImage* shm_image = nullptr;
+
+    void release_shm();
     std::chrono::steady_clock::time_point last_present {};
     bool presented = false;
 
@@ -69,6 +79,7 @@ Engine::~Engine()
         cairo_destroy(d.cr);
     if (d.frame)
         cairo_surface_destroy(d.frame);
+    d.release_shm();
     if (d.gc && d.gdk_window)
         XFreeGC(GDK_WINDOW_XDISPLAY(d.gdk_window), d.gc);
     if (d.window)
@@ -98,15 +109,83 @@ static gboolean on_window_event(GtkWidget*, GdkEvent* event, gpointer data)
     return FALSE;
 }
 
+void Engine::Impl::release_shm()
+{
+    if (!shm_image)
+        return;
+    Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
+    XShmDetach(display, &shm);
+    XSync(display, False);
+    shm_image->data = nullptr;
+    XDestroyImage(shm_image);
+    shmdt(shm.shmaddr);
+    shm_image = nullptr;
+    shm = {};
+}
+
+// A frame in shared memory when the display is local and allows it; nullptr otherwise.
+static XImage* make_shm_image(GdkWindow* window, int width, int height, XShmSegmentInfo& shm)
+{
+    Display* display = GDK_WINDOW_XDISPLAY(window);
+    if (!XShmQueryExtension(display))
+        return nullptr;
+    Visual* visual = gdk_x11_visual_get_xvisual(gdk_window_get_visual(window));
+    XImage* image = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &shm, unsigned(width), unsigned(height));
+    if (!image)
+        return nullptr;
+    if (image->bits_per_pixel != 32 || image->bytes_per_line != cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width)) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    shm.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+    if (shm.shmid < 0) {
+        XDestroyImage(image);
+        return nullptr;
+    }
+    shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
+    shm.readOnly = True;
+    if (image->data == reinterpret_cast<char*>(-1)) {
+        shmctl(shm.shmid, IPC_RMID, nullptr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        shm = {};
+        return nullptr;
+    }
+    GdkDisplay* gdk_display = gdk_window_get_display(window);
+    gdk_x11_display_error_trap_push(gdk_display);
+    XShmAttach(display, &shm);
+    XSync(display, False);
+    bool failed = gdk_x11_display_error_trap_pop(gdk_display) != 0;
+    // Removed as soon as both sides have let go of it.
+    shmctl(shm.shmid, IPC_RMID, nullptr);
+    if (failed) {
+        shmdt(shm.shmaddr);
+        image->data = nullptr;
+        XDestroyImage(image);
+        shm = {};
+        return nullptr;
+    }
+    return image;
+}
+
 void Engine::Impl::make_frame(int width, int height)
 {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
     if (frame && cairo_image_surface_get_width(frame) == width && cairo_image_surface_get_height(frame) == height)
         return;
     if (cr)
         cairo_destroy(cr);
     if (frame)
         cairo_surface_destroy(frame);
-    frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
+    release_shm();
+    if (direct)
+        shm_image = make_shm_image(gdk_window, width, height, shm);
+    if (shm_image)
+        frame = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(shm_image->data),
+            CAIRO_FORMAT_RGB24, width, height, shm_image->bytes_per_line);
+    else
+        frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cr = cairo_create(frame);
     if (layout)
         g_object_unref(layout);
@@ -165,14 +244,31 @@ void Engine::clear(Colour colour)
 {
     auto& d = *m_impl;
     d.make_frame(width(), height());
-    cairo_set_operator(d.cr, CAIRO_OPERATOR_SOURCE);
-    set_source(d.cr, colour | 0xFF000000u);
-    cairo_paint(d.cr);
-    cairo_set_operator(d.cr, CAIRO_OPERATOR_OVER);
+    cairo_surface_flush(d.frame);
+    auto* pixels = cairo_image_surface_get_data(d.frame);
+    int stride = cairo_image_surface_get_stride(d.frame);
+    int w = cairo_image_surface_get_width(d.frame), h = cairo_image_surface_get_height(d.frame);
+    int bw = 0, bh = 0, bstride = 0;
+    unsigned char const* background = nullptr;
     if (d.background) {
-        cairo_set_source_surface(d.cr, d.background, 0, 0);
-        cairo_paint(d.cr);
+        cairo_surface_flush(d.background);
+        background = cairo_image_surface_get_data(d.background);
+        bw = std::min(w, cairo_image_surface_get_width(d.background));
+        bh = std::min(h, cairo_image_surface_get_height(d.background));
+        bstride = cairo_image_surface_get_stride(d.background);
     }
+    // The background is opaque: its rows are copied, the rest is the colour.
+    uint32_t fill = colour & 0xFFFFFF;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
+        int from = 0;
+        if (y < bh) {
+            std::memcpy(row, background + size_t(y) * size_t(bstride), size_t(bw) * 4);
+            from = bw;
+        }
+        std::fill(row + from, row + w, fill);
+    }
+    cairo_surface_mark_dirty(d.frame);
 }
 
 void Engine::present()
@@ -186,6 +282,13 @@ void Engine::present()
         return;
     cairo_surface_flush(d.frame);
     int w = cairo_image_surface_get_width(d.frame), h = cairo_image_surface_get_height(d.frame);
+    if (d.shm_image) {
+        Display* display = GDK_WINDOW_XDISPLAY(d.gdk_window);
+        XShmPutImage(display, GDK_WINDOW_XID(d.gdk_window), d.gc, d.shm_image, 0, 0, 0, 0, unsigned(w), unsigned(h), False);
+        // The server has read the frame before the next one is drawn into it.
+        XSync(display, False);
+        return;
+    }
     if (d.direct) {
         // The frame's pixels go to the window as they are (0x00RRGGBB rows).
         Display* display = GDK_WINDOW_XDISPLAY(d.gdk_window);
@@ -241,7 +344,17 @@ ErrorOr<int> Engine::load_texture(std::string const& path)
 
 ErrorOr<void> Engine::set_background(std::string const& path)
 {
-    auto surface = TRY(load_picture(path));
+    auto picture = TRY(load_picture(path));
+    // Kept opaque, in the frame's own pixel format.
+    int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(picture);
     if (m_impl->background)
         cairo_surface_destroy(m_impl->background);
     m_impl->background = surface;
@@ -250,12 +363,32 @@ ErrorOr<void> Engine::set_background(std::string const& path)
 
 void Engine::filled_box(float x1, float y1, float x2, float y2, Colour colour)
 {
-    auto* cr = m_impl->cr;
-    if (!cr)
+    auto& d = *m_impl;
+    if (!d.frame)
         return;
-    set_source(cr, colour);
-    cairo_rectangle(cr, std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
-    cairo_fill(cr);
+    // Whole pixels, blended straight into the frame: an explosion draws
+    // thousands of these a second.
+    int w = cairo_image_surface_get_width(d.frame), h = cairo_image_surface_get_height(d.frame);
+    int left = std::max(0, int(std::lround(std::min(x1, x2))));
+    int right = std::min(w, int(std::lround(std::max(x1, x2))));
+    int top = std::max(0, int(std::lround(std::min(y1, y2))));
+    int bottom = std::min(h, int(std::lround(std::max(y1, y2))));
+    uint32_t alpha = colour >> 24;
+    if (left >= right || top >= bottom || alpha == 0)
+        return;
+    cairo_surface_flush(d.frame);
+    auto* pixels = cairo_image_surface_get_data(d.frame);
+    int stride = cairo_image_surface_get_stride(d.frame);
+    uint32_t r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
+    for (int y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
+        for (int x = left; x < right; ++x) {
+            uint32_t p = row[x];
+            auto mix = [&](uint32_t over, uint32_t under) { return (over * alpha + under * (255 - alpha) + 127) / 255; };
+            row[x] = mix(r, p >> 16 & 0xFF) << 16 | mix(g, p >> 8 & 0xFF) << 8 | mix(b, p & 0xFF);
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(d.frame, left, top, right - left, bottom - top);
 }
 
 void Engine::draw_text(float x, float y, BitmapFont const& font, std::string const& text)

@@ -1,4 +1,5 @@
 #include "games/keyboard/Letters/frmGame.h"
+#include "games/keyboard/Letters/FrameDrawing.h"
 #include "games/keyboard/Letters/GameDeclares.h"
 #include "games/shell/GameShell.h"
 #include "platform/ui/Application.h"
@@ -14,8 +15,6 @@ namespace letters {
 namespace {
 
 constexpr int esc_key = 1;
-constexpr platform::engine::Colour white = 0xFFFFFFFF;
-constexpr platform::engine::Colour score_colour = 0xFFFEBD0F;
 
 class LiveKeyboard final : public KeyboardFacts {
 public:
@@ -91,20 +90,9 @@ bool frmGame::frame()
     std::this_thread::sleep_for(std::chrono::milliseconds(FramePause));
     engine.clear(0);
 
-    engine.begin_text();
-    engine.write_text("Score : ", 10, float(FieldHeight - 50), white, "font");
-    engine.write_text(std::to_string(int64_t(m_model.score())) + " points", 90, float(FieldHeight - 50), score_colour, "font");
-    engine.end_text();
-
+    draw_score(engine, m_model.score(), FieldHeight);
     engine.begin_2d();
-    auto const& particles = m_model.particles();
-    for (int i = 1; i <= m_model.particle_count(); ++i) {
-        auto const& p = particles[size_t(i)];
-        if (!p.Active)
-            continue;
-        float a = particle_alpha(p.Life);
-        engine.filled_box(p.X - 1, p.Y - 1, p.X + 1, p.Y + 1, platform::engine::rgba(1, a, 0, a));
-    }
+    draw_particles(engine, m_model);
     if (!Timer1.enabled()) {
         Timer1.set_interval(m_model.next_spawn_interval());
         Timer1.set_enabled(true);
@@ -114,9 +102,7 @@ bool frmGame::frame()
         m_model.spawn();
     }
     m_model.fall();
-    for (auto const& letter : m_model.pool())
-        if (letter.Active)
-            engine.draw_text(float(letter.X), float(letter.Y), m_fonts[size_t(letter.fontSet)], letter.Text);
+    draw_letters(engine, m_model, m_fonts);
 
     int first = 0, second = 0;
     engine.keyboard().keys_down(first, second);

@@ -47,7 +47,7 @@ private:
     int FieldHeight = field_height;
 
     std::unique_ptr<platform::engine::Engine> m_engine;
-    std::array<platform::engine::BitmapFont, font_set_count> m_fonts;
+    std::array<platform::engine::BitmapFont, font_set_count> m_fonts; // by FontSet
     std::unique_ptr<platform::sound::SoundEngine> m_sound;
 };
 
