@@ -118,8 +118,9 @@ struct Bench {
 
     // Starts Letters and returns the menu window (passing the sound box of a
     // machine without a sound device); `menu_ms` is process start to the menu.
-    std::string start_letters(std::unique_ptr<ChildProcess>& game, double& menu_ms) const
+    std::string start_letters(std::unique_ptr<ChildProcess>& game, double& menu_ms, double& box_ms) const
     {
+        box_ms = -1;
         ChildProcess::Options options;
         options.environment = environment();
         auto t0 = Clock::now();
@@ -128,6 +129,7 @@ struct Bench {
         menu_ms = -1;
         eventually([&] {
             if (auto box = visible(std::string(letters::no_sound_title)); !box.empty()) {
+                box_ms = ms_since(t0);
                 session->xdotool({ "windowfocus", "--sync", box });
                 session->xdotool({ "key", "Return" });
                 t0 = Clock::now(); // the box waited for the person, not the program
@@ -159,11 +161,11 @@ int main(int argc, char** argv)
 
     auto const& greek_small = letters::letter_set_choices[3].area;
     auto const& slow = letters::speed_choices[0].area;
-    std::vector<double> menus, first_frames;
+    std::vector<double> menus, boxes, first_frames;
     for (int run = 0; run <= runs; ++run) {
         std::unique_ptr<ChildProcess> game;
-        double menu_ms;
-        auto menu = bench.start_letters(game, menu_ms);
+        double menu_ms, box_ms;
+        auto menu = bench.start_letters(game, menu_ms, box_ms);
         if (menu.empty())
             return 1;
         std::this_thread::sleep_for(300ms);
@@ -173,11 +175,12 @@ int main(int argc, char** argv)
         // The field's middle is the menu's picture now; the game paints its background there.
         auto before = bench.keys->pixels(512, 384, 1, 1);
         auto t0 = Clock::now();
-        bench.session->xdotool({ "click", "1" });
+        bench.keys->click();
         bool painted = eventually([&] { return bench.screen_pixel_changes(512, 384, before.at(0)) && bench.field_painted(); }, 5s);
         double frame_ms = painted ? ms_since(t0) : -1;
         if (run > 0) {
             menus.push_back(menu_ms);
+            boxes.push_back(box_ms);
             first_frames.push_back(frame_ms);
         }
         if (run == runs)
@@ -187,9 +190,13 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(200ms);
     }
     std::sort(menus.begin(), menus.end());
+    std::sort(boxes.begin(), boxes.end());
+    if (boxes.back() >= 0)
+        std::printf("Letters: start to the no-sound box on screen: median %.1f ms (this machine has no sound device; "
+                    "the menu below is timed from the box's Return)\n", boxes[boxes.size() / 2]);
     std::sort(first_frames.begin(), first_frames.end());
     std::printf("Letters: start to menu on screen: median %.1f ms (min %.1f, max %.1f); speed click to the game's first "
-                "frame: median %.1f ms (min %.1f, max %.1f) over %d runs (xdotool's click included)\n",
+                "frame: median %.1f ms (min %.1f, max %.1f) over %d runs (from the button's release)\n",
         menus[menus.size() / 2], menus.front(), menus.back(), first_frames[first_frames.size() / 2], first_frames.front(),
         first_frames.back(), runs);
 

@@ -1,4 +1,5 @@
 #include "platform/engine/Engine.h"
+#include "platform/engine/Damage.h"
 #include "platform/ui/ScanCode.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -35,12 +36,12 @@ struct Engine::Impl {
     GtkWidget* window = nullptr;
     GdkWindow* gdk_window = nullptr;
     gulong event_handler = 0;
+    gulong draw_handler = 0;
     cairo_surface_t* frame = nullptr; // RGB24, the drawing area's size
     cairo_t* cr = nullptr;
     cairo_surface_t* background = nullptr;
     std::vector<cairo_surface_t*> textures;
     std::map<std::string, PangoFontDescription*> fonts;
-    PangoLayout* layout = nullptr;
     GC gc = nullptr;
     bool direct = false; // the window takes the frame's pixels as they are
     // With the shared-memory extension the frame lives in memory the X server
@@ -52,8 +53,33 @@ struct Engine::Impl {
     std::chrono::steady_clock::time_point last_present {};
     bool presented = false;
 
+    // Only what changed goes to the window: the parts drawn on in this frame
+    // and in the last one (which clear() gives back their background). The
+    // whole frame after a resize, a new background, a colour change or when
+    // the window was painted over.
+    Damage drawn;
+    Damage previous;
+    bool whole = true;
+    Colour last_colour = 0;
+
+    std::map<std::string, PangoLayout*> text_layouts;
+    void forget_text_layouts()
+    {
+        for (auto& [key, layout] : text_layouts)
+            g_object_unref(layout);
+        text_layouts.clear();
+    }
+
     void make_frame(int width, int height);
+    void damage(double x, double y, double width, double height);
+    void put(std::vector<TileRect> const&);
 };
+
+void Engine::Impl::damage(double x, double y, double width, double height)
+{
+    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    drawn.mark(x0, y0, int(std::ceil(x + width)) - x0, int(std::ceil(y + height)) - y0);
+}
 
 Engine::Engine() : m_impl(std::make_unique<Impl>()) { }
 
@@ -67,8 +93,9 @@ Engine::~Engine()
     auto& d = *m_impl;
     if (d.event_handler && d.window)
         g_signal_handler_disconnect(d.window, d.event_handler);
-    if (d.layout)
-        g_object_unref(d.layout);
+    if (d.draw_handler && d.window)
+        g_signal_handler_disconnect(d.window, d.draw_handler);
+    d.forget_text_layouts();
     for (auto& [name, font] : d.fonts)
         pango_font_description_free(font);
     for (auto* t : d.textures)
@@ -106,6 +133,13 @@ static gboolean on_window_event(GtkWidget*, GdkEvent* event, gpointer data)
     default:
         break;
     }
+    return FALSE;
+}
+
+// GTK painted the window (shown, uncovered): the next frame is put whole.
+static gboolean on_window_draw(GtkWidget*, cairo_t*, gpointer data)
+{
+    static_cast<Engine::Impl*>(data)->whole = true;
     return FALSE;
 }
 
@@ -179,6 +213,10 @@ void Engine::Impl::make_frame(int width, int height)
     if (frame)
         cairo_surface_destroy(frame);
     release_shm();
+    forget_text_layouts();
+    whole = true;
+    drawn.resize(width, height);
+    previous.resize(width, height);
     if (direct)
         shm_image = make_shm_image(gdk_window, width, height, shm);
     if (shm_image)
@@ -187,9 +225,6 @@ void Engine::Impl::make_frame(int width, int height)
     else
         frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cr = cairo_create(frame);
-    if (layout)
-        g_object_unref(layout);
-    layout = pango_cairo_create_layout(cr);
 }
 
 ErrorOr<void> Engine::init(uint64_t window_id)
@@ -208,6 +243,7 @@ ErrorOr<void> Engine::init(uint64_t window_id)
     d.window = GTK_WIDGET(g_object_ref(widget));
     gtk_widget_add_events(d.window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
     d.event_handler = g_signal_connect(d.window, "event", G_CALLBACK(on_window_event), &m_keyboard);
+    d.draw_handler = g_signal_connect_after(d.window, "draw", G_CALLBACK(on_window_draw), &d);
 
     GdkVisual* visual = gdk_window_get_visual(window);
     guint32 red, green, blue;
@@ -257,16 +293,30 @@ void Engine::clear(Colour colour)
         bh = std::min(h, cairo_image_surface_get_height(d.background));
         bstride = cairo_image_surface_get_stride(d.background);
     }
-    // The background is opaque: its rows are copied, the rest is the colour.
     uint32_t fill = colour & 0xFFFFFF;
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
-        int from = 0;
-        if (y < bh) {
-            std::memcpy(row, background + size_t(y) * size_t(bstride), size_t(bw) * 4);
-            from = bw;
+    if (!background || bw < w || bh < h || colour != d.last_colour)
+        d.whole = true;
+    d.last_colour = colour;
+    // The background is opaque: its rows are copied, the rest is the colour.
+    auto restore = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
+            int from = x0;
+            if (y < bh && x0 < bw) {
+                int to = std::min(x1, bw);
+                std::memcpy(row + x0, background + size_t(y) * size_t(bstride) + size_t(x0) * 4, size_t(to - x0) * 4);
+                from = to;
+            }
+            std::fill(row + from, row + x1, fill);
         }
-        std::fill(row + from, row + w, fill);
+    };
+    if (d.whole) {
+        restore(0, 0, w, h);
+    } else {
+        // Everything else still shows the background: only the parts drawn
+        // on last time get it back.
+        for (auto const& r : d.previous.rectangles())
+            restore(r.x, r.y, r.x + r.width, r.y + r.height);
     }
     cairo_surface_mark_dirty(d.frame);
 }
@@ -278,26 +328,49 @@ void Engine::present()
     m_elapsed_ms = d.presented ? std::chrono::duration<float, std::milli>(now - d.last_present).count() : 0;
     d.last_present = now;
     d.presented = true;
-    if (!d.gdk_window || !d.frame || !gdk_window_is_viewable(d.gdk_window))
+    if (!d.gdk_window || !d.frame || !gdk_window_is_viewable(d.gdk_window)) {
+        d.whole = true;
         return;
+    }
     cairo_surface_flush(d.frame);
-    int w = cairo_image_surface_get_width(d.frame), h = cairo_image_surface_get_height(d.frame);
-    if (d.shm_image) {
-        Display* display = GDK_WINDOW_XDISPLAY(d.gdk_window);
-        XShmPutImage(display, GDK_WINDOW_XID(d.gdk_window), d.gc, d.shm_image, 0, 0, 0, 0, unsigned(w), unsigned(h), False);
+    Damage changed = d.drawn;
+    if (d.whole)
+        changed.mark_all();
+    changed.add(d.previous);
+    d.put(changed.rectangles());
+    std::swap(d.previous, d.drawn);
+    d.drawn.clear();
+    d.whole = false;
+}
+
+void Engine::Impl::put(std::vector<TileRect> const& rectangles)
+{
+    if (rectangles.empty())
+        return;
+    Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
+    Window xid = GDK_WINDOW_XID(gdk_window);
+    auto each = [&](auto&& f) {
+        for (auto const& r : rectangles)
+            f(r);
+    };
+    if (shm_image) {
+        each([&](TileRect const& r) {
+            XShmPutImage(display, xid, gc, shm_image, r.x, r.y, r.x, r.y, unsigned(r.width), unsigned(r.height), False);
+        });
         // The server has read the frame before the next one is drawn into it.
         XSync(display, False);
         return;
     }
-    if (d.direct) {
+    if (direct) {
         // The frame's pixels go to the window as they are (0x00RRGGBB rows).
-        Display* display = GDK_WINDOW_XDISPLAY(d.gdk_window);
-        Visual* visual = gdk_x11_visual_get_xvisual(gdk_window_get_visual(d.gdk_window));
-        XImage* image = XCreateImage(display, visual, 24, ZPixmap, 0,
-            reinterpret_cast<char*>(cairo_image_surface_get_data(d.frame)), unsigned(w), unsigned(h), 32,
-            cairo_image_surface_get_stride(d.frame));
+        Visual* visual = gdk_x11_visual_get_xvisual(gdk_window_get_visual(gdk_window));
+        XImage* image = XCreateImage(display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(cairo_image_surface_get_data(frame)),
+            unsigned(cairo_image_surface_get_width(frame)), unsigned(cairo_image_surface_get_height(frame)), 32,
+            cairo_image_surface_get_stride(frame));
         if (image) {
-            XPutImage(display, GDK_WINDOW_XID(d.gdk_window), d.gc, image, 0, 0, 0, 0, unsigned(w), unsigned(h));
+            each([&](TileRect const& r) {
+                XPutImage(display, xid, gc, image, r.x, r.y, r.x, r.y, unsigned(r.width), unsigned(r.height));
+            });
             image->data = nullptr; // cairo's pixels, not Xlib's
             XDestroyImage(image);
             XFlush(display);
@@ -305,13 +378,16 @@ void Engine::present()
         }
     }
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    cairo_t* cr = gdk_cairo_create(d.gdk_window);
+    cairo_t* cr = gdk_cairo_create(gdk_window);
     G_GNUC_END_IGNORE_DEPRECATIONS
+    for (auto const& r : rectangles)
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, d.frame, 0, 0);
+    cairo_set_source_surface(cr, frame, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    gdk_display_flush(gdk_window_get_display(d.gdk_window));
+    gdk_display_flush(gdk_window_get_display(gdk_window));
 }
 
 static ErrorOr<cairo_surface_t*> load_picture(std::string const& path)
@@ -358,6 +434,7 @@ ErrorOr<void> Engine::set_background(std::string const& path)
     if (m_impl->background)
         cairo_surface_destroy(m_impl->background);
     m_impl->background = surface;
+    m_impl->whole = true;
     return {};
 }
 
@@ -389,6 +466,7 @@ void Engine::filled_box(float x1, float y1, float x2, float y2, Colour colour)
         }
     }
     cairo_surface_mark_dirty_rectangle(d.frame, left, top, right - left, bottom - top);
+    d.damage(left, top, right - left, bottom - top);
 }
 
 void Engine::draw_text(float x, float y, BitmapFont const& font, std::string const& text)
@@ -408,6 +486,7 @@ void Engine::draw_text(float x, float y, BitmapFont const& font, std::string con
         cairo_set_source_surface(d.cr, texture, gx - g->x, gy - g->y);
         cairo_rectangle(d.cr, gx, gy, g->width, g->height);
         cairo_fill(d.cr);
+        d.damage(gx, gy, g->width, g->height);
         pen += g->xadvance;
     }
 }
@@ -421,6 +500,7 @@ ErrorOr<void> Engine::create_font(std::string const& name, std::string const& fa
     pango_font_description_set_size(font, size_points * PANGO_SCALE);
     if (auto old = m_impl->fonts.find(name); old != m_impl->fonts.end())
         pango_font_description_free(old->second);
+    m_impl->forget_text_layouts();
     m_impl->fonts[name] = font;
     return {};
 }
@@ -429,15 +509,30 @@ void Engine::write_text(std::string const& text, float x, float y, Colour colour
 {
     auto& d = *m_impl;
     auto font = d.fonts.find(font_name);
-    if (!d.cr || !d.layout || font == d.fonts.end())
+    if (!d.cr || font == d.fonts.end())
         return;
-    // Points at 96 dots an inch, as the classic platform draws them.
-    pango_cairo_context_set_resolution(pango_layout_get_context(d.layout), 96);
-    pango_layout_set_font_description(d.layout, font->second);
-    pango_layout_set_text(d.layout, text.c_str(), -1);
+    // The same texts come every frame: each is laid out once.
+    std::string key = font_name + '\n' + text;
+    auto cached = d.text_layouts.find(key);
+    if (cached == d.text_layouts.end()) {
+        if (d.text_layouts.size() >= 16)
+            d.forget_text_layouts();
+        PangoLayout* layout = pango_cairo_create_layout(d.cr);
+        // Points at 96 dots an inch, as the classic platform draws them.
+        pango_cairo_context_set_resolution(pango_layout_get_context(layout), 96);
+        pango_layout_set_font_description(layout, font->second);
+        pango_layout_set_text(layout, text.c_str(), -1);
+        cached = d.text_layouts.emplace(key, layout).first;
+    }
+    PangoLayout* layout = cached->second;
     set_source(d.cr, colour);
     cairo_move_to(d.cr, x, y);
-    pango_cairo_show_layout(d.cr, d.layout);
+    pango_cairo_show_layout(d.cr, layout);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    // Antialiasing may reach a pixel past the ink.
+    d.damage(x + std::min(ink.x, logical.x) - 1, y + std::min(ink.y, logical.y) - 1,
+        std::max(ink.width, logical.width) + 2, std::max(ink.height, logical.height) + 2);
 }
 
 ErrorOr<void> BitmapFont::load(std::string const& xml_path)

@@ -62,6 +62,13 @@ void XKeys::chord(int modifier, int key, int hold_ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
 }
 
+void XKeys::click(int button)
+{
+    XTestFakeButtonEvent(dpy(m_display), unsigned(button), True, CurrentTime);
+    XTestFakeButtonEvent(dpy(m_display), unsigned(button), False, CurrentTime);
+    XSync(dpy(m_display), False);
+}
+
 void XKeys::lock_group(int group)
 {
     XkbLockGroup(dpy(m_display), XkbUseCoreKbd, unsigned(group));

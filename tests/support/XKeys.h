@@ -1,6 +1,6 @@
 #pragma once
 
-// Exact keyboard input for tests on a private display: raw X key codes sent
+// Exact input for tests on a private display: raw X key codes sent
 // through XTest (no key symbol look-up, so the active layout decides what they
 // type, as on a real keyboard), the XKB layout group locked as a layout
 // switcher would, and the screen's pixels read back.
@@ -24,6 +24,9 @@ public:
     void tap(int x_keycode, int hold_ms = 60);
     // Holds `modifier` while tapping `key`.
     void chord(int modifier, int key, int hold_ms = 60);
+
+    // A mouse button pressed and released where the pointer is (1 left).
+    void click(int button = 1);
 
     void lock_group(int group); // 0 = first layout
     int group();

@@ -116,6 +116,10 @@ void frmStart::Label_Click(int number)
     }
     if (number >= 13 && number <= 15 && Picture2.is_visible()) {
         m_form.hide();
+        // The menu pictures are not seen again: their memory goes back.
+        for (auto* picture : { &Picture1, &Picture2, &Picture3 })
+            picture->resize(0, 0);
+        release_unused_memory();
         FramePause = speed_choices[size_t(number - 13)].FramePause;
         if (!m_game)
             m_game = std::make_unique<GameClass>();
