@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -219,6 +220,91 @@ TEST_F(LettersGame, AccentedVowelsTypedWithTheDeadKey)
         exploded = exploded || explosion_seen(300ms);
     }
     EXPECT_TRUE(exploded) << "no accented vowel was hit with the dead key";
+    m_keys->tap(xkey::Escape);
+    EXPECT_TRUE(m_game->wait_for(5s).has_value());
+}
+
+TEST_F(LettersGame, NoSoundDeviceIsToldOnceBeforeTheMenu)
+{
+    ChildProcess::Options options;
+    options.environment = environment();
+    options.output_file = m_folder + "letters.log";
+    m_game = std::make_unique<ChildProcess>(ChildProcess::start({ LETTERS_EXE }, options));
+    std::string box;
+    bool shown = eventually([&] { return !(box = visible(std::string(letters::no_sound_title))).empty(); }, 10s);
+    if (!shown)
+        GTEST_SKIP() << "this machine has a sound device";
+    EXPECT_TRUE(visible("Πληκτρολόγιο").empty()) << "the menu came before the sound message";
+    m_session->xdotool({ "windowfocus", "--sync", box });
+    m_session->xdotool({ "key", "Return" });
+    ASSERT_TRUE(eventually([&] { return !visible("Πληκτρολόγιο").empty(); }));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(visible(std::string(letters::no_sound_title)).empty()) << "the message came twice";
+    m_keys->tap(xkey::Escape);
+    EXPECT_TRUE(m_game->wait_for(5s).has_value());
+}
+
+TEST_F(LettersGame, AMissingDataFileStopsTheStart)
+{
+    // A copy of the game whose Font folder lacks numbers.PNG alone.
+    namespace fs = std::filesystem;
+    fs::path games = fs::path(LETTERS_EXE).parent_path();
+    fs::path copy = m_folder + "Games";
+    fs::create_directories(copy);
+    fs::copy(games / "Font", copy / "Font", fs::copy_options::recursive);
+    fs::copy(games / "Media", copy / "Media", fs::copy_options::recursive);
+    fs::copy_file(LETTERS_EXE, copy / "Letters");
+    fs::remove(copy / "Font" / "numbers.PNG");
+
+    ChildProcess::Options options;
+    options.environment = environment();
+    m_game = std::make_unique<ChildProcess>(ChildProcess::start({ (copy / "Letters").string() }, options));
+    std::string box;
+    ASSERT_TRUE(eventually(
+        [&] {
+            if (auto sound = visible(std::string(letters::no_sound_title)); !sound.empty()) {
+                m_session->xdotool({ "windowfocus", "--sync", sound });
+                m_session->xdotool({ "key", "Return" });
+                return false;
+            }
+            return !(box = visible(std::string(letters::missing_files_title))).empty();
+        },
+        10s))
+        << "no missing-files message";
+    EXPECT_TRUE(visible("Πληκτρολόγιο").empty()) << "no menu is shown";
+    m_session->xdotool({ "windowfocus", "--sync", box });
+    m_session->xdotool({ "key", "Return" });
+    auto status = m_game->wait_for(5s);
+    ASSERT_TRUE(status.has_value()) << "the program went on";
+    EXPECT_NE(*status, 0);
+}
+
+TEST_F(LettersGame, ASecondCopyIsToldAndEndsAlone)
+{
+    auto menu = start_letters();
+    ASSERT_FALSE(menu.empty());
+    ChildProcess::Options options;
+    options.environment = environment();
+    auto second = ChildProcess::start({ LETTERS_EXE }, options);
+    std::string box;
+    ASSERT_TRUE(eventually(
+        [&] {
+            if (auto sound = visible(std::string(letters::no_sound_title)); !sound.empty()) {
+                m_session->xdotool({ "windowfocus", "--sync", sound });
+                m_session->xdotool({ "key", "Return" });
+                return false;
+            }
+            return !(box = visible("Letters")).empty();
+        },
+        10s))
+        << "no message for the second copy";
+    m_session->xdotool({ "windowfocus", "--sync", box });
+    m_session->xdotool({ "key", "Return" });
+    auto status = second.wait_for(5s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(m_game->running());
+    m_session->xdotool({ "windowfocus", "--sync", menu });
     m_keys->tap(xkey::Escape);
     EXPECT_TRUE(m_game->wait_for(5s).has_value());
 }
