@@ -320,23 +320,43 @@ TEST_F(LettersGame, EscInTheMenuEndsTheProgramWithoutAGame)
     EXPECT_EQ(*status, 0);
 }
 
-TEST_F(LettersGame, MixedSetShowsTheNoticeUntilClicked)
+class LettersNotice : public LettersGame, public testing::WithParamInterface<bool> { };
+
+TEST_P(LettersNotice, MixedSetShowsTheNoticeThenTheSpeeds)
 {
+    bool click_it = GetParam();
     auto menu = start_letters();
     ASSERT_FALSE(menu.empty());
+    auto geometry = m_session->xdotool({ "getwindowgeometry", "--shell", menu }).output;
+    int left = std::atoi(geometry.substr(geometry.find("X=") + 2).c_str());
+    int top = std::atoi(geometry.substr(geometry.find("Y=") + 2).c_str());
+    auto const& slow = letters::speed_choices[0].area;
+    auto slow_is_green = [&] {
+        auto p = m_keys->pixels(left + slow.left + 8, top + slow.top + 8, 1, 1);
+        return !p.empty() && (p[0] >> 8 & 0xFF) > 0xE0 && (p[0] >> 16 & 0xFF) < 0xD8 && (p[0] & 0xFF) < 0xD0;
+    };
     click(menu, letters::letter_set_choices[8].area); // all English letters
-    std::this_thread::sleep_for(400ms);
-    // The notice: its picture is on screen, not yet the speed menu.
-    m_session->screenshot(m_folder + "notice.png");
-    click(menu, { 300, 300, 10, 10 });
-    std::this_thread::sleep_for(300ms);
-    click(menu, letters::speed_choices[0].area);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(slow_is_green()) << "the speed menu came without the notice";
+    if (click_it) {
+        click(menu, { 300, 300, 10, 10 });
+        EXPECT_TRUE(eventually(slow_is_green, 1s)) << "a click on the notice did not show the speeds";
+    } else {
+        std::this_thread::sleep_for(3500ms);
+        EXPECT_FALSE(slow_is_green()) << "the notice went before its five seconds";
+        EXPECT_TRUE(eventually(slow_is_green, 3s)) << "the speeds did not follow the notice";
+    }
+    click(menu, slow);
     EXPECT_TRUE(eventually([&] {
         auto game = visible("Πληκτρολόγιο");
         return !game.empty() && game != menu;
-    })) << "the speed menu did not follow the notice";
+    })) << "the game did not start";
     m_keys->tap(xkey::Escape);
     EXPECT_TRUE(m_game->wait_for(5s).has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, LettersNotice, testing::Values(true, false),
+    [](auto const& info) { return std::string(info.param ? "Clicked" : "FiveSeconds"); });
+
 
 }
