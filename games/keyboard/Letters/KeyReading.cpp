@@ -1,6 +1,6 @@
 #include "games/keyboard/Letters/KeyReading.h"
 
-#include <strings.h>
+#include <algorithm>
 
 namespace letters {
 
@@ -74,9 +74,11 @@ int shift_state(int first, int second)
     return 0;
 }
 
+// Equal without regard to (ASCII) case: every entry and key text is ASCII.
 static bool same_text(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The accent key alone (tonos) types these vowels as έ ύ ί ό ά ή ώ; with
