@@ -194,6 +194,38 @@ TEST_F(LettersGame, GreekSmallLettersHitOnTheGreekLayoutMissedOnTheEnglishThenEs
     EXPECT_TRUE(eventually([&] { return property(launcher, "WM_STATE").find("Normal") != std::string::npos; }));
 }
 
+TEST_F(LettersGame, CapsLockTypesEnglishCapitals)
+{
+    auto menu = start_letters();
+    ASSERT_FALSE(menu.empty());
+    auto game = choose(menu, 8, 14); // English capitals, Caps Lock counts
+    ASSERT_FALSE(game.empty());
+    m_keys->lock_group(english_group);
+    auto english_pixels = [&] {
+        return count_pixels([](int r, int g, int b) { return r > 240 && std::abs(g - 0xE1) < 20 && std::abs(b - 0x4D) < 20; });
+    };
+    auto strict_explosion = [&] { return count_pixels([](int r, int g, int b) { return r > 235 && g > 120 && b < 40; }) >= 8; };
+    static constexpr int letter_keys[] = { 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 38, 39, 40, 41, 42, 43, 44, 45, 46,
+        52, 53, 54, 55, 56, 57, 58 };
+    ASSERT_TRUE(eventually([&] { return english_pixels() > 100; }, 8s)) << "no letter fell";
+    // Without Caps Lock or Shift a key types no capital.
+    for (int key : letter_keys) {
+        m_keys->tap(key, 30);
+        EXPECT_FALSE(strict_explosion()) << "key " << key << " hit a capital without Caps Lock";
+    }
+    m_keys->tap(66); // Caps Lock
+    ASSERT_TRUE(m_keys->caps_lock());
+    bool exploded = false;
+    for (int key : letter_keys) {
+        m_keys->tap(key, 30);
+        if ((exploded = eventually(strict_explosion, 40ms)))
+            break;
+    }
+    EXPECT_TRUE(exploded) << "Caps Lock did not type the capital";
+    m_keys->tap(xkey::Escape);
+    EXPECT_TRUE(m_game->wait_for(5s).has_value());
+}
+
 TEST_F(LettersGame, AccentedVowelsTypedWithTheDeadKey)
 {
     auto menu = start_letters();
