@@ -176,7 +176,13 @@ int main(int argc, char** argv)
         auto before = bench.keys->pixels(512, 384, 1, 1);
         auto t0 = Clock::now();
         bench.keys->click();
-        bool painted = eventually([&] { return bench.screen_pixel_changes(512, 384, before.at(0)) && bench.field_painted(); }, 5s);
+        // Polled every millisecond (the tests' 20 ms polling would round the figure up).
+        bool painted = false;
+        while (!painted && Clock::now() - t0 < 5s) {
+            painted = bench.screen_pixel_changes(512, 384, before.at(0)) && bench.field_painted();
+            if (!painted)
+                std::this_thread::sleep_for(1ms);
+        }
         double frame_ms = painted ? ms_since(t0) : -1;
         if (run > 0) {
             menus.push_back(menu_ms);
