@@ -341,15 +341,19 @@ TEST_F(LettersGame, ASecondCopyIsToldAndEndsAlone)
     EXPECT_TRUE(m_game->wait_for(5s).has_value());
 }
 
-TEST_F(LettersGame, EscInTheMenuEndsTheProgramWithoutAGame)
+TEST_F(LettersGame, EscInTheMenuEndsTheProgramWithoutAGameAndHandsBack)
 {
-    auto menu = start_letters();
+    auto launcher = start_launcher();
+    ASSERT_FALSE(launcher.empty());
+    auto menu = start_letters({ "/run", "x|" + launcher });
     ASSERT_FALSE(menu.empty());
     m_session->xdotool({ "windowfocus", "--sync", menu });
     m_keys->tap(xkey::Escape);
     auto status = m_game->wait_for(5s);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(eventually([&] { return property(launcher, "WM_STATE").find("Normal") != std::string::npos; }))
+        << "the pupil is left without the front end";
 }
 
 class LettersNotice : public LettersGame, public testing::WithParamInterface<bool> { };
