@@ -236,11 +236,18 @@ TEST_F(LettersGame, AccentedVowelsTypedWithTheDeadKey)
     auto specialgr_pixels = [&] {
         return count_pixels([](int r, int g, int b) { return r > 235 && std::abs(g - 0xB0) < 24 && std::abs(b - 0x60) < 30; });
     };
-    // The accent key, then each vowel that takes the tonos, until a letter on
-    // the field goes up in an explosion.
+    // First the accent key with Shift (dialytika) before each of ε ο α η ω:
+    // nothing may be hit, which also shows the dead key is pending (a vowel
+    // after no dead key would hit its accented entry). Then the accent key
+    // alone (tonos) before each vowel, until a letter goes up in an explosion.
     bool exploded = false;
     for (int round = 0; round < 6 && !exploded; ++round) {
         ASSERT_TRUE(eventually([&] { return specialgr_pixels() > 100; }, 8s)) << "no accented letter fell";
+        for (int vowel : { xkey::E, xkey::O, xkey::A, xkey::H, xkey::V }) {
+            m_keys->chord(xkey::ShiftLeft, xkey::Accent, 30);
+            m_keys->tap(vowel, 30);
+            ASSERT_FALSE(explosion_seen(40ms)) << "a vowel after the dialytika hit a letter";
+        }
         for (int vowel : { xkey::E, xkey::Y, xkey::I, xkey::O, xkey::A, xkey::H, xkey::V }) {
             m_keys->tap(xkey::Accent, 30);
             m_keys->tap(vowel, 30);
@@ -249,7 +256,6 @@ TEST_F(LettersGame, AccentedVowelsTypedWithTheDeadKey)
                 break;
             }
         }
-        exploded = exploded || explosion_seen(300ms);
     }
     EXPECT_TRUE(exploded) << "no accented vowel was hit with the dead key";
     m_keys->tap(xkey::Escape);
