@@ -529,6 +529,9 @@ void InstallEngineLibraries()
     std::string const target = fGetSystemDirectory32() + "/";
     for (char const* name : modPackages::EngineLibraries)
         (void)modPackages::CopyFile(modInstaller::SourceFolder + "data/" + name, target + name);
+    // The loader finds libraries of that folder through its cache.
+    if (platform::sys::system_root().empty())
+        fRunHiddenAndWait(std::vector<std::string> { "ldconfig" });
     struct Registered {
         char const* library;
         char const* message;
