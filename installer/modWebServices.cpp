@@ -527,6 +527,7 @@ void InstallHelperPackages()
 void InstallEngineLibraries()
 {
     std::string const target = fGetSystemDirectory32() + "/";
+    CreateFolderPath(target); // the system's library folder exists on a real system, not always under a test root
     for (char const* name : modPackages::EngineLibraries)
         (void)modPackages::CopyFile(modInstaller::SourceFolder + "data/" + name, target + name);
     // The loader finds libraries of that folder through its cache.
