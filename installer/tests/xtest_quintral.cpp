@@ -132,8 +132,13 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     // "Ολοκλήρωση" starts the front end, which shows the school's page.
     click(id, kCancelX, kCancelY);
     EXPECT_TRUE(installer.wait_for(10s).has_value());
-    std::string parvik = window("Morvane Quintral!", 30s);
-    EXPECT_FALSE(parvik.empty());
+    // Parvik's window (borderless on this screen, so found by its class).
+    std::string parvik;
+    EXPECT_TRUE(eventually([&] {
+        auto r = session->xdotool({ "search", "--onlyvisible", "--class", "Parvik" });
+        parvik = r.status == 0 ? r.output.substr(0, r.output.find('\n')) : "";
+        return !parvik.empty();
+    }, 30s));
     std::this_thread::sleep_for(1s);
     shot("parvik");
     session->xdotool({ "windowfocus", "--sync", parvik });
