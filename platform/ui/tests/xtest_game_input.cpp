@@ -6,65 +6,27 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PictureBox.h"
-#include "tests/support/XSession.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <future>
-#include <thread>
 
 namespace {
 
 using namespace platform::ui;
 using namespace std::chrono_literals;
 
-class GameInput : public testing::Test {
+// The shared fixture, and a form made active so that it has the keyboard.
+class GameInput : public testsupport::WindowTest {
 protected:
-    void SetUp() override
+    void show_and_focus(Form& form)
     {
-        m_session = testsupport::XSession::start(800, 600);
-        ASSERT_TRUE(m_session);
-        for (auto const& [name, value] : m_session->environment())
-            setenv(name.c_str(), value.c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
-        ASSERT_FALSE(initialize(0, nullptr).is_error());
-    }
-
-    template<typename Condition>
-    bool pump_until(Condition condition, std::chrono::milliseconds timeout = 10s)
-    {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            do_events();
-            std::this_thread::sleep_for(2ms);
-        }
-        return true;
-    }
-
-    // xdotool on another thread while this one keeps the window alive.
-    void xdotool(std::vector<std::string> args)
-    {
-        auto result = std::async(std::launch::async, [&] { return m_session->xdotool(args); });
-        pump_until([&] { return result.wait_for(0s) == std::future_status::ready; }, 20s);
-        result.get();
-    }
-
-    void show_and_wait(Form& form)
-    {
-        form.show();
-        auto id = form.x11_id_text();
-        xdotool({ "search", "--sync", "--onlyvisible", "--name", "^" + form.caption() + "$" });
+        show_and_wait(form);
         form.activate();
-        xdotool({ "windowfocus", "--sync", id });
+        xdotool({ "windowfocus", "--sync", form.x11_id_text() });
         for (int i = 0; i < 10; ++i)
             do_events();
     }
-
-    std::unique_ptr<testsupport::XSession> m_session;
 };
 
 TEST_F(GameInput, PointerMotionOverAPictureBoxIsInTheBoxsPixels)
@@ -75,7 +37,7 @@ TEST_F(GameInput, PointerMotionOverAPictureBoxIsInTheBoxsPixels)
     PictureBox picture(form, 20, 30, 200, 100);
     std::vector<MouseEvent> moves;
     picture.on_mouse_move([&](MouseEvent const& e) { moves.push_back(e); });
-    show_and_wait(form);
+    show_and_focus(form);
 
     xdotool({ "mousemove", "--sync", "50", "60" });
     ASSERT_TRUE(pump_until([&] { return !moves.empty() && moves.back().x == 30 && moves.back().y == 30; }))
@@ -99,7 +61,7 @@ TEST_F(GameInput, KeyDownGivesTheCodesOfTheArrowsBackspaceAndDelete)
     PictureBox picture(form, 0, 0, 200, 100);
     std::vector<int> keys;
     form.on_key_down([&](KeyEvent const& key) { keys.push_back(key.key_code); });
-    show_and_wait(form);
+    show_and_focus(form);
     for (char const* key : { "BackSpace", "Delete", "Left", "Up", "Right", "Down", "KP_Delete" })
         xdotool({ "key", key });
     ASSERT_TRUE(pump_until([&] { return keys.size() >= 7; }));
