@@ -69,6 +69,8 @@ void write_test_theme(std::string const& folder)
 <a class="cmd" name="run" rel="drag-n-drop" style="left:500px">bad game</a>
 <a class="cmd" name="create" style="left:620px">create</a>
 <a class="cmd" name="visit" rel="http://docs.example.gr/help.html" style="left:740px">visit</a>
+<a class="cmd" name="run" rel="move" style="left:400px;top:150px">move</a>
+<a class="cmd" name="run" rel="backspacedelete" style="left:520px;top:150px">backspacedelete</a>
 <div id="exitbox" style="display:[[exit-button]]"></div>
 <div id="scrollbox"></div>
 <p id="greek">Καλώς ήρθες στην τάξη!</p>
@@ -351,6 +353,46 @@ TEST_F(ParvikTest, RunStartsTheGameWithTheWindowIdMinimisesAndComesBack)
     EXPECT_TRUE(eventually([&] { return wm_state().find("Normal") != std::string::npos; })) << wm_state();
     EXPECT_TRUE(m_parvik->running());
 }
+
+// A game's tile starts the real game, which shows its window while the
+// front end waits iconified, and Esc in the game brings the front end back.
+struct TileCase {
+    char const* program;
+    char const* caption;
+    int x, y; // the tile in the test theme
+};
+
+class ParvikTileTest : public ParvikTest, public ::testing::WithParamInterface<TileCase> { };
+
+TEST_P(ParvikTileTest, StartsItsGame)
+{
+    auto const& tile = GetParam();
+    START_PARVIK(1024, 768);
+    fs::copy_file(build_path(std::string("kit/Games/") + tile.program), m_kit + "Games/" + tile.program);
+    click(tile.x, tile.y);
+    auto visible = [&](std::string const& name) {
+        auto r = m_x->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
+        return r.status == 0 ? r.output.substr(0, r.output.find('\n')) : std::string();
+    };
+    // Without its videos folder the game starts at once under the black tutorial window.
+    std::string videos, game;
+    ASSERT_TRUE(eventually([&] { return !(videos = visible("Videos")).empty() && !(game = visible(tile.caption)).empty(); }))
+        << tile.program << " did not start";
+    EXPECT_TRUE(eventually([&] { return wm_state().find("Iconic") != std::string::npos; })) << wm_state();
+    m_x->xdotool({ "windowfocus", "--sync", videos });
+    m_x->xdotool({ "key", "Escape" });
+    ASSERT_TRUE(eventually([&] { return visible("Videos").empty(); }));
+    m_x->xdotool({ "windowfocus", "--sync", game });
+    m_x->xdotool({ "key", "Escape" });
+    EXPECT_TRUE(eventually([&] { return visible(tile.caption).empty(); })) << "Esc did not end the game";
+    EXPECT_TRUE(eventually([&] { return wm_state().find("Normal") != std::string::npos; })) << wm_state();
+    EXPECT_TRUE(m_parvik->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ParvikTileTest,
+    ::testing::Values(TileCase { "Mouse", "Μετακίνηση Δείκτη", 440, 170 },
+        TileCase { "Murrel", "Backspace/Delete", 560, 170 }),
+    [](auto const& info) { return std::string(info.param.program); });
 
 TEST_F(ParvikTest, OnlyExactCommandWordsActAndExitEnds)
 {
