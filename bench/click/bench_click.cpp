@@ -1,8 +1,11 @@
-// A playing Click on a private 1024x768 display with a window manager:
+// The games side by side in one run (Click, Mouse, Murrel), each on the same
+// private 1024x768 display with a window manager:
 //   - start to first frame without the video: process start until the field's
 //     pixels are on screen (median of several runs, the first one not counted),
-//   - CPU of one core while the targets drive (the game process, and the X
-//     server beside it), over a few seconds,
+//   - CPU of one core while playing (the game process, and the X server beside
+//     it), over a few seconds: Click's targets drive by themselves; in Mouse
+//     the pointer sweeps to and fro over the field 64 times a second; in
+//     Murrel the cursor blinks and an arrow key is pressed twice a second,
 //   - resident memory while playing, without the video and after it.
 // Without the video means a copy of the program with no videos folder; the
 // black tutorial window is then closed with Esc as a player would.
@@ -14,6 +17,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
 
 #include <algorithm>
 #include <chrono>
@@ -32,7 +38,61 @@ using testsupport::ChildProcess;
 
 namespace {
 
-std::string const game_name = "Απλό κλικ";
+// How the bench plays a game while it measures.
+enum class Play { ByItself, PointerSweeps, ArrowKeys };
+
+struct Game {
+    std::string program; // the built program
+    std::string caption; // its window's name
+    int field_width, field_height;
+    int probe_x, probe_y; // a field pixel that is not black once the frame is there
+    Play play;
+};
+
+std::vector<Game> const games = {
+    { CLICK_EXE, "Απλό κλικ", 700, 546, 350, 273, Play::ByItself },
+    { MOUSE_EXE, "Μετακίνηση Δείκτη", 640, 545, 320, 272, Play::PointerSweeps },
+    { MURREL_EXE, "Backspace/Delete", 418, 556, 209, 20, Play::ArrowKeys },
+};
+
+// Plays the game through XTest on a connection of its own until stopped.
+class Player {
+public:
+    Player(std::string const& display, Game const& game)
+    {
+        if (game.play == Play::ByItself)
+            return;
+        m_thread = std::thread([this, display, game] {
+            Display* x = XOpenDisplay(display.c_str());
+            if (!x)
+                return;
+            int left = (1024 - game.field_width) / 2, top = (768 - game.field_height) / 2;
+            KeyCode right = XKeysymToKeycode(x, XStringToKeysym("Right"));
+            for (int n = 0; !m_stop; ++n) {
+                if (game.play == Play::PointerSweeps) {
+                    int along = n % 600, pos = along < 300 ? along : 600 - along;
+                    XTestFakeMotionEvent(x, -1, left + 30 + 2 * pos, top + 270, 0);
+                } else if (n % 32 == 0) {
+                    XTestFakeKeyEvent(x, right, True, 0);
+                    XTestFakeKeyEvent(x, right, False, 0);
+                }
+                XFlush(x);
+                std::this_thread::sleep_for(std::chrono::microseconds(15625));
+            }
+            XCloseDisplay(x);
+        });
+    }
+    ~Player()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
 
 // The first visible top-level window with that name, or 0.
 Window find_window(Display* display, std::string const& name)
@@ -65,15 +125,15 @@ Window find_window(Display* display, std::string const& name)
     return found;
 }
 
-// Whether the middle of the field shows something other than black.
-bool field_painted(Display* display, Window window)
+// Whether the game's probe pixel shows something other than black.
+bool field_painted(Display* display, Window window, Game const& game)
 {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes))
         return false;
     int x, y;
     Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 350, 273, &x, &y, &child);
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), game.probe_x, game.probe_y, &x, &y, &child);
     XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return false;
@@ -135,6 +195,13 @@ int child_named(std::string const& program)
     return 0;
 }
 
+std::string lower(std::string text)
+{
+    for (auto& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 struct Bench {
     std::unique_ptr<testsupport::XSession> session;
     Display* display = nullptr;
@@ -172,7 +239,7 @@ struct Bench {
     // screen (its first frame is composed before it is shown and painted on
     // its first expose), and to the field's pixels once the black tutorial
     // window over it is closed.
-    std::pair<double, double> first_frame(std::string const& program) const
+    std::pair<double, double> first_frame(std::string const& program, Game const& about) const
     {
         auto t0 = Clock::now();
         auto game = start(program);
@@ -180,7 +247,7 @@ struct Bench {
         Window window = 0;
         double shown = -1;
         while (Clock::now() - t0 < 10s && !window) {
-            window = find_window(display, game_name);
+            window = find_window(display, about.caption);
             std::this_thread::sleep_for(200us);
         }
         if (!window)
@@ -189,7 +256,7 @@ struct Bench {
         close_tutorial();
         auto t1 = Clock::now();
         while (Clock::now() - t1 < 5s) {
-            if (field_painted(display, window))
+            if (field_painted(display, window, about))
                 return { shown, ms() };
             std::this_thread::sleep_for(200us);
         }
@@ -197,8 +264,9 @@ struct Bench {
     }
 
     // CPU in percent of one core of the game and of the X server, and the game's RSS.
-    void measure_play(ChildProcess& game, int seconds, char const* label) const
+    void measure_play(ChildProcess& game, Game const& about, int seconds, char const* label) const
     {
+        Player player(session->display(), about);
         std::this_thread::sleep_for(1s);
         int server = child_named("Xvfb");
         long game0 = clock_ticks_of(game.pid()), server0 = server ? clock_ticks_of(server) : 0;
@@ -231,42 +299,47 @@ int main(int argc, char** argv)
         return 1;
     bench.folder = testsupport::make_test_folder("bench-click");
 
-    // A copy of the program with no videos folder beside it.
-    std::string bare = bench.folder + "Click";
-    fs::copy_file(CLICK_EXE, bare, fs::copy_options::overwrite_existing);
+    for (auto const& game : games) {
+        std::string name = fs::path(game.program).filename();
+        std::printf("== %s\n", name.c_str());
+        // A copy of the program with no videos folder beside it.
+        std::string bare = bench.folder + name;
+        fs::copy_file(game.program, bare, fs::copy_options::overwrite_existing);
 
-    std::vector<double> shown, painted;
-    for (int run = 0; run <= runs; ++run) {
-        auto [window, field] = bench.first_frame(bare);
-        if (run > 0) {
-            shown.push_back(window);
-            painted.push_back(field);
+        std::vector<double> shown, painted;
+        for (int run = 0; run <= runs; ++run) {
+            auto [window, field] = bench.first_frame(bare, game);
+            if (run > 0) {
+                shown.push_back(window);
+                painted.push_back(field);
+            }
+            std::this_thread::sleep_for(200ms);
         }
-        std::this_thread::sleep_for(200ms);
-    }
-    std::sort(shown.begin(), shown.end());
-    std::sort(painted.begin(), painted.end());
-    std::printf("start to game window with its first frame (no video): median %.1f ms, min %.1f, max %.1f over %d runs\n",
-        shown[shown.size() / 2], shown.front(), shown.back(), runs);
-    std::printf("  (with closing the black tutorial window by Esc through xdotool: median %.1f ms)\n",
-        painted[painted.size() / 2]);
+        std::sort(shown.begin(), shown.end());
+        std::sort(painted.begin(), painted.end());
+        std::printf("start to game window with its first frame (no video): median %.1f ms, min %.1f, max %.1f over %d runs\n",
+            shown[shown.size() / 2], shown.front(), shown.back(), runs);
+        std::printf("  (with closing the black tutorial window by Esc through xdotool: median %.1f ms)\n",
+            painted[painted.size() / 2]);
 
-    {
-        auto game = bench.start(bare);
-        bench.close_tutorial();
-        bench.measure_play(game, seconds, "playing, no video:");
-    }
-    std::this_thread::sleep_for(300ms);
+        {
+            auto process = bench.start(bare);
+            bench.close_tutorial();
+            bench.measure_play(process, game, seconds, "playing, no video:");
+        }
+        std::this_thread::sleep_for(300ms);
 
-    std::string video = fs::path(CLICK_EXE).parent_path() / "videos" / "click.avi";
-    if (fs::exists(video)) {
-        auto game = bench.start(CLICK_EXE);
-        std::this_thread::sleep_for(3s); // the tutorial plays
-        std::printf("%-28s resident %5.1f MB\n", "tutorial playing:", resident_mb(game.pid()));
-        bench.close_tutorial();
-        bench.measure_play(game, seconds, "playing, after the video:");
-    } else {
-        std::printf("no tutorial video in this build: %s\n", video.c_str());
+        std::string video = fs::path(game.program).parent_path() / "videos" / (lower(name) + ".avi");
+        if (fs::exists(video)) {
+            auto process = bench.start(game.program);
+            std::this_thread::sleep_for(3s); // the tutorial plays
+            std::printf("%-28s resident %5.1f MB\n", "tutorial playing:", resident_mb(process.pid()));
+            bench.close_tutorial();
+            bench.measure_play(process, game, seconds, "playing, after the video:");
+        } else {
+            std::printf("no tutorial video in this build: %s\n", video.c_str());
+        }
+        std::this_thread::sleep_for(300ms);
     }
     XCloseDisplay(bench.display);
     return 0;

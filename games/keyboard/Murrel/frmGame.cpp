@@ -11,7 +11,7 @@ frmGame::frmGame()
     : shell::frmGame(murrel_info())
     , m_pictures(load_pictures())
     , m_model(m_random)
-    , picMain(m_form, 0, 0, field_width, field_height, 0xFFFFFF)
+    , picMain(m_form, 0, 0, field_width, field_height, 0x000000)
     , Timer1(500)
     , Timer2(2000)
 {

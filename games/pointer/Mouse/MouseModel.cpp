@@ -153,10 +153,17 @@ void MouseModel::light_up_to(int k)
 void MouseModel::render(myTransparentModule::BlitTarget back_buffer, Frame const& frame, SpriteSet const& sprites,
     int left, int top)
 {
-    for (auto const& item : frame)
-        if (auto* sprite = sprites[size_t(item.sprite)])
-            myTransparentModule::TransparentBltNewMasked(back_buffer, *sprite, int16_t(item.x - left),
-                int16_t(item.y - top), key_colour);
+    for (auto const& item : frame) {
+        auto* sprite = sprites[size_t(item.sprite)];
+        if (!sprite)
+            continue;
+        int const x = item.x - left, y = item.y - top;
+        // A sprite wholly outside the picture would leave no pixel on it.
+        if (x >= back_buffer.raster.width() || y >= back_buffer.raster.height() || x + sprite->width() <= 0
+            || y + sprite->height() <= 0)
+            continue;
+        myTransparentModule::TransparentBltNewMasked(back_buffer, *sprite, int16_t(x), int16_t(y), key_colour);
+    }
 }
 
 }

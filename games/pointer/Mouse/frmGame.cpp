@@ -89,24 +89,29 @@ std::optional<Area> changed_area(Frame const& previous, Frame const& current)
     return Area { x0, y0, x1 - x0, y1 - y0 };
 }
 
-void frmGame::show_frame(Frame const& frame, Area area)
+void compose_area(platform::Raster& field, platform::Color const* background, platform::Raster& scratch,
+    Frame const& frame, SpriteSet const& sprites, Area area)
 {
-    // Compose the part on its own picture: the background under it, then
-    // every sprite in order, cut at the part's edges; then one copy to the field.
-    if (m_scratch.width() != area.width || m_scratch.height() != area.height)
-        m_scratch = platform::Raster(area.width, area.height);
+    if (scratch.width() != area.width || scratch.height() != area.height)
+        scratch = platform::Raster(area.width, area.height);
     for (int y = 0; y < area.height; ++y) {
-        auto* row = m_scratch.pixels() + size_t(y) * area.width;
-        if (picSource)
-            std::memcpy(row, picSource + size_t(area.y + y) * field_width + area.x, size_t(area.width) * sizeof(platform::Color));
+        auto* row = scratch.pixels() + size_t(y) * area.width;
+        if (background)
+            std::memcpy(row, background + size_t(area.y + y) * field_width + area.x, size_t(area.width) * sizeof(platform::Color));
         else
             std::fill(row, row + area.width, platform::Color(0));
     }
-    MouseModel::render({ m_scratch, m_scratch_scale }, frame, m_sprites, area.x, area.y);
-    auto& field = Picture1.image();
+    // The part's own picture is in pixels, as the masked blit leaves it.
+    auto scale = myTransparentModule::ScaleMode::Pixel;
+    MouseModel::render({ scratch, scale }, frame, sprites, area.x, area.y);
     for (int y = 0; y < area.height; ++y)
         std::memcpy(field.pixels() + size_t(area.y + y) * field.width() + area.x,
-            m_scratch.pixels() + size_t(y) * area.width, size_t(area.width) * sizeof(platform::Color));
+            scratch.pixels() + size_t(y) * area.width, size_t(area.width) * sizeof(platform::Color));
+}
+
+void frmGame::show_frame(Frame const& frame, Area area)
+{
+    compose_area(Picture1.image(), picSource, m_scratch, frame, m_sprites, area);
     Picture1.refresh(platform::ui::Rect { area.x, area.y, area.width, area.height });
 }
 

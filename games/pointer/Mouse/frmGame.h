@@ -34,7 +34,7 @@ private:
     platform::ui::Control& main_picture() override { return Picture1; }
     platform::ErrorOr<void> set_up_game() override;
 
-    // The frame cycle for the part of the field the frame changed.
+    // The frame cycle for the part of the field the frame changed, shown at once.
     void show_frame(Frame const&, Area);
 
     Pictures m_pictures;
@@ -43,13 +43,18 @@ private:
     // picture a changed part of the frame is composed on.
     platform::Color const* picSource = nullptr;
     platform::Raster m_scratch;
-    myTransparentModule::ScaleMode m_scratch_scale = myTransparentModule::ScaleMode::Pixel;
     platform::ui::PictureBox Picture1;
     platform::ui::Timer Timer1;
     platform::ui::Timer Timer2;
     MouseModel m_model;
     Frame m_shown;
 };
+
+// Frame cycle for one part of the field: the background under it onto the
+// scratch picture, the frame's sprites over it (cut at the part's edges),
+// then the part copied onto the field. Pure, for tests and the benchmark.
+void compose_area(platform::Raster& field, platform::Color const* background, platform::Raster& scratch,
+    Frame const&, SpriteSet const&, Area);
 
 // The part of the field where two frames differ: the box around every sprite
 // that changed, in its old place and its new one, cut to the field; empty
