@@ -10,7 +10,7 @@
 // Without the video means a copy of the program with no videos folder; the
 // black tutorial window is then closed with Esc as a player would.
 //
-//   bench_click [runs] [seconds]     (default 5 runs, 10 seconds of play)
+//   bench_click [runs] [seconds] [game...]   (default 5 runs, 10 seconds of play, every game)
 
 #include "tests/support/XSession.h"
 
@@ -299,8 +299,11 @@ int main(int argc, char** argv)
         return 1;
     bench.folder = testsupport::make_test_folder("bench-click");
 
+    std::vector<std::string> only(argv + std::min(argc, 3), argv + argc);
     for (auto const& game : games) {
         std::string name = fs::path(game.program).filename();
+        if (!only.empty() && std::find(only.begin(), only.end(), name) == only.end())
+            continue;
         std::printf("== %s\n", name.c_str());
         // A copy of the program with no videos folder beside it.
         std::string bare = bench.folder + name;
