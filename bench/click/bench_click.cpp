@@ -221,7 +221,10 @@ struct Bench {
         return ChildProcess::start({ program }, options);
     }
 
-    void close_tutorial() const
+    // Closes the tutorial window, once the game's window is there or the
+    // tutorial is: without the video both come up at once, the black window
+    // on top, and it must be gone before the game can be played.
+    void close_tutorial(Game const& game) const
     {
         testsupport::eventually([&] {
             auto r = session->xdotool({ "search", "--onlyvisible", "--name", "^Videos$" });
@@ -231,7 +234,7 @@ struct Bench {
                 session->xdotool({ "key", "Escape" });
                 return false;
             }
-            return true;
+            return find_window(display, game.caption) != 0;
         });
     }
 
@@ -253,7 +256,7 @@ struct Bench {
         if (!window)
             return { -1, -1 };
         shown = ms();
-        close_tutorial();
+        close_tutorial(about);
         auto t1 = Clock::now();
         while (Clock::now() - t1 < 5s) {
             if (field_painted(display, window, about))
@@ -327,7 +330,12 @@ int main(int argc, char** argv)
 
         {
             auto process = bench.start(bare);
-            bench.close_tutorial();
+            bench.close_tutorial(game);
+            if (game.play == Play::PointerSweeps) {
+                Game still = game;
+                still.play = Play::ByItself;
+                bench.measure_play(process, still, seconds, "pointer still, no video:");
+            }
             bench.measure_play(process, game, seconds, "playing, no video:");
         }
         std::this_thread::sleep_for(300ms);
@@ -337,7 +345,7 @@ int main(int argc, char** argv)
             auto process = bench.start(game.program);
             std::this_thread::sleep_for(3s); // the tutorial plays
             std::printf("%-28s resident %5.1f MB\n", "tutorial playing:", resident_mb(process.pid()));
-            bench.close_tutorial();
+            bench.close_tutorial(game);
             bench.measure_play(process, game, seconds, "playing, after the video:");
         } else {
             std::printf("no tutorial video in this build: %s\n", video.c_str());

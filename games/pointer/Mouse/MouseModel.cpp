@@ -151,18 +151,16 @@ void MouseModel::light_up_to(int k)
 }
 
 void MouseModel::render(myTransparentModule::BlitTarget back_buffer, Frame const& frame, SpriteSet const& sprites,
-    int left, int top)
+    Area part)
 {
     for (auto const& item : frame) {
         auto* sprite = sprites[size_t(item.sprite)];
         if (!sprite)
             continue;
-        int const x = item.x - left, y = item.y - top;
-        // A sprite wholly outside the picture would leave no pixel on it.
-        if (x >= back_buffer.raster.width() || y >= back_buffer.raster.height() || x + sprite->width() <= 0
-            || y + sprite->height() <= 0)
+        if (item.x >= part.x + part.width || item.y >= part.y + part.height || item.x + sprite->width() <= part.x
+            || item.y + sprite->height() <= part.y)
             continue;
-        myTransparentModule::TransparentBltNewMasked(back_buffer, *sprite, int16_t(x), int16_t(y), key_colour);
+        myTransparentModule::TransparentBltNewMasked(back_buffer, *sprite, int16_t(item.x), int16_t(item.y), key_colour);
     }
 }
 

@@ -65,6 +65,12 @@ struct Point {
     bool operator==(Point const&) const = default;
 };
 
+// A part of the field, in field pixels.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(Area const&) const = default;
+};
+
 struct DrawItem {
     int sprite;
     int x, y;
@@ -101,10 +107,11 @@ public:
     bool operator==(MouseModel const&) const = default;
 
     // Frame cycle step 1: the frame's sprites onto the back buffer with the
-    // masked TransparentBltNew and the key colour, shifted by (-left, -top)
-    // so that a part of the field can be composed on its own.
-    static void render(myTransparentModule::BlitTarget back_buffer, Frame const&, SpriteSet const&, int left = 0,
-        int top = 0);
+    // masked TransparentBltNew and the key colour. With a part of the field
+    // given, only the sprites that reach it are drawn (the others would
+    // change none of its pixels).
+    static void render(myTransparentModule::BlitTarget back_buffer, Frame const&, SpriteSet const&,
+        Area = { 0, 0, field_width, field_height });
 
 private:
     // Lights step k when every step before it is lit.

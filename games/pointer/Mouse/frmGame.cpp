@@ -92,21 +92,24 @@ std::optional<Area> changed_area(Frame const& previous, Frame const& current)
 void compose_area(platform::Raster& field, platform::Color const* background, platform::Raster& scratch,
     Frame const& frame, SpriteSet const& sprites, Area area)
 {
-    if (scratch.width() != area.width || scratch.height() != area.height)
-        scratch = platform::Raster(area.width, area.height);
-    for (int y = 0; y < area.height; ++y) {
-        auto* row = scratch.pixels() + size_t(y) * area.width;
-        if (background)
-            std::memcpy(row, background + size_t(area.y + y) * field_width + area.x, size_t(area.width) * sizeof(platform::Color));
-        else
-            std::fill(row, row + area.width, platform::Color(0));
-    }
-    // The part's own picture is in pixels, as the masked blit leaves it.
+    // The scratch picture has the field's size, so no part needs a picture of
+    // its own; only the part's pixels of it are ever used.
+    if (scratch.width() != field_width || scratch.height() != field_height)
+        scratch = platform::Raster(field_width, field_height);
+    auto rows = [&](platform::Color* to, platform::Color const* from) {
+        for (int y = area.y; y < area.y + area.height; ++y)
+            std::memcpy(to + size_t(y) * field_width + area.x, from + size_t(y) * field_width + area.x,
+                size_t(area.width) * sizeof(platform::Color));
+    };
+    if (background)
+        rows(scratch.pixels(), background);
+    else
+        for (int y = area.y; y < area.y + area.height; ++y)
+            std::fill_n(scratch.pixels() + size_t(y) * field_width + area.x, area.width, platform::Color(0));
+    // In pixels, as the masked blit leaves it.
     auto scale = myTransparentModule::ScaleMode::Pixel;
-    MouseModel::render({ scratch, scale }, frame, sprites, area.x, area.y);
-    for (int y = 0; y < area.height; ++y)
-        std::memcpy(field.pixels() + size_t(area.y + y) * field.width() + area.x,
-            scratch.pixels() + size_t(y) * area.width, size_t(area.width) * sizeof(platform::Color));
+    MouseModel::render({ scratch, scale }, frame, sprites, area);
+    rows(field.pixels(), scratch.pixels());
 }
 
 void frmGame::show_frame(Frame const& frame, Area area)

@@ -14,11 +14,6 @@
 
 namespace mouse {
 
-struct Area {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(Area const&) const = default;
-};
-
 class frmGame final : public shell::frmGame {
 public:
     frmGame();

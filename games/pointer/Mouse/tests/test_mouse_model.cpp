@@ -323,14 +323,19 @@ TEST(MouseRender, MaskedDrawingKeepsTheBackgroundUnderTheKeyColourAndTheSprite)
     sprites[size_t(ghost_sprite(0))] = &sprite;
     Raster back(10, 3, 0x222222);
     auto scale = myTransparentModule::ScaleMode::Twip;
-    // Drawn shifted by the part's corner (2, 1): the figure at (5, 2) lands at (3, 1).
-    MouseModel::render({ back, scale }, { { ghost_sprite(0), 5, 2 }, { ghost_sprite(1), 0, 0 } }, sprites, 2, 1);
-    EXPECT_EQ(back.pixel(3, 1), 0x00FF00u);
-    EXPECT_EQ(back.pixel(4, 1), 0x222222u);
-    EXPECT_EQ(back.pixel(5, 1), 0x00FF00u);
+    MouseModel::render({ back, scale }, { { ghost_sprite(0), 5, 2 }, { ghost_sprite(1), 0, 0 } }, sprites);
+    EXPECT_EQ(back.pixel(5, 2), 0x00FF00u);
+    EXPECT_EQ(back.pixel(6, 2), 0x222222u);
+    EXPECT_EQ(back.pixel(7, 2), 0x00FF00u);
     EXPECT_EQ(back.pixel(0, 0), 0x222222u); // no picture for look 1: nothing drawn
     EXPECT_EQ(sprite, original);
     EXPECT_EQ(scale, myTransparentModule::ScaleMode::Twip);
+    // Given a part of the field, a sprite that does not reach it is not drawn.
+    Raster part_only(10, 3, 0x222222);
+    MouseModel::render({ part_only, scale }, { { ghost_sprite(0), 5, 2 } }, sprites, { 0, 0, 5, 3 });
+    EXPECT_EQ(part_only, Raster(10, 3, 0x222222));
+    MouseModel::render({ part_only, scale }, { { ghost_sprite(0), 5, 2 } }, sprites, { 7, 0, 1, 3 });
+    EXPECT_EQ(part_only.pixel(5, 2), 0x00FF00u);
 }
 
 TEST(MouseChangedArea, TheBoxAroundWhatChangedCutToTheField)
