@@ -226,12 +226,18 @@ struct Bench {
     // on top, and it must be gone before the game can be played.
     void close_tutorial(Game const& game) const
     {
+        // Esc once, then give the window time to go: a second Esc that
+        // arrived after it would reach the game and end it.
+        auto pressed = Clock::now() - 1s;
         testsupport::eventually([&] {
             auto r = session->xdotool({ "search", "--onlyvisible", "--name", "^Videos$" });
             if (r.status == 0) {
-                auto id = r.output.substr(0, r.output.find('\n'));
-                session->xdotool({ "windowfocus", "--sync", id });
-                session->xdotool({ "key", "Escape" });
+                if (Clock::now() - pressed > 700ms) {
+                    auto id = r.output.substr(0, r.output.find('\n'));
+                    session->xdotool({ "windowfocus", "--sync", id });
+                    session->xdotool({ "key", "Escape" });
+                    pressed = Clock::now();
+                }
                 return false;
             }
             return find_window(display, game.caption) != 0;
