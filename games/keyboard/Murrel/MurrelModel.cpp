@@ -24,7 +24,7 @@ constexpr Start start_values[lines][columns] = {
 
 std::array<std::array<Cell, columns>, lines> make_start_cells()
 {
-    std::array<std::array<Cell, columns>, lines> cells {};
+    std::array<std::array<Cell, columns>, lines> cells;
     for (int l = 0; l < lines; ++l) {
         for (int c = 0; c < columns; ++c) {
             auto const& s = start_values[l][c];
