@@ -42,11 +42,10 @@ void frmGame::Picture1_MouseMove(int, int, int X, int Y) { m_model.mouse_move(X,
 void frmGame::Timer1_Timer()
 {
     Frame frame = m_model.frame();
-    // Nothing moved and nothing lit: the frame on screen is this one.
-    if (auto area = changed_area(m_shown, frame)) {
+    // Nothing moved and nothing lit (or only off the field): the frame on screen is this one.
+    if (auto area = changed_area(m_shown, frame))
         show_frame(frame, *area);
-        m_shown = std::move(frame);
-    }
+    m_shown = std::move(frame);
 }
 
 void frmGame::Timer2_Timer()
