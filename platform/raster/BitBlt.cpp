@@ -145,8 +145,10 @@ bool bit_blt(Raster& dest, int dest_x, int dest_y, int width, int height,
     with_op(op, [&](auto constant) {
         for (int row = 0; row < a->height; ++row) {
             Color* to = dest.pixels() + size_t(a->dest_y + row) * dest.width() + a->dest_x;
+            uint8_t const* bits = src.row_bits(a->src_y + row);
             for (int i = 0; i < a->width; ++i) {
-                Color const s = src.bit(a->src_x + i, a->src_y + row) ? mono_white : mono_black;
+                int const x = a->src_x + i;
+                Color const s = (bits[x >> 3] & (0x80 >> (x & 7))) ? mono_white : mono_black;
                 to[i] = apply(constant(), s, to[i] & colour_ones, colour_ones);
             }
         }

@@ -261,3 +261,35 @@ TEST(MonoBitmap, EveryOperationOntoAMaskBitForBitAtAnyPlace)
         }
     }
 }
+
+// Every operation from a mask onto colour, from any column of the mask: a 1
+// is white and a 0 black, combined with the colour under it.
+TEST(MonoBitmap, EveryOperationFromAMaskOntoColourAtAnyPlace)
+{
+    using namespace platform;
+    RasterOp const ops[] = { RasterOp::SRCCOPY, RasterOp::SRCAND, RasterOp::SRCPAINT, RasterOp::MERGEPAINT,
+        RasterOp::NOTSRCCOPY, RasterOp::SRCINVERT };
+    MonoBitmap mono(21, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 21; ++x)
+            mono.set_bit(x, y, (x * 5 + y) % 3 == 0);
+    for (auto op : ops) {
+        for (int src_x : { 0, 3, 8 }) {
+            Raster dest(30, 2);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 30; ++x)
+                    dest.set_pixel(x, y, 0x102030u * uint32_t(x + 1) & 0xFFFFFF);
+            Raster const before = dest;
+            bit_blt(dest, 2, 0, 13, 2, mono, src_x, 0, op);
+            for (int y = 0; y < 2; ++y) {
+                for (int x = 0; x < 30; ++x) {
+                    bool inside = x >= 2 && x < 15;
+                    Color s = inside && mono.bit(src_x + x - 2, y) ? mono_white : mono_black;
+                    Color expected = inside ? apply(op, s, before.pixel(x, y), 0xFFFFFF) : before.pixel(x, y);
+                    ASSERT_EQ(dest.pixel(x, y), expected) << "op " << uint32_t(op) << " from column " << src_x
+                                                          << ", pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
