@@ -1,0 +1,221 @@
+// The real Murrel program on a private display with a window manager: its
+// window, real Backspace and Delete presses the game answers, and Esc handing
+// the window back to an iconified launcher.
+
+#include "games/keyboard/Murrel/MurrelArt.h"
+#include "games/keyboard/Murrel/frmGame.h"
+#include "tests/support/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::eventually;
+
+std::string first_line(std::string const& text) { return text.substr(0, text.find('\n')); }
+
+// The band where DrawPic prints its line, in field pixels.
+constexpr int band_top = 440, band_height = 80;
+
+class MurrelWindow : public testing::Test {
+protected:
+    void start_session(int width, int height)
+    {
+        m_session = testsupport::XSession::start(width, height);
+        ASSERT_TRUE(m_session);
+        m_folder = testsupport::make_test_folder(testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_screen_width = width;
+        m_left = (width - murrel::field_width) / 2;
+        m_top = (height - murrel::field_height) / 2;
+    }
+
+    ChildProcess start_murrel(std::vector<std::string> arguments = {})
+    {
+        ChildProcess::Options options;
+        options.environment = m_session->environment();
+        options.environment["XDG_RUNTIME_DIR"] = m_folder; // a lock folder of the test's own
+        options.output_file = m_folder + "murrel.log";
+        arguments.insert(arguments.begin(), MURREL_EXE);
+        return ChildProcess::start(arguments, options);
+    }
+
+    std::string visible(std::string const& name) const
+    {
+        auto r = m_session->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
+        return r.status == 0 ? first_line(r.output) : std::string();
+    }
+
+    void press(std::string const& window, std::string const& key) const
+    {
+        m_session->xdotool({ "windowfocus", "--sync", window });
+        m_session->xdotool({ "key", key });
+    }
+
+    // Answers the boxes the start-up may show (no player) and closes the
+    // tutorial window, until the game window is there and the tutorial gone.
+    std::string pass_tutorial()
+    {
+        std::string game;
+        bool ready = eventually(
+            [&] {
+                if (auto box = visible("Murrel"); !box.empty()) {
+                    press(box, "Return");
+                    return false;
+                }
+                if (auto videos = visible("Videos"); !videos.empty()) {
+                    press(videos, "Escape");
+                    return false;
+                }
+                game = visible("Backspace/Delete");
+                return !game.empty();
+            },
+            15s);
+        EXPECT_TRUE(ready) << "the game window did not appear";
+        return game;
+    }
+
+    std::string property(std::string const& window, std::string const& name) const
+    {
+        return m_session->run_on_display({ "xprop", "-id", window, name }).output;
+    }
+
+    // The text band of the field as it is on screen.
+    platform::Raster band_on_screen() const
+    {
+        std::string path = m_folder + "screen.rgb";
+        m_session->run_on_display({ "import", "-window", "root", "-depth", "8", "rgb:" + path });
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        platform::Raster band(murrel::field_width, band_height);
+        for (int y = 0; y < band_height; ++y) {
+            for (int x = 0; x < murrel::field_width; ++x) {
+                size_t at = (size_t(m_top + band_top + y) * m_screen_width + m_left + x) * 3;
+                if (at + 2 < bytes.size())
+                    band.set_pixel(x, y, platform::rgb(uint8_t(bytes[at]), uint8_t(bytes[at + 1]), uint8_t(bytes[at + 2])));
+            }
+        }
+        return band;
+    }
+
+    // The band as the game prints that text.
+    platform::Raster band_with(std::string const& text) const
+    {
+        platform::Raster field(murrel::field_width, murrel::field_height);
+        std::memcpy(field.pixels(), m_pictures.background, sizeof(platform::Color) * field.width() * field.height());
+        murrel::print_line(field, text);
+        platform::Raster band(murrel::field_width, band_height);
+        for (int y = 0; y < band_height; ++y)
+            for (int x = 0; x < murrel::field_width; ++x)
+                band.set_pixel(x, y, field.pixel(x, band_top + y));
+        return band;
+    }
+
+    static int differing(platform::Raster const& a, platform::Raster const& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    }
+
+    bool shows(std::string const& text) const { return differing(band_on_screen(), band_with(text)) < 50; }
+
+    // The task on screen, read by comparing it with every task there can be.
+    std::string task_on_screen() const
+    {
+        auto band = band_on_screen();
+        for (char letter = 'A'; letter <= 'R'; ++letter)
+            for (std::string word : { "DELETE", "BACKSPACE" })
+                if (auto task = word + " \"" + letter + "\""; differing(band, band_with(task)) < 50)
+                    return task;
+        return {};
+    }
+
+    murrel::Pictures m_pictures = murrel::load_pictures();
+    std::unique_ptr<testsupport::XSession> m_session;
+    std::string m_folder;
+    int m_screen_width = 0, m_left = 0, m_top = 0;
+};
+
+TEST_F(MurrelWindow, RealBackspaceAndDeleteAreAnswered)
+{
+    start_session(1024, 768);
+    auto game = start_murrel();
+    auto window = pass_tutorial();
+    ASSERT_FALSE(window.empty());
+    std::string task;
+    ASSERT_TRUE(eventually([&] { return !(task = task_on_screen()).empty(); }, 5s)) << "no task on the field";
+    bool backspace = task.rfind("BACKSPACE", 0) == 0;
+    char letter = task[task.size() - 2];
+    int line = (letter - 'A') / 6 + 1, column = (letter - 'A') % 6 + 1;
+
+    // From anywhere to line 1, column 1, then to the place the key needs.
+    for (int n = 0; n < 2; ++n)
+        press(window, "Up");
+    for (int n = 0; n < 7; ++n)
+        press(window, "Left");
+    for (int n = 1; n < line; ++n)
+        press(window, "Down");
+    for (int n = 1; n < column + (backspace ? 1 : 0); ++n)
+        press(window, "Right");
+
+    // The other key at the right place is wrong; the task comes back two seconds later.
+    press(window, backspace ? "Delete" : "BackSpace");
+    EXPECT_TRUE(eventually([&] { return shows("Λάθος!"); }, 3s)) << "no Λάθος! for " << task;
+    EXPECT_TRUE(eventually([&] { return shows(task); }, 4s)) << "the task did not come back";
+
+    press(window, backspace ? "BackSpace" : "Delete");
+    EXPECT_TRUE(eventually([&] { return shows("Σωστό!"); }, 3s)) << "no Σωστό! for " << task;
+    // Two seconds later the next round shows its task.
+    EXPECT_TRUE(eventually([&] { return !task_on_screen().empty(); }, 4s)) << "no next round";
+    EXPECT_TRUE(game.running());
+}
+
+TEST_F(MurrelWindow, EscEndsTheGameAndBringsTheLauncherBack)
+{
+    start_session(1024, 768);
+    ChildProcess::Options options;
+    options.environment = m_session->environment();
+    options.environment["XDG_RUNTIME_DIR"] = m_folder;
+    options.output_file = m_folder + "launcher.txt";
+    auto launcher = ChildProcess::start({ TEST_WINDOW_EXE, "Launcher", "--iconify" }, options);
+    std::string launcher_id;
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in(options.output_file);
+        return bool(std::getline(in, launcher_id)) && !launcher_id.empty();
+    }));
+    ASSERT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Iconic") != std::string::npos; }));
+
+    auto game = start_murrel({ "/run", "x|" + launcher_id });
+    auto window = pass_tutorial();
+    ASSERT_FALSE(window.empty());
+    // An undecorated window of the field's size in the middle of the screen.
+    auto geometry = m_session->xdotool({ "getwindowgeometry", window }).output;
+    EXPECT_NE(geometry.find("Position: " + std::to_string(m_left) + "," + std::to_string(m_top)), std::string::npos)
+        << geometry;
+    EXPECT_NE(geometry.find("Geometry: 418x556"), std::string::npos) << geometry;
+    EXPECT_NE(property(window, "_MOTIF_WM_HINTS").find("0x2, 0x0, 0x0"), std::string::npos);
+
+    press(window, "Escape");
+    auto status = game.wait_for(5s);
+    ASSERT_TRUE(status.has_value()) << "Esc did not end the game";
+    EXPECT_EQ(*status, 0);
+    // A 1024 x 768 screen: the launcher comes back maximised.
+    EXPECT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Normal") != std::string::npos; }));
+    EXPECT_TRUE(eventually([&] {
+        auto state = property(launcher_id, "_NET_WM_STATE");
+        return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos
+            && state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+    }));
+    EXPECT_TRUE(launcher.running());
+}
+
+}
