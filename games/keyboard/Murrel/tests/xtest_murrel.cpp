@@ -4,7 +4,7 @@
 
 #include "games/keyboard/Murrel/MurrelArt.h"
 #include "games/keyboard/Murrel/frmGame.h"
-#include "tests/support/XSession.h"
+#include "tests/support/GameWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,72 +19,25 @@ using namespace std::chrono_literals;
 using testsupport::ChildProcess;
 using testsupport::eventually;
 
-std::string first_line(std::string const& text) { return text.substr(0, text.find('\n')); }
-
 // The band where DrawPic prints its line, in field pixels.
 constexpr int band_top = 440, band_height = 80;
 
-class MurrelWindow : public testing::Test {
+class MurrelWindow : public testsupport::GameWindowTest {
 protected:
     void start_session(int width, int height)
     {
-        m_session = testsupport::XSession::start(width, height);
-        ASSERT_TRUE(m_session);
-        m_folder = testsupport::make_test_folder(testing::UnitTest::GetInstance()->current_test_info()->name());
+        GameWindowTest::start_session(width, height);
         m_screen_width = width;
         m_left = (width - murrel::field_width) / 2;
         m_top = (height - murrel::field_height) / 2;
     }
 
-    ChildProcess start_murrel(std::vector<std::string> arguments = {})
+    ChildProcess start_murrel(std::vector<std::string> arguments = {}) const
     {
-        ChildProcess::Options options;
-        options.environment = m_session->environment();
-        options.environment["XDG_RUNTIME_DIR"] = m_folder; // a lock folder of the test's own
-        options.output_file = m_folder + "murrel.log";
-        arguments.insert(arguments.begin(), MURREL_EXE);
-        return ChildProcess::start(arguments, options);
+        return start_program(MURREL_EXE, std::move(arguments), "murrel.log");
     }
 
-    std::string visible(std::string const& name) const
-    {
-        auto r = m_session->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
-        return r.status == 0 ? first_line(r.output) : std::string();
-    }
-
-    void press(std::string const& window, std::string const& key) const
-    {
-        m_session->xdotool({ "windowfocus", "--sync", window });
-        m_session->xdotool({ "key", key });
-    }
-
-    // Answers the boxes the start-up may show (no player) and closes the
-    // tutorial window, until the game window is there and the tutorial gone.
-    std::string pass_tutorial()
-    {
-        std::string game;
-        bool ready = eventually(
-            [&] {
-                if (auto box = visible("Murrel"); !box.empty()) {
-                    press(box, "Return");
-                    return false;
-                }
-                if (auto videos = visible("Videos"); !videos.empty()) {
-                    press(videos, "Escape");
-                    return false;
-                }
-                game = visible("Backspace/Delete");
-                return !game.empty();
-            },
-            15s);
-        EXPECT_TRUE(ready) << "the game window did not appear";
-        return game;
-    }
-
-    std::string property(std::string const& window, std::string const& name) const
-    {
-        return m_session->run_on_display({ "xprop", "-id", window, name }).output;
-    }
+    std::string pass_tutorial() const { return GameWindowTest::pass_tutorial("Murrel", "Backspace/Delete"); }
 
     // The text band of the field as it is on screen.
     platform::Raster band_on_screen() const
@@ -140,8 +93,6 @@ protected:
     }
 
     murrel::Pictures m_pictures = murrel::load_pictures();
-    std::unique_ptr<testsupport::XSession> m_session;
-    std::string m_folder;
     int m_screen_width = 0, m_left = 0, m_top = 0;
 };
 
@@ -182,17 +133,9 @@ TEST_F(MurrelWindow, RealBackspaceAndDeleteAreAnswered)
 TEST_F(MurrelWindow, EscEndsTheGameAndBringsTheLauncherBack)
 {
     start_session(1024, 768);
-    ChildProcess::Options options;
-    options.environment = m_session->environment();
-    options.environment["XDG_RUNTIME_DIR"] = m_folder;
-    options.output_file = m_folder + "launcher.txt";
-    auto launcher = ChildProcess::start({ TEST_WINDOW_EXE, "Launcher", "--iconify" }, options);
-    std::string launcher_id;
-    ASSERT_TRUE(eventually([&] {
-        std::ifstream in(options.output_file);
-        return bool(std::getline(in, launcher_id)) && !launcher_id.empty();
-    }));
-    ASSERT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Iconic") != std::string::npos; }));
+    auto launcher = start_iconified_launcher(TEST_WINDOW_EXE);
+    std::string const launcher_id = launcher.window;
+    ASSERT_FALSE(launcher_id.empty());
 
     auto game = start_murrel({ "/run", "x|" + launcher_id });
     auto window = pass_tutorial();
@@ -215,7 +158,7 @@ TEST_F(MurrelWindow, EscEndsTheGameAndBringsTheLauncherBack)
         return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos
             && state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
     }));
-    EXPECT_TRUE(launcher.running());
+    EXPECT_TRUE(launcher.process.running());
 }
 
 }

@@ -2,7 +2,7 @@
 // window, the hand-back to the launcher, the second copy, a real click.
 
 #include "games/pointer/Click/ClickArt.h"
-#include "tests/support/XSession.h"
+#include "tests/support/GameWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,77 +17,15 @@ using namespace std::chrono_literals;
 using testsupport::ChildProcess;
 using testsupport::eventually;
 
-std::string first_line(std::string const& text) { return text.substr(0, text.find('\n')); }
-
-class ClickWindow : public testing::Test {
+class ClickWindow : public testsupport::GameWindowTest {
 protected:
-    void start_session(int width, int height)
+    ChildProcess start_click(std::vector<std::string> arguments = {}, std::string const& log = "click.log") const
     {
-        m_session = testsupport::XSession::start(width, height);
-        ASSERT_TRUE(m_session);
-        m_folder = testsupport::make_test_folder(testing::UnitTest::GetInstance()->current_test_info()->name());
+        return start_program(CLICK_EXE, std::move(arguments), log);
     }
 
-    std::map<std::string, std::string> environment() const
-    {
-        auto env = m_session->environment();
-        // A lock folder of the test's own, so tests running side by side do
-        // not see each other's games.
-        env["XDG_RUNTIME_DIR"] = m_folder;
-        return env;
-    }
+    std::string pass_tutorial() const { return GameWindowTest::pass_tutorial("Click", "Απλό κλικ"); }
 
-    ChildProcess start_click(std::vector<std::string> arguments = {}, std::string const& log = "click.log")
-    {
-        ChildProcess::Options options;
-        options.environment = environment();
-        options.output_file = m_folder + log;
-        arguments.insert(arguments.begin(), CLICK_EXE);
-        return ChildProcess::start(arguments, options);
-    }
-
-    std::string visible(std::string const& name) const
-    {
-        auto r = m_session->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
-        return r.status == 0 ? first_line(r.output) : std::string();
-    }
-
-    void press(std::string const& window, std::string const& key) const
-    {
-        m_session->xdotool({ "windowfocus", "--sync", window });
-        m_session->xdotool({ "key", key });
-    }
-
-    // Answers the boxes the start-up may show (no player) and closes the
-    // tutorial window, until the game window is there and the tutorial gone.
-    std::string pass_tutorial()
-    {
-        std::string game;
-        bool ready = eventually(
-            [&] {
-                if (auto box = visible("Click"); !box.empty()) {
-                    press(box, "Return");
-                    return false;
-                }
-                if (auto videos = visible("Videos"); !videos.empty()) {
-                    press(videos, "Escape");
-                    return false;
-                }
-                game = visible("Απλό κλικ");
-                return !game.empty();
-            },
-            15s);
-        EXPECT_TRUE(ready) << "the game window did not appear";
-        return game;
-    }
-
-    std::string property(std::string const& window, std::string const& name) const
-    {
-        return m_session->run_on_display({ "xprop", "-id", window, name }).output;
-    }
-
-    std::unique_ptr<testsupport::XSession> m_session;
-    std::string m_folder;
 };
 
 struct HandBackCase {
@@ -104,16 +42,9 @@ TEST_P(ClickHandBack, EscEndsTheGameAndBringsTheLauncherBack)
     start_session(param.width, param.height);
 
     // The launcher: a window that minimises itself and says its id.
-    ChildProcess::Options options;
-    options.environment = environment();
-    options.output_file = m_folder + "launcher.txt";
-    auto launcher = ChildProcess::start({ TEST_WINDOW_EXE, "Launcher", "--iconify" }, options);
-    std::string launcher_id;
-    ASSERT_TRUE(eventually([&] {
-        std::ifstream in(options.output_file);
-        return bool(std::getline(in, launcher_id)) && !launcher_id.empty();
-    }));
-    ASSERT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Iconic") != std::string::npos; }));
+    auto launcher = start_iconified_launcher(TEST_WINDOW_EXE);
+    std::string const launcher_id = launcher.window;
+    ASSERT_FALSE(launcher_id.empty());
 
     auto game = start_click({ "/run", "x|" + launcher_id });
     auto window = pass_tutorial();
@@ -144,7 +75,7 @@ TEST_P(ClickHandBack, EscEndsTheGameAndBringsTheLauncherBack)
         std::this_thread::sleep_for(300ms); // a wrong maximise would have arrived by now
         EXPECT_FALSE(maximised());
     }
-    EXPECT_TRUE(launcher.running());
+    EXPECT_TRUE(launcher.process.running());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ClickHandBack,

@@ -3,7 +3,7 @@
 // ending the game, and Esc handing the window back to an iconified launcher.
 
 #include "games/pointer/Mouse/MouseArt.h"
-#include "tests/support/XSession.h"
+#include "tests/support/GameWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,6 @@ using namespace std::chrono_literals;
 using testsupport::ChildProcess;
 using testsupport::eventually;
 
-std::string first_line(std::string const& text) { return text.substr(0, text.find('\n')); }
-
 // A point of step k's rectangle, where the pointer lights it.
 mouse::Point on_step(int k)
 {
@@ -31,71 +29,22 @@ mouse::Point on_step(int k)
     return points[k - 1];
 }
 
-class MouseWindow : public testing::Test {
+class MouseWindow : public testsupport::GameWindowTest {
 protected:
     void start_session(int width, int height)
     {
-        m_session = testsupport::XSession::start(width, height);
-        ASSERT_TRUE(m_session);
-        m_folder = testsupport::make_test_folder(testing::UnitTest::GetInstance()->current_test_info()->name());
+        GameWindowTest::start_session(width, height);
         m_screen_width = width;
         m_left = (width - mouse::field_width) / 2;
         m_top = (height - mouse::field_height) / 2;
     }
 
-    std::map<std::string, std::string> environment() const
+    ChildProcess start_mouse(std::vector<std::string> arguments = {}) const
     {
-        auto env = m_session->environment();
-        env["XDG_RUNTIME_DIR"] = m_folder; // a lock folder of the test's own
-        return env;
+        return start_program(MOUSE_EXE, std::move(arguments), "mouse.log");
     }
 
-    ChildProcess start_mouse(std::vector<std::string> arguments = {})
-    {
-        ChildProcess::Options options;
-        options.environment = environment();
-        options.output_file = m_folder + "mouse.log";
-        arguments.insert(arguments.begin(), MOUSE_EXE);
-        return ChildProcess::start(arguments, options);
-    }
-
-    std::string visible(std::string const& name) const
-    {
-        auto r = m_session->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
-        return r.status == 0 ? first_line(r.output) : std::string();
-    }
-
-    void press(std::string const& window, std::string const& key) const
-    {
-        m_session->xdotool({ "windowfocus", "--sync", window });
-        m_session->xdotool({ "key", key });
-    }
-
-    std::string pass_tutorial()
-    {
-        std::string game;
-        bool ready = eventually(
-            [&] {
-                if (auto box = visible("Mouse"); !box.empty()) {
-                    press(box, "Return");
-                    return false;
-                }
-                if (auto videos = visible("Videos"); !videos.empty()) {
-                    press(videos, "Escape");
-                    return false;
-                }
-                game = visible("Μετακίνηση Δείκτη");
-                return !game.empty();
-            },
-            15s);
-        EXPECT_TRUE(ready) << "the game window did not appear";
-        return game;
-    }
-
-    std::string property(std::string const& window, std::string const& name) const
-    {
-        return m_session->run_on_display({ "xprop", "-id", window, name }).output;
-    }
+    std::string pass_tutorial() const { return GameWindowTest::pass_tutorial("Mouse", "Μετακίνηση Δείκτη"); }
 
     // The pointer to a field point, in a few moves from where it is, as a hand would.
     void move_to(mouse::Point from, mouse::Point to) const
@@ -137,8 +86,6 @@ protected:
     }
 
     mouse::Pictures m_pictures = mouse::load_pictures();
-    std::unique_ptr<testsupport::XSession> m_session;
-    std::string m_folder;
     int m_screen_width = 0, m_left = 0, m_top = 0;
 };
 
@@ -177,16 +124,9 @@ TEST_F(MouseWindow, TheWholeTrailEndsTheGameWithinASecond)
 TEST_F(MouseWindow, EscEndsTheGameAndBringsTheLauncherBack)
 {
     start_session(1280, 1024);
-    ChildProcess::Options options;
-    options.environment = environment();
-    options.output_file = m_folder + "launcher.txt";
-    auto launcher = ChildProcess::start({ TEST_WINDOW_EXE, "Launcher", "--iconify" }, options);
-    std::string launcher_id;
-    ASSERT_TRUE(eventually([&] {
-        std::ifstream in(options.output_file);
-        return bool(std::getline(in, launcher_id)) && !launcher_id.empty();
-    }));
-    ASSERT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Iconic") != std::string::npos; }));
+    auto launcher = start_iconified_launcher(TEST_WINDOW_EXE);
+    std::string const launcher_id = launcher.window;
+    ASSERT_FALSE(launcher_id.empty());
 
     auto game = start_mouse({ "/run", "x|" + launcher_id });
     auto window = pass_tutorial();
@@ -205,7 +145,7 @@ TEST_F(MouseWindow, EscEndsTheGameAndBringsTheLauncherBack)
     EXPECT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Normal") != std::string::npos; }));
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(property(launcher_id, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos);
-    EXPECT_TRUE(launcher.running());
+    EXPECT_TRUE(launcher.process.running());
 }
 
 }
