@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -111,6 +112,46 @@ protected:
         if (iconified)
             launcher.window = id;
         return launcher;
+    }
+
+    // The game window as every game shows it: undecorated, of the field's
+    // size, at (left, top) of the screen.
+    void expect_field_window(std::string const& window, int left, int top, int width, int height) const
+    {
+        auto geometry = m_session->xdotool({ "getwindowgeometry", window }).output;
+        EXPECT_NE(geometry.find("Position: " + std::to_string(left) + "," + std::to_string(top)), std::string::npos)
+            << geometry;
+        EXPECT_NE(geometry.find("Geometry: " + std::to_string(width) + "x" + std::to_string(height)), std::string::npos)
+            << geometry;
+        EXPECT_NE(property(window, "_MOTIF_WM_HINTS").find("0x2, 0x0, 0x0"), std::string::npos);
+    }
+
+    // Esc in the game window ends the game, with status 0.
+    void expect_esc_ends_game(ChildProcess& game, std::string const& window) const
+    {
+        press(window, "Escape");
+        auto status = game.wait_for(std::chrono::seconds(5));
+        ASSERT_TRUE(status.has_value()) << "Esc did not end the game";
+        EXPECT_EQ(*status, 0);
+    }
+
+    // The launcher shown again, maximised (a screen of 1024 x 768 or less) or
+    // in its normal size, and still running.
+    void expect_launcher_back(Launcher& launcher, bool maximised) const
+    {
+        EXPECT_TRUE(eventually([&] { return property(launcher.window, "WM_STATE").find("Normal") != std::string::npos; }));
+        auto state = [&] { return property(launcher.window, "_NET_WM_STATE"); };
+        if (maximised) {
+            EXPECT_TRUE(eventually([&] {
+                auto now = state();
+                return now.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos
+                    && now.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+            }));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a wrong maximise would have arrived by now
+            EXPECT_EQ(state().find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos);
+        }
+        EXPECT_TRUE(launcher.process.running());
     }
 
     std::unique_ptr<XSession> m_session;

@@ -134,31 +134,16 @@ TEST_F(MurrelWindow, EscEndsTheGameAndBringsTheLauncherBack)
 {
     start_session(1024, 768);
     auto launcher = start_iconified_launcher(TEST_WINDOW_EXE);
-    std::string const launcher_id = launcher.window;
-    ASSERT_FALSE(launcher_id.empty());
+    ASSERT_FALSE(launcher.window.empty());
 
-    auto game = start_murrel({ "/run", "x|" + launcher_id });
+    auto game = start_murrel({ "/run", "x|" + launcher.window });
     auto window = pass_tutorial();
     ASSERT_FALSE(window.empty());
     // An undecorated window of the field's size in the middle of the screen.
-    auto geometry = m_session->xdotool({ "getwindowgeometry", window }).output;
-    EXPECT_NE(geometry.find("Position: " + std::to_string(m_left) + "," + std::to_string(m_top)), std::string::npos)
-        << geometry;
-    EXPECT_NE(geometry.find("Geometry: 418x556"), std::string::npos) << geometry;
-    EXPECT_NE(property(window, "_MOTIF_WM_HINTS").find("0x2, 0x0, 0x0"), std::string::npos);
-
-    press(window, "Escape");
-    auto status = game.wait_for(5s);
-    ASSERT_TRUE(status.has_value()) << "Esc did not end the game";
-    EXPECT_EQ(*status, 0);
+    expect_field_window(window, m_left, m_top, murrel::field_width, murrel::field_height);
+    ASSERT_NO_FATAL_FAILURE(expect_esc_ends_game(game, window));
     // A 1024 x 768 screen: the launcher comes back maximised.
-    EXPECT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Normal") != std::string::npos; }));
-    EXPECT_TRUE(eventually([&] {
-        auto state = property(launcher_id, "_NET_WM_STATE");
-        return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos
-            && state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
-    }));
-    EXPECT_TRUE(launcher.process.running());
+    expect_launcher_back(launcher, true);
 }
 
 }

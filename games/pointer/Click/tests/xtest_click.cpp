@@ -43,39 +43,17 @@ TEST_P(ClickHandBack, EscEndsTheGameAndBringsTheLauncherBack)
 
     // The launcher: a window that minimises itself and says its id.
     auto launcher = start_iconified_launcher(TEST_WINDOW_EXE);
-    std::string const launcher_id = launcher.window;
-    ASSERT_FALSE(launcher_id.empty());
+    ASSERT_FALSE(launcher.window.empty());
 
-    auto game = start_click({ "/run", "x|" + launcher_id });
+    auto game = start_click({ "/run", "x|" + launcher.window });
     auto window = pass_tutorial();
     ASSERT_FALSE(window.empty());
 
     // An undecorated window of the field's size in the middle of the screen.
     int left = (param.width - 700) / 2, top = (param.height - 546) / 2;
-    auto geometry = m_session->xdotool({ "getwindowgeometry", window }).output;
-    EXPECT_NE(geometry.find("Position: " + std::to_string(left) + "," + std::to_string(top)), std::string::npos)
-        << geometry;
-    EXPECT_NE(geometry.find("Geometry: 700x546"), std::string::npos) << geometry;
-    EXPECT_NE(property(window, "_MOTIF_WM_HINTS").find("0x2, 0x0, 0x0"), std::string::npos);
-
-    press(window, "Escape");
-    auto status = game.wait_for(5s);
-    ASSERT_TRUE(status.has_value()) << "Esc did not end the game";
-    EXPECT_EQ(*status, 0);
-
-    EXPECT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Normal") != std::string::npos; }));
-    auto maximised = [&] {
-        auto state = property(launcher_id, "_NET_WM_STATE");
-        return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos
-            && state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
-    };
-    if (param.maximised) {
-        EXPECT_TRUE(eventually(maximised));
-    } else {
-        std::this_thread::sleep_for(300ms); // a wrong maximise would have arrived by now
-        EXPECT_FALSE(maximised());
-    }
-    EXPECT_TRUE(launcher.process.running());
+    expect_field_window(window, left, top, 700, 546);
+    ASSERT_NO_FATAL_FAILURE(expect_esc_ends_game(game, window));
+    expect_launcher_back(launcher, param.maximised);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ClickHandBack,

@@ -125,27 +125,15 @@ TEST_F(MouseWindow, EscEndsTheGameAndBringsTheLauncherBack)
 {
     start_session(1280, 1024);
     auto launcher = start_iconified_launcher(TEST_WINDOW_EXE);
-    std::string const launcher_id = launcher.window;
-    ASSERT_FALSE(launcher_id.empty());
+    ASSERT_FALSE(launcher.window.empty());
 
-    auto game = start_mouse({ "/run", "x|" + launcher_id });
+    auto game = start_mouse({ "/run", "x|" + launcher.window });
     auto window = pass_tutorial();
     ASSERT_FALSE(window.empty());
-    auto geometry = m_session->xdotool({ "getwindowgeometry", window }).output;
-    EXPECT_NE(geometry.find("Position: " + std::to_string(m_left) + "," + std::to_string(m_top)), std::string::npos)
-        << geometry;
-    EXPECT_NE(geometry.find("Geometry: 640x545"), std::string::npos) << geometry;
-    EXPECT_NE(property(window, "_MOTIF_WM_HINTS").find("0x2, 0x0, 0x0"), std::string::npos);
-
-    press(window, "Escape");
-    auto status = game.wait_for(5s);
-    ASSERT_TRUE(status.has_value()) << "Esc did not end the game";
-    EXPECT_EQ(*status, 0);
+    expect_field_window(window, m_left, m_top, mouse::field_width, mouse::field_height);
+    ASSERT_NO_FATAL_FAILURE(expect_esc_ends_game(game, window));
     // A 1280 x 1024 screen: the launcher comes back in its normal size.
-    EXPECT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Normal") != std::string::npos; }));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(property(launcher_id, "_NET_WM_STATE").find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos);
-    EXPECT_TRUE(launcher.process.running());
+    expect_launcher_back(launcher, false);
 }
 
 }

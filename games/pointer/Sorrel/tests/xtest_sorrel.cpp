@@ -94,25 +94,14 @@ TEST_F(SorrelWindow, DoubleClickOnADoorWithAFigureOverItDropsItIntoTheCage)
 TEST_F(SorrelWindow, EscEndsTheGameAndBringsTheIconifiedLauncherBack)
 {
     auto launcher = start_iconified_launcher(TEST_WINDOW_EXE);
-    std::string const launcher_id = launcher.window;
-    ASSERT_FALSE(launcher_id.empty());
+    ASSERT_FALSE(launcher.window.empty());
 
-    auto game = start_sorrel({ "/run", "x|" + launcher_id });
+    auto game = start_sorrel({ "/run", "x|" + launcher.window });
     auto window = pass_tutorial();
     ASSERT_FALSE(window.empty());
-    m_session->xdotool({ "windowfocus", "--sync", window });
-    m_session->xdotool({ "key", "Escape" });
-    auto status = game.wait_for(5s);
-    ASSERT_TRUE(status.has_value()) << "Esc did not end the game";
-    EXPECT_EQ(*status, 0);
+    ASSERT_NO_FATAL_FAILURE(expect_esc_ends_game(game, window));
     // A 1024 x 768 screen: the launcher comes back maximised.
-    EXPECT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Normal") != std::string::npos; }));
-    EXPECT_TRUE(eventually([&] {
-        auto state = property(launcher_id, "_NET_WM_STATE");
-        return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos
-            && state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
-    }));
-    EXPECT_TRUE(launcher.process.running());
+    expect_launcher_back(launcher, true);
 }
 
 }
