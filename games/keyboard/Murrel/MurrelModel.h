@@ -15,6 +15,7 @@
 
 #include "games/shell/Random.h"
 #include "platform/raster/Raster.h"
+#include "platform/ui/Input.h"
 
 #include <array>
 #include <cstdint>
@@ -38,15 +39,8 @@ constexpr int cursor_width = 3;
 constexpr int cursor_height = 65;
 constexpr int rounds_to_play = 10;
 
-// Key codes of the KeyDown event.
-namespace Key {
-constexpr int Back = 8;
-constexpr int Left = 37;
-constexpr int Up = 38;
-constexpr int Right = 39;
-constexpr int Down = 40;
-constexpr int Delete = 46;
-}
+// Key codes of the KeyDown event: the toolkit's.
+namespace Key = platform::ui::KeyCode;
 
 inline constexpr std::string_view word_delete = "DELETE";
 inline constexpr std::string_view word_backspace = "BACKSPACE";
