@@ -2,6 +2,7 @@
 #include "games/keyboard/Letters/FrameDrawing.h"
 #include "games/keyboard/Letters/GameDeclares.h"
 #include "games/shell/GameShell.h"
+#include "platform/sys/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/KeyboardLayout.h"
@@ -52,7 +53,7 @@ platform::ErrorOr<void> frmGame::set_up()
     SpawnDue = false;
     m_form.resize(field_width, field_height);
     m_form.center_on_screen();
-    std::string folder = shell::program_folder();
+    std::string folder = platform::sys::program_folder();
     if (m_sound) {
         if (m_sound->init(m_form.x11_id()).is_error() || m_sound->load(folder + "Media/Explosion.wav", "Explosion").is_error())
             m_sound.reset();

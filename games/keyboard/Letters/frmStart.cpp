@@ -5,6 +5,7 @@
 #include "games/keyboard/Letters/StartMenu.h"
 #include "games/shell/CommandLine.h"
 #include "games/shell/GameShell.h"
+#include "platform/sys/Process.h"
 #include "platform/media/SoundDevices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -83,7 +84,7 @@ void frmStart::Form_Load(int argc, char** argv)
     // 4. The launcher's window.
     parentHWND = shell::parse_run_command_line(arguments);
     // 5. The data files.
-    if (!missing_data_files(shell::program_folder()).empty()) {
+    if (!missing_data_files(platform::sys::program_folder()).empty()) {
         message_box(std::string(missing_files_text), std::string(missing_files_title), Icon::Error);
         end_program(1);
     }
