@@ -1,6 +1,7 @@
 #include "installer/WizardModel.h"
 #include "common/InstallationKey.h"
 #include "common/modGeneral.h"
+#include "common/modVhosts.h"
 #include "installer/modInstaller.h"
 #include "installer/modUninstall.h"
 #include "platform/ui/Dialogs.h"
@@ -222,9 +223,16 @@ void WizardModel::cmdNext_Click()
             FocusTo = Focus::Domain;
             return;
         }
+        std::transform(domain.begin(), domain.end(), domain.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        // The domain goes into the hosts file and the web server's settings.
+        if (!modVhosts::fIsValidSchoolDomain(domain + ".gr")) {
+            ui::message_box("Παρακαλώ εισάγετε ένα domain μόνο με λατινικά γράμματα, αριθμούς, παύλες και τελείες",
+                "Domain εργασίας", ui::Icon::Information);
+            FocusTo = Focus::Domain;
+            return;
+        }
         NextVisible = false;
         CancelVisible = false;
-        std::transform(domain.begin(), domain.end(), domain.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         Domain = domain + ".gr";
         m_actions.write_domain(Domain, Target);
         WriteInstallationValue("Domain", Domain);

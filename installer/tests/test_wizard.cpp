@@ -139,6 +139,11 @@ TEST_F(Wizard, StandAloneInstallsWithoutTouchingTheNetworkAndStoresTheDomainInLo
     model.cmdNext_Click();
     EXPECT_EQ(boxes.back(), "Domain εργασίας: Παρακαλώ επιλέξτε ένα domain της επιλογής σας");
     EXPECT_EQ(model.FocusTo, WizardModel::Focus::Domain);
+    // A domain that is no host name would change the web server's settings.
+    model.txtDomain = "kos\nServerAlias *";
+    model.cmdNext_Click();
+    EXPECT_EQ(boxes.back(), "Domain εργασίας: Παρακαλώ εισάγετε ένα domain μόνο με λατινικά γράμματα, αριθμούς, παύλες και τελείες");
+    EXPECT_EQ(model.Step, 6);
     model.txtDomain = " Gymnasio-Kos ";
     model.cmdNext_Click();
     EXPECT_EQ(actions.calls.back(), "domain gymnasio-kos.gr");
@@ -148,7 +153,7 @@ TEST_F(Wizard, StandAloneInstallsWithoutTouchingTheNetworkAndStoresTheDomainInLo
     model.cmdCancel_Click();
     EXPECT_EQ(actions.calls.back(), "parvik " + root + "opt/MORVANE_WEB/");
     EXPECT_TRUE(model.Ended);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 TEST_F(Wizard, TheFolderPageGuards)
