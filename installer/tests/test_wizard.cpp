@@ -381,6 +381,19 @@ TEST(InstallerStartup, AnInstallationFolderThatWasDeletedCountsAsNotInstalled)
     EXPECT_FALSE(modUninstall::fIsRemovableInstallFolder(root + "web/"));
     ASSERT_FALSE(platform::sys::write_file(root + "web/Parvik", "x").is_error());
     EXPECT_TRUE(modUninstall::fIsRemovableInstallFolder(root + "web/"));
+    // Never a system folder or a user's home, even when the key names it and
+    // the front end lies there.
+    for (auto system : { "", "usr", "usr/lib", "etc", "var/www", "home", "home/teacher", "opt" }) {
+        std::string const folder = root + system + (*system ? "/" : "");
+        CreateFolderPath(folder);
+        ASSERT_FALSE(platform::sys::write_file(folder + "Parvik", "x").is_error());
+        RegWriteString(HKEY_LOCAL_MACHINE, kInstallationKey, "Installation", folder);
+        EXPECT_FALSE(modUninstall::fIsRemovableInstallFolder(folder)) << system;
+    }
+    CreateFolderPath(root + "home/teacher/web");
+    ASSERT_FALSE(platform::sys::write_file(root + "home/teacher/web/Parvik", "x").is_error());
+    RegWriteString(HKEY_LOCAL_MACHINE, kInstallationKey, "Installation", root + "home/teacher/web/");
+    EXPECT_TRUE(modUninstall::fIsRemovableInstallFolder(root + "home/teacher/web/"));
     for (auto system : { "/", "/usr", "/etc/", "/home" })
         EXPECT_FALSE(modUninstall::fIsRemovableInstallFolder(system)) << system;
     unsetenv("KIT_SYSROOT");
