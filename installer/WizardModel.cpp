@@ -255,7 +255,8 @@ void WizardModel::cmdCancel_Click()
         Ended = true;
         return;
     }
-    if (ui::message_box("Είστε σίγουροι ότι θέλετε να ακυρώσετε την εγκατάσταση;", "Έξοδος", ui::Icon::Question, ui::Buttons::YesNo)
+    if (ui::message_box("Είστε σίγουροι ότι θέλετε να ακυρώσετε την εγκατάσταση;", "Έξοδος", ui::Icon::Question, ui::Buttons::YesNo,
+            ui::Answer::No)
         == ui::Answer::Yes)
         Ended = true;
 }

@@ -95,6 +95,7 @@ protected:
         RegCreateKeyPath(HKEY_LOCAL_MACHINE, kInstallationKey);
         ui::set_dialog_script([this](ui::DialogRequest const& r) {
             boxes.push_back(r.title + ": " + r.text);
+            defaults.push_back(r.default_button);
             ui::Answer a = answers.empty() ? ui::Answer::Ok : answers.front();
             if (!answers.empty())
                 answers.erase(answers.begin());
@@ -113,6 +114,7 @@ protected:
     FakeActions actions;
     WizardModel model { actions };
     std::vector<std::string> boxes;
+    std::vector<ui::Answer> defaults;
     std::vector<ui::Answer> answers;
 };
 
@@ -291,6 +293,7 @@ TEST_F(Wizard, CancelAsksAndYesEnds)
     model.cmdCancel_Click();
     EXPECT_TRUE(model.Ended);
     EXPECT_EQ(boxes[0], "Έξοδος: Είστε σίγουροι ότι θέλετε να ακυρώσετε την εγκατάσταση;");
+    EXPECT_EQ(defaults[0], ui::Answer::No); // Return keeps the installation going
 }
 
 TEST(AddressBoxes, KeyFilter)
