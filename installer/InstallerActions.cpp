@@ -9,6 +9,8 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 
+#include <cstdlib>
+
 using namespace modGeneral;
 
 InstallerActions::InstallerActions(frmMain& window)
@@ -84,3 +86,6 @@ void InstallerActions::write_domain(std::string const& domain, std::string const
 void InstallerActions::start_front_end(std::string const& target) { fShell({ target + "Parvik" }, vbNormalFocus); }
 void InstallerActions::set_status(std::string const& text) { m_window.SetStatus(text); }
 void InstallerActions::draw_bars(double overall, double step) { m_window.DrawBars(overall, step); }
+// Every file the run wrote was replaced whole, so nothing is left half written;
+// the next run offers to remove what was installed so far.
+void InstallerActions::end_now() { std::_Exit(0); }

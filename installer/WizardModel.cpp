@@ -257,13 +257,22 @@ void WizardModel::cmdCancel_Click()
     }
     if (ui::message_box("Είστε σίγουροι ότι θέλετε να ακυρώσετε την εγκατάσταση;", "Έξοδος", ui::Icon::Question, ui::Buttons::YesNo,
             ui::Answer::No)
-        == ui::Answer::Yes)
-        Ended = true;
+        != ui::Answer::Yes)
+        return;
+    Ended = true;
+    // The run would otherwise go on to its end before the program could stop.
+    if (m_running)
+        m_actions.end_now();
 }
 
 void WizardModel::timerStep2_Timer()
 {
     TimerEnabled = false;
+    m_running = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running { m_running };
     m_actions.draw_bars(0, 0);
     if (auto earlier = m_actions.installed_folder()) {
         if (ui::message_box("Εντοπίστηκε πως το Morvane Quintral είναι ήδη εγκατεστημένο στον υπολογιστή σας.\n\n"

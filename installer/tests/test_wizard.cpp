@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace wizard;
 using namespace modGeneral;
 namespace ui = platform::ui;
@@ -82,8 +84,14 @@ struct FakeActions final : WizardActions {
     void create_shortcut_and_uninstaller(std::string const& t) override { calls.push_back("shortcut " + t); }
     void write_domain(std::string const& d, std::string const&) override { calls.push_back("domain " + d); }
     void start_front_end(std::string const& t) override { calls.push_back("parvik " + t); }
-    void set_status(std::string const&) override { }
+    std::function<void()> on_status;
+    void set_status(std::string const&) override
+    {
+        if (on_status)
+            on_status();
+    }
     void draw_bars(double, double) override { }
+    void end_now() override { calls.push_back("end"); }
 };
 
 class Wizard : public testing::Test {
@@ -294,6 +302,22 @@ TEST_F(Wizard, CancelAsksAndYesEnds)
     EXPECT_TRUE(model.Ended);
     EXPECT_EQ(boxes[0], "Έξοδος: Είστε σίγουροι ότι θέλετε να ακυρώσετε την εγκατάσταση;");
     EXPECT_EQ(defaults[0], ui::Answer::No); // Return keeps the installation going
+    EXPECT_TRUE(actions.calls.empty()); // outside the run the window's loop ends
+}
+
+TEST_F(Wizard, CancelInTheMiddleOfTheRunEndsThere)
+{
+    model.cmdNext_Click();
+    // The user clicks Cancel while the run shows a status, and answers Yes.
+    actions.on_status = [this] {
+        actions.on_status = nullptr;
+        answers = { ui::Answer::Yes };
+        model.cmdCancel_Click();
+    };
+    model.timerStep2_Timer();
+    ASSERT_GE(actions.calls.size(), 3u);
+    EXPECT_EQ(actions.calls[2], "end") << "ended at the status that followed the web stack";
+    EXPECT_TRUE(model.Ended);
 }
 
 TEST(AddressBoxes, KeyFilter)
