@@ -55,9 +55,10 @@ void UninstallRequest()
         return;
     std::string const copy = modInstaller::AppDataFolder + UninstallProgram;
     CreateFolderPath(modInstaller::AppDataFolder);
-    if (platform::sys::copy_file(platform::sys::program_path(), copy).is_error())
-        return;
-    fShell({ copy, "/force" }, vbNormalFocus);
+    // Without its copy nothing is removed: the user is told so.
+    if (platform::sys::copy_file(platform::sys::program_path(), copy).is_error() || fShell({ copy, "/force" }, vbNormalFocus) == 0)
+        ui::message_box("Δεν ήταν δυνατή η εκκίνηση της απεγκατάστασης από τον φάκελο " + modInstaller::AppDataFolder,
+            "Απεγκατάσταση εφαρμογής", ui::Icon::Error);
 }
 
 static std::string without_slash(std::string path)

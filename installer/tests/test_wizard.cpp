@@ -320,6 +320,18 @@ TEST_F(Wizard, CancelInTheMiddleOfTheRunEndsThere)
     EXPECT_TRUE(model.Ended);
 }
 
+TEST_F(Wizard, AnUninstallRequestThatCannotStartItsCopySaysSo)
+{
+    ASSERT_FALSE(platform::sys::write_file(root + "file", "x").is_error());
+    std::string const saved = modInstaller::AppDataFolder;
+    modInstaller::AppDataFolder = root + "file/"; // under a file: no copy can be made
+    answers = { ui::Answer::Yes };
+    modUninstall::UninstallRequest();
+    modInstaller::AppDataFolder = saved;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "Απεγκατάσταση εφαρμογής: Δεν ήταν δυνατή η εκκίνηση της απεγκατάστασης από τον φάκελο " + root + "file/");
+}
+
 TEST(AddressBoxes, KeyFilter)
 {
     struct Case {
