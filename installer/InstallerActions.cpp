@@ -20,7 +20,7 @@ InstallerActions::InstallerActions(frmMain& window)
     display.status = [this](std::string const& text) { m_window.SetStatus(text); };
     display.overall = [this](double f) { m_window.DrawBars(f, -1); };
     display.step = [this](double f) { m_window.DrawBars(-1, f); };
-    display.hide_step = [] { };
+    display.hide_step = [this] { m_window.HideStepBar(); };
     modProgress::SetProgressDisplay(display);
     // The extraction's progress goes to the step bar.
     modUnzip::SetUnzipProgressDisplay([this](long done, long total) {

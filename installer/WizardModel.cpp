@@ -320,7 +320,7 @@ void WizardModel::timerStep2_Timer()
         Ended = true;
         return;
     }
-    m_actions.draw_bars(1, 0);
+    m_actions.draw_bars(1, -1); // the step bar stays hidden
     m_actions.set_status("Εγκατάσταση βοηθητικών εφαρμογών...");
     m_actions.install_front_end(Target);
     m_actions.create_shortcut_and_uninstaller(Target);

@@ -38,6 +38,7 @@ public:
     virtual void write_domain(std::string const& domain, std::string const& target) = 0;
     virtual void start_front_end(std::string const& target) = 0;
     virtual void set_status(std::string const& text) = 0;
+    // A fraction below 0 leaves that bar as it is.
     virtual void draw_bars(double overall, double step) = 0;
     // Ends the program at once, from the middle of the installation run.
     virtual void end_now() = 0;

@@ -90,7 +90,8 @@ struct FakeActions final : WizardActions {
         if (on_status)
             on_status();
     }
-    void draw_bars(double, double) override { }
+    std::vector<std::pair<double, double>> bars;
+    void draw_bars(double overall, double step) override { bars.emplace_back(overall, step); }
     void end_now() override { calls.push_back("end"); }
 };
 
@@ -140,6 +141,8 @@ TEST_F(Wizard, StandAloneInstallsWithoutTouchingTheNetworkAndStoresTheDomainInLo
     EXPECT_EQ(actions.calls, (std::vector<std::string> { "helpers", "stack " + root + "opt/MORVANE_WEB/ 127.0.0.127",
                                  "frontend " + root + "opt/MORVANE_WEB/", "shortcut " + root + "opt/MORVANE_WEB/" }));
     EXPECT_EQ(value("Installation"), root + "opt/MORVANE_WEB/");
+    // Both bars at 0 twice; after the web stack only the overall bar, full.
+    EXPECT_EQ(actions.bars, (std::vector<std::pair<double, double>> { { 0, 0 }, { 0, 0 }, { 1, -1 } }));
     for (auto name : { "IP", "Subnet", "LAN" })
         EXPECT_EQ(value(name), "") << name;
     EXPECT_EQ(model.Step, 6);
