@@ -140,8 +140,12 @@ void WizardModel::cmdNext_Click()
             return;
         if (path.back() != '/')
             path += '/';
-        // The drive-path check: the path must be absolute.
-        if (path.front() != '/') {
+        // The drive-path check: the path must be absolute. It also goes, quoted,
+        // into the servers' settings, so quotes, backslashes and control
+        // characters cannot be part of it.
+        bool const settings_safe = std::none_of(path.begin(), path.end(),
+            [](unsigned char c) { return c < 0x20 || c == 0x7F || c == '"' || c == '\\'; });
+        if (path.front() != '/' || !settings_safe) {
             ui::message_box("Παρακαλώ εισάγετε μια έγκυρη διαδρομή δίσκου", "", ui::Icon::Warning);
             return;
         }

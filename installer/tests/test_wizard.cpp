@@ -188,6 +188,16 @@ TEST_F(Wizard, TheFolderPageGuards)
     model.cmdNext_Click();
     EXPECT_EQ(boxes.back(), ": Παρακαλώ εισάγετε μια έγκυρη διαδρομή δίσκου");
     EXPECT_EQ(model.Step, 1);
+    // Nor a path that would change the servers' settings it is written into.
+    actions.exists = false;
+    for (auto path : { "/opt/a\"b", "/opt/a\nInclude /x", "/opt/a\\b" }) {
+        boxes.clear();
+        model.txtFolder = path;
+        model.cmdNext_Click();
+        EXPECT_EQ(boxes, (std::vector<std::string> { ": Παρακαλώ εισάγετε μια έγκυρη διαδρομή δίσκου" })) << path;
+        EXPECT_EQ(model.Step, 1);
+    }
+    actions.exists = true;
     // Browsing to a folder gives its "Web" folder; a cancelled picker changes nothing.
     model.cmdBrowse_Chosen("/srv");
     EXPECT_EQ(model.txtFolder, "/srv/Web");
