@@ -94,10 +94,15 @@ modGeneral::StringList ReadLines(std::string const& path)
     return lines;
 }
 
-bool RestartService(std::string const& name)
+std::string fRestartService(std::string const& name)
 {
-    return !platform::service::restart_service(name).is_error();
+    auto restarted = platform::service::restart_service(name);
+    if (!restarted.is_error())
+        return {};
+    return restarted.error().message.empty() ? "restart " + name : restarted.error().message;
 }
+
+bool RestartService(std::string const& name) { return fRestartService(name).empty(); }
 
 bool ClearHostsAttributes(std::string const& path)
 {
@@ -134,7 +139,8 @@ bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
     return written;
 }
 
-SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const& place, Progress const& progress)
+SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const& place, Progress const& progress,
+    std::string* problem)
 {
     std::string const user = sys::to_lower_ascii(userName);
     if (!fIsValidUserName(user))
@@ -161,10 +167,16 @@ SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const& 
 
     if (progress)
         progress("Επανεκκίνηση υπηρεσίας");
-    // A restart that fails leaves the old configuration serving; the new
-    // site then answers after the next restart of the service.
-    (void)RestartService(kApacheService);
-    return hostsWritten ? SiteHostResult::Added : SiteHostResult::HostsNotWritten;
+    // A web server that did not come back is no success: every site is away.
+    std::string const restart = fRestartService(kApacheService);
+    if (!hostsWritten)
+        return SiteHostResult::HostsNotWritten;
+    if (!restart.empty()) {
+        if (problem)
+            *problem = restart;
+        return SiteHostResult::NotRestarted;
+    }
+    return SiteHostResult::Added;
 }
 
 bool UpdateSchoolHosts(std::string const& schoolDomain, std::string const& hostsIp)
@@ -200,8 +212,7 @@ bool AddSchoolVirtualHost(std::string const& apacheFolder, std::string const& sc
     block = fill(block, "%DOMAIN%", schoolDomain);
     if (!append_virtual_host(apache, block))
         return false;
-    (void)RestartService(kApacheService);
-    return true;
+    return RestartService(kApacheService);
 }
 
 }

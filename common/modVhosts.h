@@ -47,7 +47,10 @@ bool ClearHostsAttributes(std::string const& path);
 void RefreshDnsCache(bool start);
 
 // Restarts a service of the kit: a graceful reload where the service has one,
-// otherwise stop and start. True when the service runs afterwards.
+// otherwise stop and start. "" when it did; otherwise what went wrong (for
+// Apache a configuration that does not parse: the server's own words).
+std::string fRestartService(std::string const& name);
+// The same, true when it did.
 bool RestartService(std::string const& name);
 
 // Appends an empty line and "hostsIp <tab> hostName <tab> # joomla morvane"
@@ -68,13 +71,16 @@ enum class SiteHostResult {
     NoTemplate,       // conf/vhosts.txt missing or empty (the site folders were made)
     VhostsNotWritten, // httpd-vhosts.conf could not be written
     HostsNotWritten,  // the virtual host was added, the hosts line not
+    NotRestarted,     // both were added; the web server did not restart (it may be down)
 };
 
 // The pupil's site on the web server's side: the folders vhosts/<user>/htdocs
 // with logs/ and tmp/, the filled virtual host appended, the hosts line
 // ("Ενεργοποίηση subdomain"), and Apache restarted ("Επανεκκίνηση υπηρεσίας").
 // The user name is lower-cased first.
-SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const&, Progress const& = {});
+// `problem`, when given, gets the restart's error text for NotRestarted.
+SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const&, Progress const& = {},
+    std::string* problem = nullptr);
 
 // The installer's domain step: drops every empty line and every line with the
 // marker (ignoring case; the pupils' lines go too), appends an empty line,
@@ -84,7 +90,8 @@ bool UpdateSchoolHosts(std::string const& schoolDomain, std::string const& hosts
 
 // The installer's school virtual host from conf/tld.txt ("%PATH%" the Apache
 // folder without its trailing "/"), appended, then Apache restarted. False
-// when tld.txt is empty or missing (nothing done) or the append failed.
+// when tld.txt is empty or missing (nothing done), the append failed or the
+// restart did.
 bool AddSchoolVirtualHost(std::string const& apacheFolder, std::string const& schoolDomain);
 
 }

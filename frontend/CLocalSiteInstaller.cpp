@@ -8,7 +8,6 @@
 #include "frontend/modMain.h"
 #include "frontend/modSite.h"
 #include "platform/db/Database.h"
-#include "platform/db/MysqlClient.h"
 #include "platform/db/PasswordHash.h"
 #include "platform/sys/Files.h"
 
@@ -44,10 +43,21 @@ void fill_template(std::string const& path, std::string (*fill)(std::string cons
 
 }
 
-modVhosts::SiteHostResult CLocalSiteInstaller::CreateSiteHost(std::string const& userName, SiteProgress const& progress)
+void CLocalSiteInstaller::start_admin_hash()
 {
-    return modVhosts::CreateSiteHost(userName, { modMain::ApacheFolder, modMain::SchoolDomain, modMain::HostsIp },
-        progress.show);
+    if (m_adminHash.valid())
+        return;
+    m_adminPassword = modDatabase::fPasswordSetting("SiteAdminPassword");
+    m_adminHash = std::async(std::launch::async, [password = m_adminPassword] { return db::bcrypt_hash(password); });
+}
+
+SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(std::string const& userName, SiteProgress const& progress)
+{
+    start_admin_hash();
+    SiteHostOutcome outcome;
+    outcome.result = modVhosts::CreateSiteHost(userName,
+        { modMain::ApacheFolder, modMain::SchoolDomain, modMain::HostsIp }, progress.show, &outcome.detail);
+    return outcome;
 }
 
 SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, SiteProgress const& progress)
@@ -55,6 +65,7 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
     std::string const user = sys::to_lower_ascii(userName);
     if (!modVhosts::fIsValidUserName(user))
         return failed(Status::BadName);
+    start_admin_hash();
     std::string const baseZip = modMain::ProgramFolder + "base.zip";
     std::string const siteRoot = modMain::ApacheFolder + "vhosts/" + user;
     std::string const siteFolder = siteRoot + "/htdocs/";
@@ -101,16 +112,17 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
     fill_template(siteFolder + "db.sql", modSite::fFillDbScript, values);
     std::string const sitePassword = modDatabase::fPasswordSetting("SiteDbPassword");
     std::string const passwordFile = siteFolder + "dbpassword.php";
+    // Readable by its owner and the web server's group only.
     if (sys::replace_file_atomically(passwordFile, "<?php return " + modSite::fPhpString(sitePassword) + ";\n",
             sys::Durability::Sync, 0640)
-            .is_error())
-        return failed(Status::ScriptFailed, "dbpassword.php");
+            .is_error()
+        || sys::change_group(passwordFile, modSite::kWebServerGroup).is_error())
+        return failed(Status::FileNotWritten, passwordFile);
 
     // 9. The SQL through the client; a failed load fails the installation.
     show(progress, "Φόρτωση βάσης δεδομένων...");
-    auto loaded = db::run_script({ modMain::InstallFolder + "mysql/bin/mysql", "root", modMain::RootPassword,
-                                     "localhost", std::stoi(modSite::kPort) },
-        siteFolder + "db.sql", progress.idle);
+    auto loaded = modDatabase::RunMysqlScript(modMain::InstallFolder + "mysql/bin/mysql", siteFolder + "db.sql",
+        progress.idle);
     if (loaded.is_error())
         return failed(Status::ScriptFailed, loaded.error().message);
 
@@ -139,24 +151,21 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
         return failed(Status::GrantsFailed, granted.error().message);
 
     // The administrator's password from the setting, as password_hash stores it.
-    std::string const adminPassword = modDatabase::fPasswordSetting("SiteAdminPassword");
-    auto adminHash = db::bcrypt_hash(adminPassword);
+    auto adminHash = m_adminHash.get();
     if (adminHash.is_error())
         return failed(Status::AdminNotSet, adminHash.error().message);
     std::string const users = "`" + values.dbName + "`.`" + values.prefix + "_users`";
-    if (auto set = connection->execute("UPDATE " + users + " SET `password` = ? WHERE `username` = ?",
-            { adminHash.value(), modSite::kAdminUser });
-        set.is_error())
+    auto set = connection->execute("UPDATE " + users + " SET `password` = ? WHERE `username` = ?",
+        { adminHash.value(), modSite::kAdminUser });
+    if (set.is_error())
         return failed(Status::AdminNotSet, set.error().message);
-    auto check = connection->query("SELECT `password` FROM " + users + " WHERE `username` = ?", { modSite::kAdminUser });
-    if (check.is_error() || check.value().empty() || !check.value()[0][0]
-        || !db::bcrypt_verify(adminPassword, *check.value()[0][0]))
-        return failed(Status::AdminNotSet, check.is_error() ? check.error().message : "admin");
+    if (set.value() != 1)
+        return failed(Status::AdminNotSet, "admin: " + std::to_string(set.value()));
 
     SiteInstallResult result;
     result.dbAccount = values.dbAccount;
     result.dbName = values.dbName;
     result.prefix = values.prefix;
-    result.adminPassword = adminPassword;
+    result.adminPassword = m_adminPassword;
     return result;
 }

@@ -9,13 +9,20 @@
 // out for pupils without administrator rights.)
 
 #include "common/modVhosts.h"
+#include "platform/core/Error.h"
 
 #include <functional>
+#include <future>
 #include <string>
 
 struct SiteProgress {
     std::function<void(std::string const& text)> show; // a step's text
     std::function<void()> idle;                        // while waiting for a child program
+};
+
+struct SiteHostOutcome {
+    modVhosts::SiteHostResult result = modVhosts::SiteHostResult::Added;
+    std::string detail; // NotRestarted: what the restart said
 };
 
 struct SiteInstallResult {
@@ -25,6 +32,7 @@ struct SiteInstallResult {
         NoBaseZip,        // base.zip is not beside the front end
         UnzipFailed,
         NoConnection,     // no database connection is open
+        FileNotWritten,   // detail: the file (the site's database password)
         ScriptFailed,     // the SQL client failed; detail: what it said
         GrantsFailed,     // detail: the server's text
         AdminNotSet,      // the administrator's password could not be set; detail
@@ -38,7 +46,7 @@ struct SiteInstallResult {
 class CSiteInstaller {
 public:
     virtual ~CSiteInstaller() = default;
-    virtual modVhosts::SiteHostResult CreateSiteHost(std::string const& userName, SiteProgress const&) = 0;
+    virtual SiteHostOutcome CreateSiteHost(std::string const& userName, SiteProgress const&) = 0;
     virtual SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) = 0;
 };
 
@@ -47,6 +55,14 @@ public:
 // password, and the password settings of the installation key.
 class CLocalSiteInstaller : public CSiteInstaller {
 public:
-    modVhosts::SiteHostResult CreateSiteHost(std::string const& userName, SiteProgress const&) override;
+    SiteHostOutcome CreateSiteHost(std::string const& userName, SiteProgress const&) override;
     SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) override;
+
+private:
+    // The administrator's password hash takes a bcrypt's time (some 60 ms):
+    // it is made on a worker thread from the first step on, while the web
+    // server restarts and the site is unpacked and loaded.
+    void start_admin_hash();
+    std::string m_adminPassword;
+    std::future<platform::ErrorOr<std::string>> m_adminHash;
 };

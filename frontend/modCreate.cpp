@@ -48,6 +48,9 @@ void report_install_failure(SiteInstallResult const& result)
     case Status::ScriptFailed:
         warn("Δεν ήταν δυνατή η φόρτωση της βάσης δεδομένων της σελίδας:\r\n\r\n" + result.detail);
         break;
+    case Status::FileNotWritten:
+        warn("Δεν ήταν δυνατή η εγγραφή του αρχείου " + result.detail);
+        break;
     case Status::GrantsFailed:
         warn("Δεν ήταν δυνατή η δημιουργία του λογαριασμού της βάσης δεδομένων:\r\n\r\n" + result.detail);
         break;
@@ -61,13 +64,15 @@ void report_install_failure(SiteInstallResult const& result)
     }
 }
 
-std::string host_failure_detail(modVhosts::SiteHostResult result)
+std::string host_failure_detail(SiteHostOutcome const& outcome)
 {
-    switch (result) {
+    switch (outcome.result) {
     case modVhosts::SiteHostResult::VhostsNotWritten:
         return "\r\n\r\nΔεν ήταν δυνατή η εγγραφή του αρχείου " + modMain::ApacheFolder + "conf/extra/httpd-vhosts.conf";
     case modVhosts::SiteHostResult::HostsNotWritten:
         return "\r\n\r\nΔεν ήταν δυνατή η εγγραφή του αρχείου hosts";
+    case modVhosts::SiteHostResult::NotRestarted:
+        return "\r\n\r\nΔεν ήταν δυνατή η επανεκκίνηση του διακομιστή ιστοσελίδων:\r\n" + outcome.detail;
     default:
         return {};
     }
@@ -124,7 +129,7 @@ void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
     // 5. The web server's side.
     page.splash("Δημιουργία σελίδας...", false);
     auto host = installer.CreateSiteHost(user, progress);
-    if (host != modVhosts::SiteHostResult::Added) {
+    if (host.result != modVhosts::SiteHostResult::Added) {
         warn("Δεν ήταν δυνατή η δημιουργία του λογαριασμού" + host_failure_detail(host));
         page.close_database();
         page.splash("", true);

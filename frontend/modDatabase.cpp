@@ -4,6 +4,7 @@
 #include "frontend/modMain.h"
 #include "frontend/modSite.h"
 #include "platform/db/Database.h"
+#include "platform/db/MysqlClient.h"
 #include "platform/sys/CodePage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -98,6 +99,13 @@ void CloseDatabase()
     if (auto* connection = CurrentConnection())
         connection->close();
     modMain::DbConnection.reset();
+}
+
+platform::ErrorOr<void> RunMysqlScript(std::string const& clientPath, std::string const& sqlPath,
+    std::function<void()> const& idle)
+{
+    return db::run_script({ clientPath, "root", modMain::RootPassword, "localhost", std::stoi(modSite::kPort) }, sqlPath,
+        idle);
 }
 
 bool DbUserExists(std::string const& name)

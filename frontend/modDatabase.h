@@ -45,6 +45,12 @@ OpenOutcome fOpenDatabase(std::string const& firstPassword, Opener const& open);
 void OpenDatabase();
 void CloseDatabase();
 
+// Runs the SQL file with the MariaDB client as root with RootPassword (through
+// a private option file, never the command line), letting `idle` run while it
+// waits. An error when the client failed: its status and what it said.
+platform::ErrorOr<void> RunMysqlScript(std::string const& clientPath, std::string const& sqlPath,
+    std::function<void()> const& idle = {});
+
 // True when the query gives a row; false when it gives none or fails.
 bool DbUserExists(std::string const& name);
 bool DbSchemaExists(std::string const& name);

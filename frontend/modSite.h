@@ -11,6 +11,7 @@ namespace modSite {
 inline constexpr char kPort[] = "7066";          // the installation's MariaDB port
 inline constexpr char kDefaultPassword[] = "4682"; // every password setting when absent
 inline constexpr char kAdminUser[] = "admin";
+inline constexpr char kWebServerGroup[] = "www-data"; // the group Apache serves the sites as
 
 // What the templates get.
 struct SiteValues {

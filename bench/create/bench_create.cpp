@@ -4,6 +4,9 @@
 // `unzip -q` of base.zip, db.sql loaded with the MariaDB client, and one
 // graceful reload of Apache by the service's own reload command. Prints the
 // median of each, their ratio (goal <= 1.3) and the create time (goal <= 2 s).
+// Then requests to the first pupil's site (a PHP page that reads its
+// database), started every 2 ms, while more sites are created: the failed
+// ones (goal 0; bench_webstack gives the figure of a plain stop and start).
 //
 //   bench_create [rounds]      (root: the stack listens on port 80)
 
@@ -17,6 +20,8 @@
 #include "tests/support/ChildProcess.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -98,9 +103,38 @@ int main(int argc, char** argv)
     }
     fs::remove_all(scratch);
 
+    // Requests to bench0's site while others are made.
+    std::string const existing = "bench0." + site.stack().domain();
+    std::atomic<bool> stop { false };
+    int sent = 0, failed = 0;
+    std::thread requests([&] {
+        auto next = Clock::now();
+        while (!stop) {
+            auto answer = site.stack().request("GET", "/", existing);
+            ++sent;
+            failed += answer.status != 200;
+            next += std::chrono::milliseconds(2);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    int made = 0;
+    auto loaded_start = Clock::now();
+    while (made < 3 || sent < 250) {
+        site.boxes.clear();
+        site.create("busy" + std::to_string(made++));
+        if (site.boxes.size() != 1 || site.boxes[0].title != "Στοιχεία σύνδεσης")
+            std::fprintf(stderr, "busy%d: no success box\n", made - 1);
+        if (ms_since(loaded_start) > 30000)
+            break;
+    }
+    stop = true;
+    requests.join();
+
     double c = median(creates), f = median(floors);
     std::printf("create command, click to success box: median %.1f ms over %d rounds (goal <= 2000 ms)\n", c, rounds);
     std::printf("raw floor (unzip + client load + graceful reload): median %.1f ms\n", f);
     std::printf("ratio %.2f (goal <= 1.3)\n", c / f);
+    std::printf("requests to %s while %d other sites were created: %d of %d failed (goal 0)\n", existing.c_str(), made,
+        failed, sent);
     return 0;
 }

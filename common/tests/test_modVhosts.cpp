@@ -2,6 +2,7 @@
 // of the test's own.
 
 #include "common/modVhosts.h"
+#include "platform/service/Services.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 #include "tests/support/TestFolder.h"
@@ -42,8 +43,23 @@ protected:
         setenv("KIT_SYSROOT", root.c_str(), 1);
         put(apache + "conf/vhosts.txt", kTemplate);
         put(apache + "conf/extra/httpd-vhosts.conf", "NameVirtualHost 10.0.0.5:80\r\n");
+        // A stand-in web server under the test's root: it runs, and reloads.
+        register_web_server({ "/bin/sleep", "600" }, { "/bin/true" });
     }
-    void TearDown() override { unsetenv("KIT_SYSROOT"); }
+    void TearDown() override
+    {
+        (void)platform::service::remove_service(kApacheService);
+        unsetenv("KIT_SYSROOT");
+    }
+
+    void register_web_server(std::vector<std::string> command, std::vector<std::string> reload)
+    {
+        platform::service::ServiceConfig config;
+        config.name = kApacheService;
+        config.command = std::move(command);
+        config.reload_command = std::move(reload);
+        ASSERT_FALSE(platform::service::register_service(config).is_error());
+    }
 
     std::string hosts() const { return root + "/etc/hosts"; }
     std::string vhosts() const { return apache + "conf/extra/httpd-vhosts.conf"; }
@@ -91,8 +107,9 @@ TEST_F(VhostsTest, PupilsSiteHost)
     put(hosts(), old_hosts);
     chmod(hosts().c_str(), 0444);
     std::vector<std::string> shown;
-    EXPECT_EQ(CreateSiteHost("Beta", place(), [&](std::string const& text) { shown.push_back(text); }),
-        SiteHostResult::Added);
+    std::string problem;
+    EXPECT_EQ(CreateSiteHost("Beta", place(), [&](std::string const& text) { shown.push_back(text); }, &problem),
+        SiteHostResult::Added) << problem;
 
     for (char const* sub : { "htdocs", "htdocs/logs", "htdocs/tmp" })
         EXPECT_TRUE(fs::is_directory(apache + "vhosts/beta/" + sub)) << sub;
@@ -155,6 +172,21 @@ TEST_F(VhostsTest, FailedAppendsAreReported)
     EXPECT_EQ(bytes_of(vhosts()), block_for("beta")) << "the virtual-host file is made when missing";
     EXPECT_FALSE(AddHostsEntry("x.example.gr", "127.0.0.127"));
     EXPECT_FALSE(UpdateSchoolHosts("example.gr", "127.0.0.127"));
+}
+
+// A web server that does not come back after the new virtual host is no
+// success: the restart's words are handed on.
+TEST_F(VhostsTest, FailedRestartIsReported)
+{
+    put(hosts(), "127.0.0.1 localhost\n");
+    register_web_server({ "/bin/false" }, {});
+    std::string problem;
+    EXPECT_EQ(CreateSiteHost("beta", place(), {}, &problem), SiteHostResult::NotRestarted);
+    EXPECT_FALSE(problem.empty());
+    EXPECT_NE(bytes_of(vhosts()).find("beta.example.gr"), std::string::npos);
+    EXPECT_NE(bytes_of(hosts()).find("beta.example.gr"), std::string::npos);
+    put(apache + "conf/tld.txt", "<VirtualHost *:80>\r\n ServerName %DOMAIN%\r\n</VirtualHost>");
+    EXPECT_FALSE(AddSchoolVirtualHost(apache, "school.example.gr"));
 }
 
 // The installer's domain step drops every marked line (any case) and every

@@ -27,18 +27,19 @@ std::ostream& operator<<(std::ostream& out, Box const& box) { return out << "[" 
 
 struct FakeInstaller : CSiteInstaller {
     SiteHostResult host = SiteHostResult::Added;
+    std::string hostDetail;
     SiteInstallResult install;
     std::vector<std::string> calls;
     std::function<void()> during_install;
     std::string apacheFolder;
 
-    SiteHostResult CreateSiteHost(std::string const& user, SiteProgress const& progress) override
+    SiteHostOutcome CreateSiteHost(std::string const& user, SiteProgress const& progress) override
     {
         calls.push_back("host " + user);
         progress.show("Ενεργοποίηση subdomain");
         if (host == SiteHostResult::Added || host == SiteHostResult::NoTemplate)
             std::filesystem::create_directories(apacheFolder + "vhosts/" + user + "/htdocs");
-        return host;
+        return { host, hostDetail };
     }
     SiteInstallResult InstallSite(std::string const& user, SiteProgress const& progress) override
     {
@@ -160,8 +161,11 @@ TEST_F(CreateCommand, SiteHostFailures)
                                                  "εγγραφή του αρχείου " + modMain::ApacheFolder + "conf/extra/httpd-vhosts.conf" },
              { SiteHostResult::HostsNotWritten, "Δεν ήταν δυνατή η δημιουργία του λογαριασμού\r\n\r\nΔεν ήταν δυνατή η "
                                                 "εγγραφή του αρχείου hosts" },
+             { SiteHostResult::NotRestarted, "Δεν ήταν δυνατή η δημιουργία του λογαριασμού\r\n\r\nΔεν ήταν δυνατή η "
+                                             "επανεκκίνηση του διακομιστή ιστοσελίδων:\r\nAH00526: Syntax error" },
          }) {
         installer.host = c.result;
+        installer.hostDetail = "AH00526: Syntax error";
         installer.calls.clear();
         events.clear();
         boxes.clear();
@@ -188,6 +192,8 @@ TEST_F(CreateCommand, InstallFailuresSayWhatFailedThenThatTheSiteWasNotInstalled
              { Status::ScriptFailed, "ERROR 1064 (42000) at line 3",
                  { warning("Δεν ήταν δυνατή η φόρτωση της βάσης δεδομένων της σελίδας:\r\n\r\nERROR 1064 (42000) at line 3"),
                      not_installed } },
+             { Status::FileNotWritten, "/x/dbpassword.php",
+                 { warning("Δεν ήταν δυνατή η εγγραφή του αρχείου /x/dbpassword.php"), not_installed } },
              { Status::GrantsFailed, "no",
                  { warning("Δεν ήταν δυνατή η δημιουργία του λογαριασμού της βάσης δεδομένων:\r\n\r\nno"), not_installed } },
              { Status::AdminNotSet, "admin",

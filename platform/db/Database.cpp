@@ -122,6 +122,14 @@ public:
         return {};
     }
 
+    long changed_rows()
+    {
+        SQLLEN count = -1;
+        if (!SQL_SUCCEEDED(SQLRowCount(m_handle, &count)))
+            return -1;
+        return static_cast<long>(count);
+    }
+
     // Rows until `limit` rows have been read (0: all).
     ErrorOr<std::vector<Row>> rows(size_t limit)
     {
@@ -202,10 +210,11 @@ Connection::~Connection() = default;
 
 void Connection::close() { m_impl->close(); }
 
-ErrorOr<void> Connection::execute(std::string const& sql, std::vector<std::string> const& parameters)
+ErrorOr<long> Connection::execute(std::string const& sql, std::vector<std::string> const& parameters)
 {
     auto statement = TRY(Statement::prepare(m_impl->dbc, sql, parameters));
-    return statement.execute();
+    TRY(statement.execute());
+    return statement.changed_rows();
 }
 
 ErrorOr<std::vector<Row>> Connection::query(std::string const& sql, std::vector<std::string> const& parameters)

@@ -41,7 +41,8 @@ public:
     Connection& operator=(Connection const&) = delete;
 
     // Runs a statement; each "?" of the SQL takes the next parameter, as text.
-    ErrorOr<void> execute(std::string const& sql, std::vector<std::string> const& parameters = {});
+    // The number of rows it changed (-1 when the driver cannot tell).
+    ErrorOr<long> execute(std::string const& sql, std::vector<std::string> const& parameters = {});
     // The rows of a query, every column as text.
     ErrorOr<std::vector<Row>> query(std::string const& sql, std::vector<std::string> const& parameters = {});
     // True when the query gives at least one row.

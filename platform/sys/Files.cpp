@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -292,6 +293,18 @@ ErrorOr<void> copy_file(std::string const& from, std::string const& to)
     if (written.is_error())
         return written;
     ::chmod(to.c_str(), mode);
+    return {};
+}
+
+ErrorOr<void> change_group(std::string const& path, std::string const& group)
+{
+    struct group entry {};
+    struct group* found = nullptr;
+    char buffer[4096];
+    if (::getgrnam_r(group.c_str(), &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return Error { ENOENT, "no group " + group };
+    if (::chown(path.c_str(), static_cast<uid_t>(-1), found->gr_gid) != 0)
+        return Error::from_errno(errno, "change the group of " + path);
     return {};
 }
 

@@ -68,6 +68,9 @@ ErrorOr<void> remove_folder(std::string const& path);    // empty folders only
 // Immutable or append-only flags an administrator set are left alone.
 ErrorOr<void> make_writable(std::string const& path);
 ErrorOr<void> copy_file(std::string const& from, std::string const& to);
+// Gives the file to the named group (its owner stays). Error ENOENT when the
+// system has no such group.
+ErrorOr<void> change_group(std::string const& path, std::string const& group);
 // Resolves "." / ".." / links of an existing path; error when it does not exist.
 ErrorOr<std::string> real_path(std::string const& path);
 

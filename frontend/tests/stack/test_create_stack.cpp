@@ -7,6 +7,7 @@
 #include "frontend/tests/stack/SiteStack.h"
 #include "platform/http/Http.h"
 #include "platform/registry/Registry.h"
+#include "platform/sys/Files.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,22 @@ platform::http::Response get(std::string const& url)
     return answer.is_error() ? platform::http::Response {} : answer.value();
 }
 
-std::string csrf_token(std::string const& html)
+// The session's token that every form of the site carries.
+std::string form_token(std::string const& html)
 {
     std::smatch match;
-    if (std::regex_search(html, match, std::regex("name=\"csrf\"[^>]*value=\"([^\"]+)\"")))
-        return match[1];
-    if (std::regex_search(html, match, std::regex("value=\"([^\"]+)\"[^>]*name=\"csrf\"")))
+    if (std::regex_search(html, match, std::regex("name=\"token\" value=\"([^\"]+)\"")))
         return match[1];
     return {};
+}
+
+// Logs in as admin on the site's administrator page; the answer to the login.
+stacktest::CurlAnswer admin_login(testsupport::WebStack const& stack, std::string const& domain,
+    std::string const& password, std::string const& jar)
+{
+    std::string const admin = "http://" + domain + "/admin/";
+    std::string token = form_token(stacktest::curl(stack, admin, jar).body);
+    return stacktest::curl(stack, admin, jar, { "action=login", "token=" + token, "username=admin", "password=" + password });
 }
 
 }
@@ -91,7 +100,7 @@ TEST_F(CreateStack, PupilsSiteEndToEnd)
     for (char const* sub : { "/htdocs", "/htdocs/logs", "/htdocs/tmp" })
         EXPECT_TRUE(fs::is_directory(root + sub)) << sub;
     std::string vhosts = site->read(site->apache() + "conf/extra/httpd-vhosts.conf");
-    EXPECT_NE(vhosts.find("ServerName " + domain + "\r\n"), std::string::npos) << vhosts;
+    EXPECT_NE(vhosts.find("ServerName " + domain + "\n"), std::string::npos) << vhosts;
     EXPECT_NE(vhosts.find("DocumentRoot \"" + root + "/htdocs\""), std::string::npos) << vhosts;
     std::string hosts = site->read(site->hosts_file());
     EXPECT_NE(hosts.find("\n\n" + site->stack().address() + "\t" + domain + "\t# joomla morvane\n"), std::string::npos) << hosts;
@@ -126,21 +135,23 @@ TEST_F(CreateStack, PupilsSiteEndToEnd)
     EXPECT_EQ(home.status, 200) << home.body;
 
     // The administrator logs in, adds an article; the home page shows it.
-    std::string jar = testsupport::make_current_test_folder() + "cookies.txt";
-    auto login_page = stacktest::curl(site->stack(), "http://" + domain + "/admin.php", jar);
+    std::string jar = site->stack().system_root() + "/cookies.txt";
+    std::string const admin = "http://" + domain + "/admin/";
+    auto login_page = stacktest::curl(site->stack(), admin, jar);
     ASSERT_EQ(login_page.status, 200) << login_page.body;
-    std::string token = csrf_token(login_page.body);
+    std::string token = form_token(login_page.body);
     ASSERT_FALSE(token.empty()) << login_page.body;
-    auto wrong = stacktest::curl(site->stack(), "http://" + domain + "/admin.php", jar,
-        { "action=login", "csrf=" + token, "username=admin", "password=wrong" });
-    EXPECT_EQ(wrong.body.find("logout"), std::string::npos) << wrong.body;
-    token = csrf_token(stacktest::curl(site->stack(), "http://" + domain + "/admin.php", jar).body);
-    auto logged = stacktest::curl(site->stack(), "http://" + domain + "/admin.php", jar,
-        { "action=login", "csrf=" + token, "username=admin", "password=4682" });
-    ASSERT_NE(logged.body.find("logout"), std::string::npos) << logged.body;
-    token = csrf_token(logged.body);
-    auto added = stacktest::curl(site->stack(), "http://" + domain + "/admin.php", jar,
-        { "action=add", "csrf=" + token, "title=Η πρώτη μου είδηση", "body=Καλημέρα από την τάξη" });
+    auto wrong = stacktest::curl(site->stack(), admin, jar,
+        { "action=login", "token=" + token, "username=admin", "password=wrong" });
+    EXPECT_EQ(wrong.status, 200);
+    EXPECT_EQ(wrong.body.find("value=\"logout\""), std::string::npos) << wrong.body;
+    auto logged = stacktest::curl(site->stack(), admin, jar,
+        { "action=login", "token=" + token, "username=admin", "password=4682" });
+    EXPECT_EQ(logged.status, 303) << logged.body;
+    auto inside = stacktest::curl(site->stack(), admin, jar);
+    ASSERT_NE(inside.body.find("value=\"logout\""), std::string::npos) << inside.body;
+    auto added = stacktest::curl(site->stack(), admin, jar,
+        { "action=add", "token=" + form_token(inside.body), "title=Η πρώτη μου είδηση", "body=Καλημέρα από την τάξη" });
     EXPECT_LT(added.status, 400) << added.body;
     auto after = get("http://" + domain + "/");
     EXPECT_NE(after.body.find("Η πρώτη μου είδηση"), std::string::npos) << after.body;
@@ -195,7 +206,8 @@ TEST_F(CreateStack, TwoSitesAnswerSideBySide)
 TEST_F(CreateStack, MissingArchiveOrTemplate)
 {
     std::string kit = modMain::ProgramFolder;
-    modMain::ProgramFolder = testsupport::make_current_test_folder();
+    modMain::ProgramFolder = site->stack().system_root() + "/empty-kit/";
+    fs::create_directories(modMain::ProgramFolder);
     site->create("eta");
     modMain::ProgramFolder = kit;
     ASSERT_EQ(site->boxes.size(), 2u) << messages(site->boxes);
@@ -259,6 +271,28 @@ TEST(CreateStackSettings, PasswordsFromTheSettings)
     EXPECT_EQ(site.boxes[0].text, kSuccess + "Διαχ-9");
     EXPECT_TRUE(site.connect("lambda", "{d'b;pw\\}"));
     EXPECT_FALSE(site.connect("lambda", "4682"));
-    EXPECT_EQ(site.read(site.apache() + "vhosts/lambda/htdocs/dbpassword.php"), "<?php return 'd\\'b;pw\\\\';\n");
-    EXPECT_EQ(get("http://lambda." + site.stack().domain() + "/").status, 200);
+    std::string const password_file = site.apache() + "vhosts/lambda/htdocs/dbpassword.php";
+    EXPECT_EQ(site.read(password_file), "<?php return 'd\\'b;pw\\\\';\n");
+    EXPECT_EQ(fs::status(password_file).permissions() & fs::perms::all,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::string const domain = "lambda." + site.stack().domain();
+    EXPECT_EQ(get("http://" + domain + "/").status, 200);
+    std::string const jar = site.stack().system_root() + "/cookies.txt";
+    EXPECT_EQ(admin_login(site.stack(), domain, "4682", jar).status, 200) << "the default no longer opens it";
+    EXPECT_EQ(admin_login(site.stack(), domain, "Διαχ-9", jar).status, 303);
+}
+
+// A virtual-host template that Apache cannot parse: the server does not come
+// back, and the command says so with Apache's words instead of a success.
+TEST_F(CreateStack, WebServerThatDoesNotComeBackIsReported)
+{
+    std::string const vhosts_txt = site->apache() + "conf/vhosts.txt";
+    ASSERT_FALSE(platform::sys::write_file(vhosts_txt, "<VirtualHost %IP%:80>\nServerNam %DOMAIN%\n").is_error());
+    site->create("mu");
+    ASSERT_EQ(site->boxes.size(), 1u) << messages(site->boxes);
+    EXPECT_EQ(site->boxes[0].text.rfind("Δεν ήταν δυνατή η δημιουργία του λογαριασμού\r\n\r\nΔεν ήταν δυνατή η "
+                                        "επανεκκίνηση του διακομιστή ιστοσελίδων:\r\n", 0),
+        0u)
+        << site->boxes[0].text;
+    EXPECT_FALSE(site->has_row("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'mu_joomla'"));
 }

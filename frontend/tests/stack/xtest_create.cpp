@@ -42,18 +42,22 @@ constexpr int kCreateX = 817, kCreateY = 327;
 
 class CreateInWindow : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { start({}); }
+
+    void start(testsupport::WebStackOptions options)
     {
         if (::getuid() != 0)
             GTEST_SKIP() << "the web stack needs root";
-        m_stack = std::make_unique<testsupport::WebStack>();
+        m_stack = std::make_unique<testsupport::WebStack>(options);
         ASSERT_TRUE(m_stack->ok()) << m_stack->error();
-        m_folder = testsupport::make_current_test_folder();
+        m_folder = m_stack->system_root() + "/window/"; // beside the stack, in the same test folder
         std::string const domain = m_stack->domain();
 
         // The installer's domain step: the school's hosts lines and virtual host.
         ASSERT_TRUE(modVhosts::UpdateSchoolHosts(domain, m_stack->address()));
         ASSERT_TRUE(modVhosts::AddSchoolVirtualHost(m_stack->apache_folder(), domain));
+        if (options.root_password != "4682") // the school has not told the kit its root password
+            modGeneral::RegRemoveValue(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "DbRootPassword");
         // Nothing of the vendor's content: its server is the school's, which has none.
         modGeneral::RegWriteString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "ContentServer",
             "http://" + m_stack->address());
@@ -108,6 +112,28 @@ protected:
         return {};
     }
 
+    std::string wait_for_window(std::string const& title, std::chrono::milliseconds within = 30s)
+    {
+        std::string id;
+        if (!eventually([&] { return !(id = window_titled(title)).empty(); }, within))
+            m_x->screenshot(m_folder + "waiting.png");
+        return id;
+    }
+
+    void type_in_box(std::string const& id, std::string const& text)
+    {
+        m_x->xdotool({ "windowfocus", "--sync", id });
+        m_x->xdotool({ "type", "--delay", "20", text });
+        m_x->xdotool({ "key", "Return" });
+    }
+
+    void start_create(std::string const& user)
+    {
+        click(kUserNameX, kUserNameY);
+        m_x->xdotool({ "type", "--delay", "20", user });
+        click(kCreateX, kCreateY);
+    }
+
     void close_box(std::string const& id)
     {
         m_x->xdotool({ "windowfocus", "--sync", id });
@@ -131,8 +157,10 @@ TEST_F(CreateInWindow, PupilCreatesASiteFromThePage)
     m_x->xdotool({ "click", "1" });
 
     std::string box;
-    ASSERT_TRUE(eventually([&] { return !(box = window_titled("Στοιχεία σύνδεσης")).empty(); }, 30s))
-        << read_text(m_folder + "parvik.log");
+    bool shown = eventually([&] { return !(box = window_titled("Στοιχεία σύνδεσης")).empty(); }, 30s);
+    if (!shown)
+        m_x->screenshot(m_folder + "no-success.png");
+    ASSERT_TRUE(shown) << "see " << m_folder << "no-success.png\n" << read_text(m_folder + "parvik.log");
     m_x->screenshot(m_folder + "success.png");
     close_box(box);
     std::string refused;
@@ -148,4 +176,47 @@ TEST_F(CreateInWindow, PupilCreatesASiteFromThePage)
     // The page lists the new site.
     ASSERT_TRUE(m_x->screenshot(m_folder + "after.png"));
     EXPECT_TRUE(m_parvik->running());
+}
+
+class CreateInWindowRootPassword : public CreateInWindow {
+protected:
+    void SetUp() override
+    {
+        testsupport::WebStackOptions options;
+        options.root_password = "Sxoleio-7";
+        start(options);
+    }
+};
+
+std::string const kPrompt = "Απαιτείται ο κωδικός πρόσβασης του χρήστη root";
+
+// MariaDB's root password is not the one the kit tries: the prompt comes, a
+// wrong answer brings it again, the right one makes the site.
+TEST_F(CreateInWindowRootPassword, PromptUntilTheRightAnswer)
+{
+    start_create("sigma");
+    std::string prompt = wait_for_window(kPrompt);
+    ASSERT_FALSE(prompt.empty()) << "see " << m_folder << "waiting.png";
+    type_in_box(prompt, "wrong");
+    std::this_thread::sleep_for(500ms); // the first box has gone
+    prompt = wait_for_window(kPrompt);
+    ASSERT_FALSE(prompt.empty()) << "asked again";
+    type_in_box(prompt, "Sxoleio-7");
+    std::string box = wait_for_window("Στοιχεία σύνδεσης");
+    ASSERT_FALSE(box.empty()) << "see " << m_folder << "waiting.png\n" << read_text(m_folder + "parvik.log");
+    close_box(box);
+    EXPECT_EQ(m_stack->request("GET", "/", "sigma." + m_stack->domain()).status, 200);
+}
+
+// Cancel on the prompt ends the program, with nothing made.
+TEST_F(CreateInWindowRootPassword, CancelledPromptEndsTheProgram)
+{
+    start_create("tau");
+    std::string prompt = wait_for_window(kPrompt);
+    ASSERT_FALSE(prompt.empty()) << "see " << m_folder << "waiting.png";
+    m_x->xdotool({ "windowfocus", "--sync", prompt });
+    m_x->xdotool({ "key", "Escape" });
+    auto status = m_parvik->wait_for(10s);
+    ASSERT_TRUE(status.has_value()) << "Parvik still runs";
+    EXPECT_FALSE(fs::exists(m_stack->apache_folder() + "vhosts/tau"));
 }
