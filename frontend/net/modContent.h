@@ -22,13 +22,17 @@ inline constexpr char kContentServerValue[] = "ContentServer";
 inline constexpr char kDefaultContentServer[] = "http://localhost";
 
 struct ContentSettings {
-    std::string programFolder; // where c.dat and ethemes.dat live, with a trailing "/"
+    std::string cacheFolder;   // where c.dat and ethemes.dat live, with a trailing "/"
     std::string contentServer; // scheme and host (and port), without a trailing "/"
 };
 
-// The settings of the running front end: modMain::ProgramFolder and the
-// installation key's ContentServer value (or the default).
+// The settings of the running front end: the user's own cache folder
+// (fContentCacheFolder) and the installation key's ContentServer value (or
+// the default).
 ContentSettings fContentSettings();
+// $XDG_CACHE_HOME (default ~/.cache) + "Veltrano/MorvaneJoomla/": the front
+// end runs as the pupil, who may not write beside the program.
+std::string fContentCacheFolder();
 std::string fContentServer(); // the registry value, or the default when it is absent
 
 struct ContentState {

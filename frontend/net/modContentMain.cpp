@@ -2,6 +2,7 @@
 #include "common/modGeneral.h"
 #include "frontend/modMain.h"
 #include "frontend/net/modContent.h"
+#include "platform/sys/SystemRoot.h"
 
 namespace modContent {
 
@@ -15,7 +16,9 @@ std::string fContentServer()
     return server.empty() ? kDefaultContentServer : server;
 }
 
-ContentSettings fContentSettings() { return { modMain::ProgramFolder, fContentServer() }; }
+std::string fContentCacheFolder() { return platform::sys::cache_folder() + "/Veltrano/MorvaneJoomla/"; }
+
+ContentSettings fContentSettings() { return { fContentCacheFolder(), fContentServer() }; }
 
 void LoadContentCache()
 {
