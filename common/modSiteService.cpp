@@ -1,9 +1,13 @@
 #include "common/modSiteService.h"
 
 #include "platform/ipc/LocalSocket.h"
+#include "platform/service/Services.h"
+#include "platform/sys/Accounts.h"
+#include "platform/sys/Files.h"
 #include "platform/sys/SystemRoot.h"
 
 #include <cerrno>
+#include <thread>
 
 namespace modSiteService {
 
@@ -93,6 +97,37 @@ bool fServiceServesMe()
         return false;
     auto answer = ReadMessage(connection.value(), std::chrono::seconds(10));
     return !answer.is_error() && answer.value()["kind"] == "ok";
+}
+
+platform::ErrorOr<void> InstallSiteService(std::string const& kitFolder, std::chrono::milliseconds bound)
+{
+    TRY(platform::sys::add_system_group(kGroupName));
+    namespace service = platform::service;
+    service::ServiceConfig config;
+    config.name = kServiceName;
+    config.display_name = "Morvane: pupils' sites";
+    std::string folder = kitFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    config.command = { folder + kProgramName };
+    config.working_directory = folder;
+    config.start_type = service::StartType::Automatic;
+    TRY(service::register_service(config));
+    TRY(service::start_service(kServiceName));
+    auto const until = std::chrono::steady_clock::now() + bound;
+    while (!fServiceServesMe()) {
+        if (std::chrono::steady_clock::now() > until)
+            return platform::Error { ETIMEDOUT, std::string(kServiceName) + " does not answer on " + fSocketPath() };
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return {};
+}
+
+void RemoveSiteService()
+{
+    (void)platform::service::remove_service(kServiceName);
+    if (platform::sys::entry_info(fSocketPath()).kind != platform::sys::EntryKind::Missing)
+        (void)platform::sys::remove_file(fSocketPath());
 }
 
 }

@@ -58,6 +58,16 @@ platform::ErrorOr<void> WriteMessage(platform::ipc::Connection&, Message const&)
 // out of bounds (the rest is not read), ETIMEDOUT, EPIPE, EINVAL.
 platform::ErrorOr<Message> ReadMessage(platform::ipc::Connection&, std::chrono::milliseconds timeout);
 
+// The installer's step: the group "morvane" in the system root's group
+// database (made when missing), the service registered to start at boot with
+// the program beside the front end in kitFolder, started, and asked until it
+// answers (at most `bound`). The error says which part failed.
+platform::ErrorOr<void> InstallSiteService(std::string const& kitFolder,
+    std::chrono::milliseconds bound = std::chrono::seconds(10));
+// The uninstaller's: the service stopped and its record and socket removed.
+// The group stays, with the pupils the IT person put in it.
+void RemoveSiteService();
+
 // The front end's administrator check for an ordinary account: the service
 // answers "ok" to this user's hello.
 bool fServiceServesMe();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,15 +13,47 @@ namespace platform::ipc {
 
 namespace {
 
-ErrorOr<sockaddr_un> address_of(std::string const& path)
-{
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(address.sun_path))
-        return Error { ENAMETOOLONG, "socket path too long: " + path };
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return address;
-}
+// A socket address holds about 100 bytes of path. A longer path (a test's
+// system root deep in a build tree) is reached through the folder opened
+// here: /proc/self/fd/N/<name>, for as long as the object lives.
+class SocketAddress {
+public:
+    static ErrorOr<SocketAddress> of(std::string const& path)
+    {
+        SocketAddress address;
+        address.m_address.sun_family = AF_UNIX;
+        std::string shortened = path;
+        if (path.size() >= sizeof(address.m_address.sun_path)) {
+            std::size_t slash = path.rfind('/');
+            if (slash == std::string::npos || slash == 0)
+                return Error { ENAMETOOLONG, "socket path too long: " + path };
+            address.m_folder = ::open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (address.m_folder < 0)
+                return Error::from_errno(errno, "open " + path.substr(0, slash));
+            shortened = "/proc/self/fd/" + std::to_string(address.m_folder) + path.substr(slash);
+            if (shortened.size() >= sizeof(address.m_address.sun_path))
+                return Error { ENAMETOOLONG, "socket name too long: " + path };
+        }
+        std::memcpy(address.m_address.sun_path, shortened.c_str(), shortened.size() + 1);
+        return address;
+    }
+    SocketAddress(SocketAddress&& other) noexcept : m_address(other.m_address), m_folder(other.m_folder)
+    {
+        other.m_folder = -1;
+    }
+    ~SocketAddress()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    sockaddr const* get() const { return reinterpret_cast<sockaddr const*>(&m_address); }
+    socklen_t size() const { return sizeof m_address; }
+
+private:
+    SocketAddress() = default;
+    sockaddr_un m_address {};
+    int m_folder = -1;
+};
 
 int new_socket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); }
 
@@ -28,11 +61,11 @@ int new_socket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0); }
 
 ErrorOr<Connection> Connection::connect(std::string const& path)
 {
-    auto address = TRY(address_of(path));
+    auto address = TRY(SocketAddress::of(path));
     int fd = new_socket();
     if (fd < 0)
         return Error::from_errno(errno, "socket");
-    if (::connect(fd, reinterpret_cast<sockaddr const*>(&address), sizeof address) != 0) {
+    if (::connect(fd, address.get(), address.size()) != 0) {
         int error = errno;
         ::close(fd);
         return Error::from_errno(error, "connect " + path);
@@ -115,7 +148,7 @@ ErrorOr<PeerCredentials> Connection::peer() const
 
 ErrorOr<Listener> Listener::listen(std::string const& path, std::uint32_t group_id, unsigned mode)
 {
-    auto address = TRY(address_of(path));
+    auto address = TRY(SocketAddress::of(path));
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0) {
         if (!S_ISSOCK(existing.st_mode))
@@ -132,7 +165,7 @@ ErrorOr<Listener> Listener::listen(std::string const& path, std::uint32_t group_
     // fchmod does not apply to a socket's file: the mode comes from the
     // umask at bind, then the path's owner and mode are set before listen.
     mode_t old_mask = ::umask(0177);
-    int bound = ::bind(fd, reinterpret_cast<sockaddr const*>(&address), sizeof address);
+    int bound = ::bind(fd, address.get(), address.size());
     int bind_error = errno;
     ::umask(old_mask);
     if (bound != 0)
