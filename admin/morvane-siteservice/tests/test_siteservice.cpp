@@ -132,7 +132,7 @@ TEST_F(SiteService, HostileRequestsChangeNothing)
         { "length zero", frame_header(0) },
         { "huge length", frame_header(0x7fffffff) + "op=hello\n" },
         { "one byte over", frame_header(modSiteService::kMaxFrame + 1) + huge + "a" },
-        { "a huge name", raw_frame("op=create\npassword=x\nuser=" + huge.substr(26) + "\n") },
+        { "a huge name", raw_frame("op=create\npassword=x\nuser=" + huge.substr(27) + "\n") },
     };
     for (auto const& c : cases) {
         auto client = RawClient::open();
