@@ -77,6 +77,7 @@ void InstallerActions::install_front_end(std::string const& target)
 void InstallerActions::create_shortcut_and_uninstaller(std::string const& target)
 {
     modShortCut::CreateDesktopShortcut(CSIDL_DESKTOP, target, target + "Parvik", modShortCut::ShortcutName, target + "Parvik.svg");
+    modShortCut::fCreateMenuEntry(target);
     (void)platform::sys::copy_file(platform::sys::program_path(), target + modUninstall::UninstallProgram);
     modUninstall::WriteUninstallEntry(target);
 }

@@ -2,6 +2,7 @@
 #include "common/modGeneral.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
+#include "platform/sys/SystemRoot.h"
 #include "platform/ui/Dialogs.h"
 
 #include <cerrno>
@@ -94,6 +95,26 @@ void CreateDesktopShortcut(int folderId, std::string const& workingFolder, std::
         platform::ui::message_box(" ---error--- on fCreateShellLink 1  // " + std::to_string(error) + " // " + std::strerror(error), "",
             platform::ui::Icon::Error);
     }
+}
+
+std::string MenuEntryPath() { return platform::sys::system_root() + "/usr/share/applications/morvane-parvik.desktop"; }
+
+bool fCreateMenuEntry(std::string const& installFolder)
+{
+    std::string const folder = MenuEntryPath().substr(0, MenuEntryPath().rfind('/'));
+    modGeneral::CreateFolderPath(folder);
+    std::string text = DesktopEntryText("Morvane Parvik", installFolder + "Parvik", installFolder, "", installFolder + "Parvik.svg");
+    text += "GenericName=Pupils' menu\nGenericName[el]=Εφαρμογή των μαθητών\n"
+            "Comment[el]=Ιστοσελίδες των μαθητών και παιχνίδια δεξιοτήτων\nCategories=Education;\n";
+    return !platform::sys::replace_file_atomically(MenuEntryPath(), text).is_error();
+}
+
+void RemoveShortcutAndMenuEntry()
+{
+    std::string desktop;
+    if (modGeneral::fGetSystemFolderPath(0, modGeneral::CSIDL_DESKTOP, desktop) && !desktop.empty())
+        (void)platform::sys::remove_file(desktop + "/" + ShortcutName + ShortcutExtension);
+    (void)platform::sys::remove_file(MenuEntryPath());
 }
 
 }

@@ -25,6 +25,12 @@ std::string DesktopEntryText(std::string const& name, std::string const& program
     std::string const& arguments, std::string const& iconPath);
 
 inline constexpr char ShortcutName[] = "Morvane Quintral";
+
+// The front end's entry in the desktop's menu: <root>/usr/share/applications.
+std::string MenuEntryPath();
+bool fCreateMenuEntry(std::string const& installFolder);
+// The shortcut and the menu entry go with the installation.
+void RemoveShortcutAndMenuEntry();
 inline constexpr char ShortcutExtension[] = ".desktop";
 
 }

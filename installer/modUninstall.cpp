@@ -5,6 +5,7 @@
 #include "common/modSiteService.h"
 #include "installer/modInstaller.h"
 #include "installer/modNetwork.h"
+#include "installer/modShortCut.h"
 #include "installer/modWebServices.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
@@ -110,6 +111,8 @@ void RemoveInstallation(std::string const& folder)
     else
         remove_installed_files(folder);
     ClearInstallationKey();
+    // A shortcut or menu entry to a removed front end would only fail.
+    modShortCut::RemoveShortcutAndMenuEntry();
 }
 
 void UninstallRun()

@@ -527,8 +527,12 @@ void InstallHelperPackages()
 void InstallEngineLibraries()
 {
     std::string const target = fGetSystemDirectory32() + "/";
+    CreateFolderPath(target); // the system's library folder exists on a real system, not always under a test root
     for (char const* name : modPackages::EngineLibraries)
         (void)modPackages::CopyFile(modInstaller::SourceFolder + "data/" + name, target + name);
+    // The loader finds libraries of that folder through its cache.
+    if (platform::sys::system_root().empty())
+        fRunHiddenAndWait(std::vector<std::string> { "ldconfig" });
     struct Registered {
         char const* library;
         char const* message;

@@ -124,13 +124,21 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     shot("page7");
     EXPECT_EQ(testsupport::http_request("127.0.0.127", 80, "POST", "/ping.php", "www.gymnasio.gr", "t=1").body, "OK");
     EXPECT_TRUE(fFileExists(home + "/Desktop/Morvane Quintral.desktop"));
+    EXPECT_TRUE(fFileExists(root + "/usr/share/applications/morvane-parvik.desktop"));
+    EXPECT_EQ(testsupport::run({ "desktop-file-validate", home + "/Desktop/Morvane Quintral.desktop" }).status, 0);
+    EXPECT_EQ(testsupport::run({ "desktop-file-validate", root + "/usr/share/applications/morvane-parvik.desktop" }).status, 0);
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "Morvane - Quintral");
 
     // "Ολοκλήρωση" starts the front end, which shows the school's page.
     click(id, kCancelX, kCancelY);
     EXPECT_TRUE(installer.wait_for(10s).has_value());
-    std::string parvik = window("Morvane Quintral!", 30s);
-    EXPECT_FALSE(parvik.empty());
+    // Parvik's window (borderless on this screen, so found by its class).
+    std::string parvik;
+    EXPECT_TRUE(eventually([&] {
+        auto r = session->xdotool({ "search", "--onlyvisible", "--class", "Parvik" });
+        parvik = r.status == 0 ? r.output.substr(0, r.output.find('\n')) : "";
+        return !parvik.empty();
+    }, 30s));
     std::this_thread::sleep_for(1s);
     shot("parvik");
     session->xdotool({ "windowfocus", "--sync", parvik });
@@ -147,7 +155,9 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     for (auto name : { "Installation", "Domain" })
         EXPECT_EQ(value(name), "") << name;
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "");
-    EXPECT_TRUE(fFileExists(home + "/Desktop/Morvane Quintral.desktop")); // the shortcut stays
+    // The shortcut and the menu entry went with the front end.
+    EXPECT_FALSE(fFileExists(home + "/Desktop/Morvane Quintral.desktop"));
+    EXPECT_FALSE(fFileExists(root + "/usr/share/applications/morvane-parvik.desktop"));
 
     // A new installation finds nothing earlier: no removal question.
     auto again = start({ std::string(MORVANE_BUILD_DIR) + "/dist/Quintral" });
