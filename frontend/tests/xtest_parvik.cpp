@@ -69,6 +69,8 @@ void write_test_theme(std::string const& folder)
 <a class="cmd" name="run" rel="drag-n-drop" style="left:500px">bad game</a>
 <a class="cmd" name="create" style="left:620px">create</a>
 <a class="cmd" name="visit" rel="http://docs.example.gr/help.html" style="left:740px">visit</a>
+<a class="cmd" name="run" rel="moveclick" style="left:860px">moveclick</a>
+<a class="cmd" name="run" rel="doubleclick" style="left:860px;top:100px">doubleclick</a>
 <div id="exitbox" style="display:[[exit-button]]"></div>
 <div id="scrollbox"></div>
 <p id="greek">Καλώς ήρθες στην τάξη!</p>
@@ -191,6 +193,8 @@ protected:
         options.environment["XDG_DATA_HOME"] = m_folder + "user data";
         options.environment["XDG_CONFIG_HOME"] = m_folder + "config";
         options.environment["XDG_CACHE_HOME"] = m_folder + "cache";
+        // The games it starts keep their single-instance locks here.
+        options.environment["XDG_RUNTIME_DIR"] = m_folder;
         options.output_file = m_folder + "parvik.log";
         m_parvik = std::make_unique<ChildProcess>(ChildProcess::start({ m_kit + "Parvik" }, options));
         ASSERT_TRUE(eventually([&] {
@@ -351,6 +355,53 @@ TEST_F(ParvikTest, RunStartsTheGameWithTheWindowIdMinimisesAndComesBack)
     EXPECT_TRUE(eventually([&] { return wm_state().find("Normal") != std::string::npos; })) << wm_state();
     EXPECT_TRUE(m_parvik->running());
 }
+
+struct TileCase {
+    char const* name;
+    char const* program; // a real game of the build, copied into the kit's Games folder
+    char const* caption;
+    int x, y;            // the tile in the test theme
+};
+
+class ParvikGameTile : public ParvikTest, public ::testing::WithParamInterface<TileCase> { };
+
+TEST_P(ParvikGameTile, StartsTheGameWhichHandsTheWindowBackOnEsc)
+{
+    auto const& c = GetParam();
+    START_PARVIK(1024, 768);
+    std::string built = build_path(std::string("kit/Games/") + c.program);
+    ASSERT_TRUE(fs::exists(built)) << "build " << c.program << " first";
+    fs::copy_file(built, m_kit + "Games/" + c.program);
+
+    click(c.x, c.y);
+    auto visible = [&](std::string const& name) {
+        auto r = m_x->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
+        return r.status == 0 ? r.output.substr(0, r.output.find('\n')) : std::string();
+    };
+    // The kit has no videos folder: the black tutorial window comes first, Esc closes it.
+    std::string game;
+    ASSERT_TRUE(eventually([&] {
+        if (auto videos = visible("Videos"); !videos.empty()) {
+            m_x->xdotool({ "windowfocus", "--sync", videos });
+            m_x->xdotool({ "key", "Escape" });
+            return false;
+        }
+        game = visible(c.caption);
+        return !game.empty();
+    }, 15s)) << "the game did not start";
+    EXPECT_TRUE(eventually([&] { return wm_state().find("Iconic") != std::string::npos; })) << wm_state();
+
+    m_x->xdotool({ "windowfocus", "--sync", game });
+    m_x->xdotool({ "key", "Escape" });
+    EXPECT_TRUE(eventually([&] { return visible(c.caption).empty(); })) << "Esc did not end the game";
+    EXPECT_TRUE(eventually([&] { return wm_state().find("Normal") != std::string::npos; })) << wm_state();
+    EXPECT_TRUE(m_parvik->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ParvikGameTile,
+    ::testing::Values(TileCase { "Tambor", "Tambor", "Μετακίνηση και Απλό κλικ", 910, 40 },
+        TileCase { "Sorrel", "Sorrel", "Διπλό κλικ", 910, 120 }),
+    [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(ParvikTest, OnlyExactCommandWordsActAndExitEnds)
 {

@@ -112,6 +112,17 @@ protected:
         return {};
     }
 
+    // The titles of Parvik's visible windows, for a failure's message.
+    std::string window_names()
+    {
+        std::string names;
+        auto r = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
+        std::istringstream ids(r.output);
+        for (std::string id; std::getline(ids, id);)
+            names += "[" + m_x->xdotool({ "getwindowname", id }).output + "] ";
+        return names;
+    }
+
     std::string wait_for_window(std::string const& title, std::chrono::milliseconds within = 30s)
     {
         std::string id;
@@ -146,26 +157,42 @@ protected:
     std::string m_folder, m_kit;
 };
 
-// " Omega " typed, "create" clicked twice in a row: the site is made once,
-// the success box names admin and its password, the click that waited is
-// refused with a box of its own, and the site answers by its name.
+// " Omega " typed and "create" clicked; while the command waits for its SQL
+// load (the client held back by the test), "create" is clicked again. The
+// site is made once, the success box names admin and its password, the
+// second click is refused with a box of its own, and the site answers by its
+// name.
 TEST_F(CreateInWindow, PupilCreatesASiteFromThePage)
 {
+    // The database client waits for the test's word before it runs.
+    std::string const client = m_stack->mysql_folder() + "bin/mysql";
+    std::string const go = m_folder + "go";
+    fs::rename(client, client + ".real");
+    {
+        std::ofstream wrapper(client);
+        wrapper << "#!/bin/sh\nfor i in $(seq 200); do [ -e '" << go << "' ] && break; sleep 0.05; done\n"
+                << "exec '" << client << ".real' \"$@\"\n";
+    }
+    fs::permissions(client, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+
     click(kUserNameX, kUserNameY);
     m_x->xdotool({ "type", "--delay", "20", " Omega " });
     click(kCreateX, kCreateY);
+    ASSERT_FALSE(wait_for_window("Παρακαλώ περιμένετε...", 20s).empty()) << "the splash window shows the work";
+    std::this_thread::sleep_for(300ms);
+    // The pointer is still on the button ("mousemove --sync" to where it
+    // already is would wait for a motion that never comes).
     m_x->xdotool({ "click", "1" });
+    std::this_thread::sleep_for(500ms);
+    std::ofstream(go) << "go\n";
 
-    std::string box;
-    bool shown = eventually([&] { return !(box = window_titled("Στοιχεία σύνδεσης")).empty(); }, 30s);
-    if (!shown)
-        m_x->screenshot(m_folder + "no-success.png");
-    ASSERT_TRUE(shown) << "see " << m_folder << "no-success.png\n" << read_text(m_folder + "parvik.log");
+    std::string box = wait_for_window("Στοιχεία σύνδεσης");
+    ASSERT_FALSE(box.empty()) << "see " << m_folder << "waiting.png\n" << read_text(m_folder + "parvik.log");
     m_x->screenshot(m_folder + "success.png");
     close_box(box);
-    std::string refused;
-    ASSERT_TRUE(eventually([&] { return !(refused = window_titled("Σφάλμα")).empty(); }, 5s))
-        << "the second click is refused";
+    std::string refused = wait_for_window("Σφάλμα", 15s);
+    ASSERT_FALSE(refused.empty()) << "the second click is refused; see " << m_folder << "waiting.png; windows: "
+                                  << window_names();
     close_box(refused);
 
     std::string const domain = "omega." + m_stack->domain();
