@@ -4,6 +4,7 @@
 
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Folders.h"
 #include "platform/ui/Dialogs.h"
 
 namespace modGeneral {
@@ -53,22 +54,22 @@ static std::string trimmed(std::string const& s)
 
 void CreateFolderPath(std::string const& path)
 {
-    std::string p = path;
-    if (!p.empty() && p.back() == '/')
-        p.pop_back();
-    // An absolute path grows from the root, which is never created itself.
-    std::string growing = !p.empty() && p.front() == '/' ? "/" : "";
+    // Each level trimmed of blanks, empty levels skipped; an absolute path
+    // grows from the root, which is never created itself.
+    std::string cleaned = !path.empty() && path.front() == '/' ? "/" : "";
     size_t start = 0;
-    while (start <= p.size()) {
-        size_t slash = p.find('/', start);
-        std::string part = trimmed(p.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        start = slash == std::string::npos ? p.size() + 1 : slash + 1;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = trimmed(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        start = slash == std::string::npos ? path.size() + 1 : slash + 1;
         if (part.empty())
             continue;
-        growing += part + "/";
-        if (!fFolderExists(growing))
-            (void)sys::create_folder(growing.substr(0, growing.size() - 1));
+        if (!cleaned.empty() && cleaned.back() != '/')
+            cleaned += '/';
+        cleaned += part;
     }
+    if (!cleaned.empty() && cleaned != "/")
+        (void)sys::create_folder_path(cleaned);
 }
 
 // ---------------------------------------------------------------- deleting

@@ -10,6 +10,7 @@
 #include "frontend/net/CNetGetbas.h"
 #include "frontend/net/modContent.h"
 #include "platform/sys/Accounts.h"
+#include "platform/sys/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
@@ -19,8 +20,12 @@ namespace modMain {
 bool FindInstallation()
 {
     Installation found;
-    std::string problem = fCheckInstallation(found, [](std::string const& url, std::string const& body) {
-        return CNetGetbas::FetchUrl(url, body);
+    NetworkLimits limits = fNetworkLimits();
+    std::string problem = fCheckInstallation(found, [&](std::string const& url, std::string const& body) {
+        CNetGetbas::FetchOptions options;
+        options.deadline = fPingDeadline(limits);
+        options.maxBytes = 1024; // "OK"
+        return CNetGetbas::FetchUrl(url, body, options);
     });
     if (!problem.empty()) {
         platform::ui::message_box(problem, "Σφάλμα", platform::ui::Icon::Warning);
@@ -36,7 +41,7 @@ bool FindInstallation()
 int Main()
 {
     if (ProgramFolder.empty())
-        ProgramFolder = fProgramFolderOfExecutable();
+        ProgramFolder = platform::sys::program_folder();
     // Requests block the start-up; window events still run between them.
     CNetGetbas::set_message_pump([] { platform::ui::do_events(); });
 
@@ -52,8 +57,10 @@ int Main()
     }
 
     // 2. The vendor's content, before the installation is looked at; it is
-    // kept in the user's own cache folder.
+    // kept in the user's own cache folder. From here every network step of
+    // the start is bounded together.
     modGeneral::CreateFolderPath(modContent::fContentSettings().cacheFolder);
+    SetNetworkDeadlines(fNetworkLimits(), std::chrono::steady_clock::now());
     modContent::LoadContentCache();
     modContent::RefreshContent();
     modContent::LoadContentCache();

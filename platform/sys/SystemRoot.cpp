@@ -80,9 +80,9 @@ std::string app_data_folder()
 
 std::string cache_folder()
 {
-    std::string cache = environment_variable("XDG_CACHE_HOME");
+    std::string cache = without_trailing_slash(environment_variable("XDG_CACHE_HOME"));
     if (!cache.empty() && cache.front() == '/')
-        return without_trailing_slash(cache);
+        return cache;
     return home_folder() + "/.cache";
 }
 
