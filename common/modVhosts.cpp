@@ -52,7 +52,7 @@ bool write_lines(std::string const& path, modGeneral::StringList const& lines)
 bool append_virtual_host(std::string const& apacheFolder, std::string const& block)
 {
     std::string const path = with_slash(apacheFolder) + "conf/extra/httpd-vhosts.conf";
-    auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive);
+    auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, std::chrono::seconds(30));
     if (lock.is_error())
         return false;
     return modGeneral::fWriteFileBytes(path, read_bytes(path) + block + "\r\n");
@@ -126,7 +126,7 @@ bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
     std::string const path = sys::hosts_file();
     bool written = false;
     {
-        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive);
+        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, std::chrono::seconds(30));
         if (lock.is_error())
             return false;
         ClearHostsAttributes(path);
@@ -184,7 +184,7 @@ bool UpdateSchoolHosts(std::string const& schoolDomain, std::string const& hosts
     std::string const path = sys::hosts_file();
     bool written = false;
     {
-        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive);
+        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, std::chrono::seconds(30));
         if (lock.is_error())
             return false;
         ClearHostsAttributes(path);

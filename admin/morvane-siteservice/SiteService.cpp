@@ -11,6 +11,7 @@
 #include "platform/ipc/LocalSocket.h"
 #include "platform/sys/Accounts.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Process.h"
 
 #include <atomic>
 #include <chrono>
@@ -115,7 +116,7 @@ std::string create(ipc::Connection& connection, std::string const& user, std::st
     modMain::InstallFolder = found.InstallFolder;
     modMain::ApacheFolder = found.ApacheFolder;
     modMain::HostsIp = found.HostsIp;
-    modMain::ProgramFolder = modMain::fProgramFolderOfExecutable();
+    modMain::ProgramFolder = sys::program_folder();
 
     if (sys::entry_info(modMain::ApacheFolder + "vhosts/" + user).kind != sys::EntryKind::Missing) {
         answer(connection, { { "kind", "exists" } });

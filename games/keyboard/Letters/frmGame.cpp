@@ -1,3 +1,4 @@
+#include "platform/sys/Process.h"
 #include "games/keyboard/Letters/frmGame.h"
 #include "games/keyboard/Letters/FrameDrawing.h"
 #include "games/keyboard/Letters/GameDeclares.h"
@@ -49,7 +50,7 @@ platform::ErrorOr<void> frmGame::set_up()
     SpawnDue = false;
     m_form.resize(field_width, field_height);
     m_form.center_on_screen();
-    std::string folder = shell::program_folder();
+    std::string folder = platform::sys::program_folder();
     if (m_sound) {
         // Without the sound the game still plays: hits are silent.
         if (m_sound->init(m_form.x11_id()).is_error() || m_sound->load(folder + "Media/Explosion.wav", "Explosion").is_error())

@@ -1,3 +1,4 @@
+#include "platform/sys/Process.h"
 #include "games/keyboard/Letters/frmStart.h"
 #include "art/letters/LettersArt.h"
 #include "games/keyboard/Letters/GameClass.h"
@@ -83,7 +84,7 @@ void frmStart::Form_Load(int argc, char** argv)
     // 4. The launcher's window.
     parentHWND = shell::parse_run_command_line(arguments);
     // 5. The data files.
-    if (!missing_data_files(shell::program_folder()).empty()) {
+    if (!missing_data_files(platform::sys::program_folder()).empty()) {
         message_box(std::string(missing_files_text), std::string(missing_files_title), Icon::Error);
         end_program(1);
     }
