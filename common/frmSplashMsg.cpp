@@ -67,9 +67,6 @@ void ShowSplashMessage(std::string const& text)
     if (!loaded())
         loaded() = std::make_unique<frmSplashMsg>();
     loaded()->Label1().set_text(text);
-    // The borderless window shows no caption; it carries the text for
-    // window lists and accessibility tools (and tests that read it).
-    loaded()->form().set_caption(text);
     loaded()->form().show();
     do_events();
 }

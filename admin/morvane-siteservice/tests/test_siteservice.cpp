@@ -5,13 +5,20 @@
 #include "admin/morvane-siteservice/tests/ServiceStack.h"
 
 #include "common/modSiteService.h"
+#include "frontend/CServiceSiteInstaller.h"
+#include "frontend/modCreate.h"
+#include "frontend/modDatabase.h"
+#include "frontend/modMain.h"
+#include "platform/db/Database.h"
 #include "platform/ipc/LocalSocket.h"
 #include "platform/service/Services.h"
 #include "platform/sys/Files.h"
+#include "platform/ui/Dialogs.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
@@ -256,4 +263,69 @@ TEST_F(SiteService, KilledMidRequestThenStartedAgain)
     ASSERT_EQ(result["kind"], "result");
     EXPECT_EQ(result["status"], "0") << result["detail"];
     EXPECT_EQ(m_service->stack().request("GET", "/", "epsilon." + m_service->stack().domain()).status, 200);
+}
+
+// The create command of the front end over the service, as Parvik runs it
+// for a pupil: the splash window gets the front end's own steps and every
+// step the service streams, in order, then the success box; a second
+// command while the service is busy gets the front end's busy message.
+TEST_F(SiteService, CreateCommandShowsTheServicesSteps)
+{
+    std::vector<std::string> splash;
+    std::vector<std::string> boxes;
+    platform::ui::set_dialog_script([&](platform::ui::DialogRequest const& r) {
+        boxes.push_back(r.title + ": " + r.text);
+        return platform::ui::DialogResult { platform::ui::Answer::Ok, {} };
+    });
+    modMain::SchoolDomain = m_service->stack().domain();
+    modMain::ApacheFolder = m_service->stack().apache_folder();
+    modMain::ListSites(modMain::SiteList);
+    std::map<std::string, std::string> inputs { { "username", " Zeta " }, { "password", "" } };
+    CreateCommandPage page;
+    page.read_input = [&](std::string const& name) { return inputs[name]; };
+    page.empty_input = [&](std::string const& name) { inputs[name] = ""; };
+    page.push_site_list = [] { };
+    page.open_database = [] {
+        auto outcome = modDatabase::fOpenDatabase("4682",
+            [](std::string const& connection) { return platform::db::Connection::open(connection); });
+        return outcome.kind == modDatabase::OpenOutcome::Kind::Opened;
+    };
+    page.close_database = modDatabase::CloseDatabase;
+    page.splash = [&](std::string const& text, bool) { splash.push_back(text); };
+    page.idle = [] { };
+    CServiceSiteInstaller service;
+    RunCreateCommand(page, service);
+    platform::ui::set_dialog_script({});
+
+    std::vector<std::string> const expected { "Άνοιγμα βάσης δεδομένων...", "Δημιουργία σελίδας...",
+        "Ενεργοποίηση subdomain", "Επανεκκίνηση υπηρεσίας", "Εγκατάσταση Joomla!...", "Υπολογισμός αρχείων...",
+        "Εξαγωγή αρχείων...", "Ρύθμιση βάσης δεδομένων", "Φόρτωση βάσης δεδομένων...", "" };
+    std::vector<std::string> steps;
+    for (auto& text : splash)
+        if (text.rfind("Joomla! ", 0) != 0) // the unpacking's own progress
+            steps.push_back(text);
+    EXPECT_EQ(steps, expected);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Στοιχεία σύνδεσης: Ο νέος χρήστης δημιουργήθηκε. Τα στοιχεία σύνδεσης για την σελίδα "
+                        "διαχείρισης είναι:\r\n\r\nΌνομα χρήστη: admin\r\nΚωδικός πρόσβασης: 4682");
+    EXPECT_EQ(m_service->stack().request("GET", "/", "zeta." + m_service->stack().domain()).status, 200);
+
+    // Busy: a create of another caller holds the service.
+    auto other = RawClient::open();
+    ASSERT_TRUE(other.send(create_request("theta")));
+    ASSERT_EQ(other.next()["kind"], "progress");
+    boxes.clear();
+    inputs["username"] = "iota";
+    platform::ui::set_dialog_script([&](platform::ui::DialogRequest const& r) {
+        boxes.push_back(r.title + ": " + r.text);
+        return platform::ui::DialogResult { platform::ui::Answer::Ok, {} };
+    });
+    RunCreateCommand(page, service);
+    platform::ui::set_dialog_script({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Σφάλμα: Η δημιουργία μιας σελίδας βρίσκεται ήδη σε εξέλιξη. Παρακαλώ περιμένετε να "
+                        "ολοκληρωθεί.");
+    EXPECT_FALSE(fs::exists(m_service->stack().apache_folder() + "vhosts/iota"));
+    EXPECT_EQ(other.until_not_progress()["kind"], "host");
+    EXPECT_EQ(other.until_not_progress()["status"], "0");
 }

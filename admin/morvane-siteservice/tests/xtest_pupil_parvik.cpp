@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -95,16 +94,12 @@ protected:
             "--regid=" + std::to_string(who.gid), "--groups=" + list(who), "--", m_kit + "Parvik" }, options));
     }
 
-    // The ids of the display's visible windows that have a class (the
-    // splash window is a pop-up that carries no process id).
-    std::set<std::string> visible_windows()
+    // True while a visible window has that name (the splash window is a
+    // pop-up that carries no process id).
+    bool window_named(std::string const& name)
     {
-        std::set<std::string> ids;
-        auto r = m_x->xdotool({ "search", "--onlyvisible", "--class", "." });
-        std::istringstream lines(r.output);
-        for (std::string id; std::getline(lines, id);)
-            ids.insert(id);
-        return ids;
+        auto r = m_x->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
+        return r.status == 0 && !r.output.empty();
     }
 
     std::string window_titled(std::string const& title)
@@ -152,38 +147,21 @@ TEST_F(PupilParvik, PupilInTheGroupCreatesASite)
 
     click(kUserNameX, kUserNameY);
     m_x->xdotool({ "type", "--delay", "20", "omega" });
-    auto const before = visible_windows();
     click(kCreateX, kCreateY);
 
-    // The splash window's every text from its first moments on, as the X
-    // server saw them: a spy on its name from the moment it shows.
-    std::string splash;
-    ASSERT_TRUE(eventually([&] {
-        for (auto& id : visible_windows()) {
-            if (before.count(id))
-                continue;
-            auto name = m_x->xdotool({ "getwindowname", id });
-            if (name.status == 0 && !name.output.empty())
-                splash = id; // a named new window; short-lived unnamed ones come and go
-        }
-        return !splash.empty();
-    }, 20s)) << parvik_log();
-    ChildProcess::Options spyOptions;
-    spyOptions.environment = m_x->environment();
-    spyOptions.output_file = m_service->stack().system_root() + "/splash-names.txt";
-    auto spy = ChildProcess::start({ "xprop", "-spy", "-id", splash, "WM_NAME" }, spyOptions);
-
+    // The splash window while the service works (its texts, which come from
+    // the service, are checked where the create command runs without a
+    // display), then the success box.
+    bool splash = false;
     std::string box;
-    bool shown = eventually([&] { return !(box = window_titled("Στοιχεία σύνδεσης")).empty(); }, 30s);
+    bool shown = eventually([&] {
+        splash = splash || window_named("Παρακαλώ περιμένετε\\.\\.\\.");
+        return !(box = window_titled("Στοιχεία σύνδεσης")).empty();
+    }, 30s);
     m_x->screenshot(m_service->stack().system_root() + "/success.png");
     ASSERT_TRUE(shown) << parvik_log() << "\n" << m_service->log();
+    EXPECT_TRUE(splash);
     close_box(box);
-    spy.kill();
-    std::string const names = m_service->read(spyOptions.output_file);
-    // The X server sees a name when the window's events run, so short steps
-    // may be seen merged into the next; the SQL load, the service's longest
-    // step, is always seen.
-    EXPECT_NE(names.find("Φόρτωση βάσης δεδομένων..."), std::string::npos) << names;
 
     EXPECT_EQ(m_service->stack().request("GET", "/", "omega." + m_service->stack().domain()).status, 200);
     std::string const log = m_service->log();
