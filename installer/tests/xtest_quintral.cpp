@@ -5,6 +5,7 @@
 // uninstall ("/uninstall", then the copy with "/force") removing it all, and
 // a new installation afterwards asking no removal question.
 
+#include "common/modSiteService.h"
 #include "common/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/modUninstall.h"
@@ -50,7 +51,8 @@ protected:
 
     void TearDown() override
     {
-        for (char const* name : { modWebServices::ApacheServiceName, modWebServices::MySqlServiceName })
+        for (char const* name :
+            { modWebServices::ApacheServiceName, modWebServices::MySqlServiceName, modSiteService::kServiceName })
             (void)platform::service::remove_service(name);
         unsetenv("KIT_SYSROOT");
     }
