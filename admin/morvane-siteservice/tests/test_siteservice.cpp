@@ -147,6 +147,10 @@ TEST_F(SiteService, HostileRequestsChangeNothing)
         client.send(c.bytes);
         EXPECT_EQ(client.next(10s)["kind"], "error") << c.what;
     }
+    // Stalled midway and kept open: it holds nothing while the others are
+    // served (it is dropped after the request time).
+    auto stalled = RawClient::open();
+    stalled.send(frame_header(40) + "op=cre");
     // Cut off midway: a header and part of its frame, then gone.
     for (std::string const& part : { frame_header(40) + "op=cre", std::string("\0\0", 2) }) {
         auto client = RawClient::open();
