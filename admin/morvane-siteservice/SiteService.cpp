@@ -168,6 +168,8 @@ std::string create(ipc::Connection& connection, std::string const& user, std::st
 
 void serve(ipc::Connection connection)
 {
+    // A caller that stops reading cannot hold the one create for ever.
+    connection.set_send_timeout(kRequestTime);
     Caller caller;
     auto peer = connection.peer();
     if (peer.is_error())

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -135,6 +136,14 @@ ErrorOr<std::string> Connection::receive(std::size_t count, std::chrono::millise
         got += static_cast<std::size_t>(n);
     }
     return bytes;
+}
+
+void Connection::set_send_timeout(std::chrono::milliseconds timeout)
+{
+    timeval value {};
+    value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
+    value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    (void)::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value);
 }
 
 ErrorOr<PeerCredentials> Connection::peer() const

@@ -43,6 +43,9 @@ public:
     // True when bytes (or the peer's end) can be read within `timeout`.
     bool wait_readable(std::chrono::milliseconds timeout);
     ErrorOr<PeerCredentials> peer() const;
+    // A send that cannot go on for this long (a peer that stopped reading)
+    // fails instead of waiting for ever.
+    void set_send_timeout(std::chrono::milliseconds);
     void close();
 
 private:
