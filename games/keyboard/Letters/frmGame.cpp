@@ -3,6 +3,7 @@
 #include "games/keyboard/Letters/FrameDrawing.h"
 #include "games/keyboard/Letters/GameDeclares.h"
 #include "games/shell/GameShell.h"
+#include "platform/sys/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/KeyboardLayout.h"

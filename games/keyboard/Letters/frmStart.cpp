@@ -6,6 +6,7 @@
 #include "games/keyboard/Letters/StartMenu.h"
 #include "games/shell/CommandLine.h"
 #include "games/shell/GameShell.h"
+#include "platform/sys/Process.h"
 #include "platform/media/SoundDevices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
