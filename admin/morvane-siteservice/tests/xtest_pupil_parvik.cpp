@@ -47,6 +47,11 @@ protected:
             GTEST_SKIP() << "the web stack and the service need root";
         if (!ids_unused_on_machine())
             GTEST_SKIP() << "the test's account numbers are in use on this machine";
+        // The display first, in the machine's own network, where its number
+        // is unique (the stack then moves this process into a network of its
+        // own; clients reach the server through its socket file).
+        m_x = testsupport::XSession::start(1024, 768);
+        ASSERT_TRUE(m_x);
         m_service = std::make_unique<ServiceStack>();
         ASSERT_TRUE(m_service->ok()) << m_service->error();
         auto& stack = m_service->stack();
@@ -57,8 +62,6 @@ protected:
         fs::create_directories(m_kit);
         for (char const* file : { "Parvik", "data.dat" })
             fs::copy_file(testsupport::WebStack::kit_folder() + "/" + file, m_kit + file);
-        m_x = testsupport::XSession::start(1024, 768);
-        ASSERT_TRUE(m_x);
     }
 
     void TearDown() override
@@ -66,8 +69,8 @@ protected:
         if (m_parvik)
             m_parvik->kill();
         m_parvik.reset();
-        m_x.reset();
         m_service.reset();
+        m_x.reset();
     }
 
     // Parvik as that account, with a home of its own.
