@@ -7,9 +7,11 @@
 
 #include "common/InstallationKey.h"
 #include "common/modGeneral.h"
+#include "common/modSiteService.h"
 #include "installer/modUninstall.h"
 #include "installer/modWebServices.h"
 #include "platform/service/Services.h"
+#include "platform/sys/Accounts.h"
 #include "platform/sys/Files.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LocalNetwork.h"
@@ -50,7 +52,8 @@ protected:
 
     void TearDown() override
     {
-        for (char const* name : { modWebServices::ApacheServiceName, modWebServices::MySqlServiceName })
+        for (char const* name :
+            { modWebServices::ApacheServiceName, modWebServices::MySqlServiceName, modSiteService::kServiceName })
             (void)platform::service::remove_service(name);
         unsetenv("KIT_SYSROOT");
     }
@@ -116,6 +119,13 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     EXPECT_EQ(testsupport::run({ "desktop-file-validate", home + "/Desktop/Morvane Quintral.desktop" }).status, 0);
     EXPECT_EQ(testsupport::run({ "desktop-file-validate", root + "/usr/share/applications/morvane-parvik.desktop" }).status, 0);
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "Morvane - Quintral");
+    // The site service for pupils' accounts: the group, the service at boot, answering.
+    auto group = platform::sys::find_group(modSiteService::kGroupName);
+    EXPECT_TRUE(!group.is_error() && group.value());
+    auto siteService = platform::service::read_service(modSiteService::kServiceName);
+    ASSERT_TRUE(!siteService.is_error() && siteService.value());
+    EXPECT_EQ(siteService.value()->start_type, platform::service::StartType::Automatic);
+    EXPECT_TRUE(modSiteService::fServiceServesMe());
 
     // "Ολοκλήρωση" starts the front end, which shows the school's page.
     click(id, kCancelX, kCancelY);
@@ -140,6 +150,9 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     std::string state;
     EXPECT_EQ(modWebServices::fGetServiceState(modWebServices::ApacheServiceName, state), 0);
     EXPECT_EQ(modWebServices::fGetServiceState(modWebServices::MySqlServiceName, state), 0);
+    EXPECT_EQ(platform::service::service_state(modSiteService::kServiceName).value_or(platform::service::State::Running),
+        platform::service::State::NotFound);
+    EXPECT_FALSE(fFileExists(modSiteService::fSocketPath()));
     for (auto name : { "Installation", "Domain" })
         EXPECT_EQ(value(name), "") << name;
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "");
