@@ -13,6 +13,7 @@
 //   pointer <t> <x> <y>         the pointer's tip at time t (moves evenly
 //                               between these points, rests after the last)
 //   click <t> left|right|double a click where the pointer is at time t
+//   hold <t0> <t1> left|right   the button held down from t0 to t1 (a drag)
 //   caption <x> <y> <width> <height> <#background> <#text> <pixels> <text...>
 //   mouse <x> <y>               a little mouse showing which button is pressed
 //
@@ -52,6 +53,11 @@ struct Click {
     Button button = Button::Left;
 };
 
+struct Hold {
+    double t0 = 0, t1 = 0;
+    Button button = Button::Left;
+};
+
 struct Caption {
     int x = 0, y = 0, width = 0, height = 0;
     Colour background { 0, 0, 0 };
@@ -68,6 +74,7 @@ struct Scene {
     std::vector<Draw> draws;
     std::vector<PointerKey> pointer;
     std::vector<Click> clicks;
+    std::vector<Hold> holds;
     std::optional<Caption> caption;
     std::optional<std::pair<int, int>> mouse;
 };
@@ -89,5 +96,7 @@ std::vector<Placed> pictures_at(Scene const&, double t);
 std::optional<PointerKey> pointer_at(Scene const&, double t);
 // The click whose press is being shown at t (for `window` seconds after it).
 std::optional<Click> click_at(Scene const&, double t, double window);
+// The button held down at t, if any.
+std::optional<Hold> hold_at(Scene const&, double t);
 
 }
