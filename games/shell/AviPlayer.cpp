@@ -1,12 +1,8 @@
 #include "games/shell/AviPlayer.h"
 
-#if MORVANE_HAVE_MEDIA
-#    include "platform/media/MediaPlayer.h"
-#endif
+#include "platform/media/MediaPlayer.h"
 
 namespace shell {
-
-#if MORVANE_HAVE_MEDIA
 
 namespace {
 
@@ -54,14 +50,5 @@ platform::ErrorOr<std::unique_ptr<AviPlayer>> create_avi_player(platform::ui::Fo
     auto player = TRY(platform::media::MediaPlayer::create(host));
     return std::unique_ptr<AviPlayer>(std::make_unique<MediaAviPlayer>(std::move(player)));
 }
-
-#else
-
-platform::ErrorOr<std::unique_ptr<AviPlayer>> create_avi_player(platform::ui::Form&)
-{
-    return platform::Error { 429, "the media player component is not part of this build" };
-}
-
-#endif
 
 }

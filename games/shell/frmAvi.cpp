@@ -5,10 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
 
-#if __has_include("art/shell/ShellArt.h")
-#    include "art/shell/ShellArt.h"
-#    define MORVANE_HAVE_SHELL_ART 1
-#endif
+#include "art/shell/ShellArt.h"
 
 namespace shell {
 
@@ -20,23 +17,11 @@ constexpr int cancel_size = 25;
 constexpr int play_state_stopped = 1;
 constexpr int play_state_media_ended = 8;
 
-// The close picture: the compiled-in art, or a plain cross where the art is
-// not part of the build.
+// The close picture, compiled in from the shell's art.
 static platform::Raster close_picture()
 {
-#if MORVANE_HAVE_SHELL_ART
     auto const& art = art::shell::picClose;
-    if (art.pixels && art.width > 0 && art.height > 0)
-        return platform::Raster(art.width, art.height, { art.pixels, size_t(art.width) * art.height });
-#endif
-    platform::Raster picture(close_size, close_size, platform::rgb(64, 64, 64));
-    for (int i = 5; i < close_size - 5; ++i) {
-        picture.set_pixel(i, i, 0xFFFFFF);
-        picture.set_pixel(i + 1, i, 0xFFFFFF);
-        picture.set_pixel(close_size - 1 - i, i, 0xFFFFFF);
-        picture.set_pixel(close_size - 2 - i, i, 0xFFFFFF);
-    }
-    return picture;
+    return platform::Raster(art.width, art.height, { art.pixels, size_t(art.width) * art.height });
 }
 
 frmAvi::frmAvi(GameInfo const& game)

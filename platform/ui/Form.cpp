@@ -10,11 +10,6 @@
 
 namespace platform::ui {
 
-static void set_source_color(cairo_t* cr, Color c)
-{
-    cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
-}
-
 static gboolean on_layout_draw(GtkWidget*, cairo_t* cr, gpointer data)
 {
     auto* impl = static_cast<Form::Impl*>(data);

@@ -1,9 +1,6 @@
 #include "games/pointer/Click/ClickArt.h"
 
-#if __has_include("art/click/ClickArt.h")
-#    include "art/click/ClickArt.h"
-#    define MORVANE_HAVE_CLICK_ART 1
-#endif
+#include "art/click/ClickArt.h"
 
 namespace click {
 
@@ -14,8 +11,6 @@ SpriteSet Pictures::sprite_set() const
         set[i] = sprites[i].is_empty() ? nullptr : &sprites[i];
     return set;
 }
-
-#if MORVANE_HAVE_CLICK_ART
 
 static platform::Raster from_art(art::Image const& image)
 {
@@ -45,46 +40,5 @@ Pictures load_pictures()
     }
     return pictures;
 }
-
-#else
-
-// Stand-ins: a dark field with the track drawn in grey, and sprites that are
-// coloured blocks on the red key colour.
-Pictures load_pictures()
-{
-    Pictures pictures;
-    pictures.background_storage = platform::Raster(field_width, field_height, platform::rgb(20, 90, 40));
-    auto line = [&](int x0, int y0, int x1, int y1) {
-        for (int y = std::min(y0, y1); y <= std::max(y0, y1) + 22; ++y)
-            for (int x = std::min(x0, x1); x <= std::max(x0, x1) + 22; ++x)
-                if (x >= 0 && y >= 0 && x < field_width && y < field_height)
-                    pictures.background_storage.set_pixel(x, y, platform::rgb(120, 120, 120));
-    };
-    line(45, 38, 45, 456);
-    line(45, 38, 286, 38);
-    line(286, 38, 286, 210);
-    line(286, 210, 380, 210);
-    line(380, 104, 380, 210);
-    line(380, 104, 628, 104);
-    line(628, 104, 628, 303);
-    line(146, 303, 628, 303);
-    line(146, 303, 146, 408);
-    line(146, 408, 627, 408);
-    line(627, 408, 627, 482);
-    line(45, 482, 627, 482);
-    for (auto const& info : sprite_table) {
-        platform::Raster sprite(info.width, info.height, key_colour);
-        bool falling = info.name != "picTarget";
-        platform::Color body = falling ? platform::rgb(250, 200, 40) : platform::rgb(40, 80, 230);
-        for (int y = 2; y < info.height - 2; ++y)
-            for (int x = 2; x < info.width - 2; ++x)
-                sprite.set_pixel(x, y, body);
-        pictures.sprites[size_t(info.id)] = std::move(sprite);
-    }
-    pictures.background = pictures.background_storage.pixels();
-    return pictures;
-}
-
-#endif
 
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-// Click's pictures: the background and the sprites, from the compiled-in art
-// (or plain stand-ins where the art is not part of the build).
+// Click's pictures: the background and the sprites, from the compiled-in art.
 
 #include "games/pointer/Click/ClickModel.h"
 #include "platform/raster/Raster.h"
@@ -12,9 +11,8 @@ namespace click {
 
 struct Pictures {
     // The background, field_width x field_height pixels: the compiled-in
-    // picture itself (no copy), or the stand-in's own pixels.
+    // picture itself (no copy).
     platform::Color const* background = nullptr;
-    platform::Raster background_storage;
     platform::Color background_pixel(int x, int y) const { return background[size_t(y) * field_width + x]; }
     std::array<platform::Raster, sprite_count> sprites; // indexed by SpriteId
     SpriteSet sprite_set() const;

@@ -54,4 +54,8 @@ struct Control::Impl {
 int shift_from_gdk(unsigned state);
 KeyEvent key_event_from_gdk(GdkEventKey const*);
 
+// The record a control keeps for its widget, made by each control's constructor.
+std::unique_ptr<Control::Impl> make_control_impl(GtkWidget* widget, int left, int top, int width, int height);
+void set_source_color(cairo_t*, Color);
+
 }

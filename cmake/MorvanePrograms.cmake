@@ -1,0 +1,35 @@
+# How the kit's programs are declared: one function per kind, each with the
+# dependencies that kind always has, so that a missing part stops the
+# configure step instead of building something smaller.
+
+# morvane_program(<name> DESTINATION <folder> SOURCES <files...> LIBS <libs...>)
+# A program of the kit, laid out in <folder> of the built kit as installed.
+function(morvane_program name)
+  cmake_parse_arguments(P "" "DESTINATION" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_DESTINATION OR NOT P_SOURCES)
+    message(FATAL_ERROR "morvane_program(${name}) needs DESTINATION and SOURCES")
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${P_DESTINATION})
+endfunction()
+
+# morvane_game(<Name> ART <art target> [LIBS <libs...>])
+# Called in the game's folder games/<kind>/<Name>: every .cpp there but
+# main.cpp makes the library <name>_game (the model and frmGame, which the
+# tests link), main.cpp makes the program Games/<Name>, and tests/ holds the
+# game's tests. Every game has the shell and its own compiled-in art.
+function(morvane_game name)
+  cmake_parse_arguments(G "" "ART" "LIBS" ${ARGN})
+  if(NOT G_ART)
+    message(FATAL_ERROR "morvane_game(${name}) needs ART")
+  endif()
+  string(TOLOWER ${name} lower)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  add_library(${lower}_game STATIC ${sources})
+  target_include_directories(${lower}_game PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  target_link_libraries(${lower}_game PUBLIC game_shell ${G_ART} ${G_LIBS})
+  morvane_program(${name} DESTINATION ${MORVANE_GAMES_DIR} SOURCES main.cpp LIBS ${lower}_game)
+  add_subdirectory(tests)
+endfunction()

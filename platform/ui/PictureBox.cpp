@@ -1,0 +1,220 @@
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/gtk/Internal.h"
+
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+// Xlib defines None, which our enums use.
+#undef None
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::ui {
+
+static void paint_picture(cairo_t* cr, Raster const& image, Color background, int width, int height)
+{
+    set_source_color(cr, background);
+    cairo_rectangle(cr, 0, 0, width, height);
+    if (!image.is_empty()) {
+        // Only what the image does not cover gets the background.
+        cairo_rectangle(cr, 0, 0, std::min(width, image.width()), std::min(height, image.height()));
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    }
+    cairo_fill(cr);
+    if (image.is_empty())
+        return;
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<Color*>(image.pixels()));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        data, CAIRO_FORMAT_RGB24, image.width(), image.height(), image.width() * 4);
+    cairo_surface_mark_dirty(surface);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_rectangle(cr, 0, 0, std::min(width, image.width()), std::min(height, image.height()));
+    cairo_fill(cr);
+    cairo_surface_destroy(surface);
+}
+
+// One rectangle of the box: the image where it has pixels, else the background.
+static void paint_part(cairo_t* cr, Raster const& image, Color background, cairo_rectangle_int_t const& r)
+{
+    int w = std::min(r.x + r.width, image.width()) - r.x;
+    int h = std::min(r.y + r.height, image.height()) - r.y;
+    if (w < r.width || h < r.height) {
+        set_source_color(cr, background);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        cairo_fill(cr);
+    }
+    if (w <= 0 || h <= 0)
+        return;
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<Color*>(image.pixels() + size_t(r.y) * image.width() + r.x));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, w, h, image.width() * 4);
+    cairo_surface_mark_dirty(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, r.x, r.y);
+    cairo_rectangle(cr, r.x, r.y, w, h);
+    cairo_fill(cr);
+    cairo_surface_destroy(surface);
+}
+
+static gboolean on_picture_draw(GtkWidget*, cairo_t* cr, gpointer data)
+{
+    auto* box = static_cast<PictureBox*>(data);
+    paint_picture(cr, box->image(), box->background(), box->width(), box->height());
+    return TRUE;
+}
+
+PictureBox::PictureBox(Form& form, int left, int top, int width, int height, Color background)
+    : Control(form, make_control_impl(gtk_drawing_area_new(), left, top, width, height))
+    , m_image(std::max(width, 0), std::max(height, 0), background)
+    , m_background(background)
+{
+    g_signal_connect(m_impl->widget, "draw", G_CALLBACK(on_picture_draw), this);
+}
+
+PictureBox::~PictureBox() = default;
+
+void PictureBox::set_image(Raster const& image)
+{
+    if (image.width() == m_image.width() && image.height() == m_image.height()) {
+        m_image = image;
+        return;
+    }
+    m_image.fill(m_background);
+    int w = std::min(image.width(), m_image.width());
+    int h = std::min(image.height(), m_image.height());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(m_image.pixels() + size_t(y) * m_image.width(), image.pixels() + size_t(y) * image.width(),
+            size_t(w) * sizeof(Color));
+}
+
+void PictureBox::set_background(Color color) { m_background = color; }
+
+void PictureBox::size_changed()
+{
+    Raster old = std::move(m_image);
+    m_image = Raster(std::max(width(), 0), std::max(height(), 0), m_background);
+    set_image(old);
+}
+
+void PictureBox::refresh() { refresh({ 0, 0, width(), height() }); }
+
+void PictureBox::refresh(Rect const& area) { refresh(std::span<Rect const>(&area, 1)); }
+
+// Straight X uploads of a picture box's parts: the raster's pixels sent as
+// they are with XPutImage into the top-level X window, at the box's place and
+// only where the box is visible (GDK's own clip of the box's window). Cairo
+// would send them through shared memory and then wait for the server's echo,
+// an extra X event and wake-up on every tick. Used where the window's pixel
+// format is the raster's own (depth 24 true colour, 0xRRGGBB); otherwise
+// cairo paints.
+struct DirectUpload {
+    Display* display = nullptr;
+    Window window = 0;
+    Visual* visual = nullptr;
+    int depth = 0;
+    GC gc = nullptr;
+    int x = 0; // the box's window in the top-level window
+    int y = 0;
+};
+
+static bool direct_upload(GtkWidget* widget, DirectUpload& up)
+{
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return false;
+    GdkWindow* top = gdk_window_get_toplevel(window);
+    if (!top || !gdk_window_has_native(top))
+        return false;
+    up.x = up.y = 0;
+    for (GdkWindow* w = window; w && w != top; w = gdk_window_get_parent(w)) {
+        if (gdk_window_has_native(w))
+            return false; // a native child of its own: GDK clips it, not us
+        int x, y;
+        gdk_window_get_position(w, &x, &y);
+        up.x += x;
+        up.y += y;
+    }
+    GdkVisual* visual = gdk_window_get_visual(top);
+    guint32 red, green, blue;
+    gdk_visual_get_red_pixel_details(visual, &red, nullptr, nullptr);
+    gdk_visual_get_green_pixel_details(visual, &green, nullptr, nullptr);
+    gdk_visual_get_blue_pixel_details(visual, &blue, nullptr, nullptr);
+    int depth = gdk_visual_get_depth(visual);
+    // Depth 24 only: in a 32-bit (alpha) window the raster's zero top byte
+    // would be transparent.
+    if (red != 0xFF0000 || green != 0x00FF00 || blue != 0x0000FF || depth != 24)
+        return false;
+    up.display = GDK_WINDOW_XDISPLAY(top);
+    up.window = GDK_WINDOW_XID(top);
+    up.visual = gdk_x11_visual_get_xvisual(visual);
+    up.depth = depth;
+    static GC shared_gc = nullptr;
+    static Display* gc_display = nullptr;
+    if (!shared_gc || gc_display != up.display) {
+        XGCValues values {};
+        values.graphics_exposures = False;
+        shared_gc = XCreateGC(up.display, up.window, GCGraphicsExposures, &values);
+        gc_display = up.display;
+    }
+    up.gc = shared_gc;
+    return true;
+}
+
+void PictureBox::refresh(std::span<Rect const> areas)
+{
+    GtkWidget* widget = m_impl->widget;
+    if (!m_impl->visible || !gtk_widget_is_drawable(widget))
+        return;
+    cairo_region_t* region = cairo_region_create();
+    for (auto const& area : areas) {
+        cairo_rectangle_int_t r { std::max(area.x, 0), std::max(area.y, 0), 0, 0 };
+        r.width = std::min(area.x + area.width, width()) - r.x;
+        r.height = std::min(area.y + area.height, height()) - r.y;
+        if (r.width > 0 && r.height > 0)
+            cairo_region_union_rectangle(region, &r);
+    }
+    if (cairo_region_is_empty(region)) {
+        cairo_region_destroy(region);
+        return;
+    }
+    int parts = cairo_region_num_rectangles(region);
+    // Painted now rather than queued: queued redraws are capped at the
+    // monitor's frame rate, which a 64 Hz game would outrun. Straight onto the
+    // window, without a double buffer: the image already is one. The main
+    // loop sends the requests to the X server before it next waits.
+    DirectUpload up;
+    if (!m_image.is_empty() && m_image.width() >= width() && m_image.height() >= height() && direct_upload(widget, up)) {
+        XImage* image = XCreateImage(up.display, up.visual, up.depth, ZPixmap, 0,
+            reinterpret_cast<char*>(m_image.pixels()), m_image.width(), m_image.height(), 32, m_image.width() * 4);
+        if (image) {
+            // Only where the box is visible: not under a window or widget above it.
+            cairo_region_t* visible = gdk_window_get_visible_region(gtk_widget_get_window(widget));
+            cairo_region_intersect(region, visible);
+            cairo_region_destroy(visible);
+            int visible_parts = cairo_region_num_rectangles(region);
+            for (int i = 0; i < visible_parts; ++i) {
+                cairo_rectangle_int_t r;
+                cairo_region_get_rectangle(region, i, &r);
+                XPutImage(up.display, up.window, up.gc, image, r.x, r.y, up.x + r.x, up.y + r.y, r.width, r.height);
+            }
+            image->data = nullptr; // the raster's pixels, not Xlib's
+            XDestroyImage(image);
+            cairo_region_destroy(region);
+            return;
+        }
+    }
+    GdkWindow* window = gtk_widget_get_window(widget);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    cairo_t* cr = gdk_cairo_create(window);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    // Each part from its own view of the image, so only its pixels travel.
+    for (int i = 0; i < parts; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region, i, &r);
+        paint_part(cr, m_image, m_background, r);
+    }
+    cairo_destroy(cr);
+    cairo_region_destroy(region);
+}
+}
