@@ -124,6 +124,9 @@ std::pair<int, int> GameSession::origin(std::string const& window) const
 
 void GameSession::move_to(int x, int y) const
 {
+    if (m_pointer == std::pair(x, y))
+        return;
+    m_pointer = { x, y };
     m_x->xdotool({ "mousemove", "--sync", std::to_string(x), std::to_string(y) });
 }
 

@@ -64,6 +64,9 @@ private:
     std::unique_ptr<XSession> m_x;
     std::string m_folder;
     std::vector<ChildProcess> m_launchers; // before the display goes
+    // Where the pointer was sent last: "mousemove --sync" to where it already
+    // is waits some 15 seconds for a motion that never comes.
+    mutable std::pair<int, int> m_pointer { -1, -1 };
     std::map<std::string, std::string> environment() const;
 };
 
