@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string_view>
 
 namespace testsupport {
@@ -41,16 +42,29 @@ ChildProcess GameSession::start(std::vector<std::string> arguments, std::string 
 
 std::string GameSession::start_launcher(std::string const& test_window_program)
 {
+    return start_test_window(test_window_program, true);
+}
+
+std::string GameSession::start_window_below(std::string const& test_window_program)
+{
+    return start_test_window(test_window_program, false);
+}
+
+std::string GameSession::start_test_window(std::string const& program, bool iconify)
+{
     ChildProcess::Options options;
     options.environment = environment();
-    options.output_file = m_folder + "launcher.txt";
-    m_launchers.push_back(ChildProcess::start({ test_window_program, "Launcher", "--iconify" }, options));
+    options.output_file = m_folder + "window" + std::to_string(m_launchers.size()) + ".txt";
+    std::vector<std::string> argv { program, iconify ? "Launcher" : "Below" };
+    if (iconify)
+        argv.push_back("--iconify");
+    m_launchers.push_back(ChildProcess::start(argv, options));
     std::string id;
     bool up = eventually([&] {
         std::ifstream in(options.output_file);
         return bool(std::getline(in, id)) && !id.empty();
     });
-    if (!up || !eventually([&] { return in_state(id, "Iconic"); }))
+    if (!up || !eventually([&] { return in_state(id, iconify ? "Iconic" : "Normal"); }))
         return {};
     return id;
 }
@@ -95,6 +109,32 @@ void GameSession::press(std::string const& window, std::string const& key) const
     m_x->xdotool({ "key", key });
 }
 
+std::string GameSession::popup_menu() const
+{
+    auto ids = m_x->xdotool({ "search", "--onlyvisible", "--name", "" }).output;
+    std::istringstream in(ids);
+    for (std::string id; std::getline(in, id);) {
+        if (property(id, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != std::string::npos)
+            return id;
+    }
+    return {};
+}
+
+std::array<int, 4> GameSession::geometry(std::string const& window) const
+{
+    auto info = m_x->run_on_display({ "xwininfo", "-id", window }).output;
+    auto number = [&](std::string const& label) {
+        auto at = info.find(label);
+        return at == std::string::npos ? -1 : std::stoi(info.substr(at + label.size()));
+    };
+    return { number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"), number("Height:") };
+}
+
+std::string GameSession::active_window() const
+{
+    return first_line(m_x->xdotool({ "getactivewindow" }).output);
+}
+
 std::string GameSession::property(std::string const& window, std::string const& name) const
 {
     return m_x->run_on_display({ "xprop", "-id", window, name }).output;
@@ -114,12 +154,8 @@ bool GameSession::maximised(std::string const& window) const
 
 std::pair<int, int> GameSession::origin(std::string const& window) const
 {
-    auto info = m_x->run_on_display({ "xwininfo", "-id", window }).output;
-    auto number = [&](std::string const& label) {
-        auto at = info.find(label);
-        return at == std::string::npos ? -1 : std::stoi(info.substr(at + label.size()));
-    };
-    return { number("Absolute upper-left X:"), number("Absolute upper-left Y:") };
+    auto g = geometry(window);
+    return { g[0], g[1] };
 }
 
 void GameSession::move_to(int x, int y) const

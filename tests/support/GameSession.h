@@ -7,6 +7,7 @@
 
 #include "tests/support/XSession.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,12 +29,19 @@ public:
     // Starts the stand-in launcher (it iconifies itself) and returns its id,
     // or "" when it did not come up.
     std::string start_launcher(std::string const& test_window_program);
+    // The same window, not iconified, at (50, 50), 400 x 300: a window below the game.
+    std::string start_window_below(std::string const& test_window_program);
     // Answers boxes the start-up may show, closes the tutorial window with
     // Esc and returns the game window's id once it is the only one left ("" on time-out).
     std::string pass_tutorial(std::string const& caption);
 
     // The id of a visible window whose name is exactly `name`, or "".
     std::string visible(std::string const& name) const;
+    // The id of the popup menu on screen, or "".
+    std::string popup_menu() const;
+    // A window's place and size on the screen: x, y, width, height.
+    std::array<int, 4> geometry(std::string const& window) const;
+    std::string active_window() const;
     void press(std::string const& window, std::string const& key) const;
     std::string property(std::string const& window, std::string const& name) const;
     // Whether the launcher's WM_STATE says so ("Normal", "Iconic").
@@ -59,6 +67,7 @@ public:
     Shot screen() const;
 
 private:
+    std::string start_test_window(std::string const& program, bool iconify);
     std::string m_program;
     int m_width, m_height;
     std::unique_ptr<XSession> m_x;

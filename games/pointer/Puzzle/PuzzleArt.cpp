@@ -1,6 +1,7 @@
 #include "games/pointer/Puzzle/PuzzleArt.h"
 
 #include "art/puzzle/PuzzleArt.h"
+#include "games/shell/WhiteMask.h"
 
 namespace puzzle {
 
@@ -27,7 +28,7 @@ Pictures load_pictures()
     pictures.picSource = from_art(art::puzzle::background);
     for (int i = 1; i <= piece_count; ++i) {
         pictures.picBase[size_t(i)] = from_art(art::puzzle::picBase[i]);
-        pictures.picBase2[size_t(i)] = mask_from_piece(pictures.picBase[size_t(i)]);
+        pictures.picBase2[size_t(i)] = shell::mask_of_white_picture(pictures.picBase[size_t(i)]);
     }
     return pictures;
 }

@@ -22,16 +22,6 @@ std::array<PieceInfo, piece_count + 1> const pieces { {
     { 99, 99, 615, 267, { 212, 222 }, { 229, 239 }, 217, 234 },
 } };
 
-platform::Raster mask_from_piece(platform::Raster const& piece)
-{
-    platform::Raster mask(piece.width(), piece.height(), 0xFFFFFF);
-    for (int y = 0; y < piece.height(); ++y)
-        for (int x = 0; x < piece.width(); ++x)
-            if ((piece.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                mask.set_pixel(x, y, 0x000000);
-    return mask;
-}
-
 PuzzleModel::PuzzleModel(PieceImages const& images)
     : m_images(images)
 {

@@ -54,10 +54,6 @@ struct PieceImages {
     std::array<platform::Raster const*, piece_count + 1> picBase2 {};
 };
 
-// A piece's mask made from the piece: black where the piece is not pure
-// white, white elsewhere, so both always have the same outline.
-platform::Raster mask_from_piece(platform::Raster const& piece);
-
 class PuzzleModel {
 public:
     // The set-up: every piece at its start position, loose. The masks are

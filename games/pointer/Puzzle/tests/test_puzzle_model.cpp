@@ -1,5 +1,6 @@
 #include "games/pointer/Puzzle/PuzzleArt.h"
 #include "games/pointer/Puzzle/PuzzleModel.h"
+#include "games/shell/WhiteMask.h"
 
 #include <gtest/gtest.h>
 
@@ -220,7 +221,7 @@ TEST(PuzzleDraw, MaskAndPieceShowThePieceInsideItsOutlineOnly)
         pieces_[size_t(i)].set_pixel(0, 0, 0xFF0000);
         pieces_[size_t(i)].set_pixel(1, 0, 0xFF0000);
         pieces_[size_t(i)].set_pixel(0, 1, 0xFEFFFF); // nearly white: still the piece
-        masks[size_t(i)] = mask_from_piece(pieces_[size_t(i)]);
+        masks[size_t(i)] = shell::mask_of_white_picture(pieces_[size_t(i)]);
         images.picBase[size_t(i)] = &pieces_[size_t(i)];
         images.picBase2[size_t(i)] = &masks[size_t(i)];
     }
