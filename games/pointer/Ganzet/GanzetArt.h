@@ -1,0 +1,23 @@
+#pragma once
+
+// Ganzet's pictures from the compiled-in art: the field (picSource) and the
+// icon's two looks (picBase(0..1)) with their masks (picBase2(0..1)), made
+// from the looks.
+
+#include "games/pointer/Ganzet/GanzetModel.h"
+#include "platform/raster/Raster.h"
+
+#include <array>
+
+namespace ganzet {
+
+struct Art {
+    platform::Raster picSource;
+    std::array<platform::Raster, 2> picBase;
+    std::array<platform::Raster, 2> picBase2;
+    Pictures pictures() const;
+};
+
+Art load_art();
+
+}

@@ -1,0 +1,169 @@
+#include "games/pointer/Ganzet/frmGame.h"
+
+#include "games/shell/OddForm.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextRender.h"
+
+#include <algorithm>
+
+namespace ganzet {
+
+static shell::GameInfo const& ganzet_info() { return *shell::find_game("Ganzet"); }
+
+static GanzetModel::Area whole_field() { return { 0, 0, field_width, field_height }; }
+
+static GanzetModel::Area united(GanzetModel::Area a, GanzetModel::Area b)
+{
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+static Point screen_point()
+{
+    auto p = platform::ui::cursor_position();
+    return { p.x, p.y };
+}
+
+platform::ui::Font frmGame::target_font()
+{
+    platform::ui::Font font;
+    font.family = "Book Antiqua";
+    font.size_points = 159.75;
+    return font;
+}
+
+frmGame::frmGame()
+    : shell::frmGame(ganzet_info())
+    , m_art(load_art())
+    , picMain(m_form, 0, 0, field_width, field_height, 0x000000)
+    , Timer1(1000)
+    , m_model(std::make_unique<GanzetModel>(m_art.pictures(), m_random))
+{
+    m_form.set_background(0x000000);
+    picMain.on_mouse_down([this](auto const& e) { picMain_MouseDown(e.button, e.shift, e.x, e.y); });
+    picMain.on_mouse_move([this](auto const& e) { picMain_MouseMove(e.button, e.shift, e.x, e.y); });
+    picMain.on_mouse_up([this](auto const& e) { picMain_MouseUp(e.button, e.shift, e.x, e.y); });
+    m_form.on_key_down([this](auto const& e) { picMain_KeyDown(e.key_code, e.shift); });
+    m_form.on_key_up([this](auto const& e) { picMain_KeyUp(e.key_code, e.shift); });
+    Timer1.on_tick([this] { Timer1_Timer(); });
+}
+
+frmGame::~frmGame() = default;
+
+void frmGame::size_window()
+{
+    // Centred by its design size and not resized; only the field's outline shows.
+    m_form.resize(form_width, form_height);
+    m_form.center_on_screen();
+    shell::SetTopForm_OddForm(m_form);
+}
+
+platform::ErrorOr<void> frmGame::set_up_game()
+{
+    m_random = games::ClockRandom();
+    m_model = std::make_unique<GanzetModel>(m_art.pictures(), m_random);
+    DrawIcons(whole_field());
+    Timer1.set_enabled(true);
+    if (m_art.picSource.is_empty())
+        return platform::Error { 1, "the field picture is missing" };
+    return {};
+}
+
+void frmGame::print_target(GanzetModel::Area clip)
+{
+    if (m_target_value != m_model->TargetSum()) {
+        m_target_value = m_model->TargetSum();
+        std::string text = std::to_string(m_target_value);
+        auto size = platform::ui::measure_text(text, target_font());
+        auto at = target_position(size.width, size.height);
+        m_target_area = { at.x, at.y, size.width, size.height };
+        m_target_coverage = platform::Raster(std::max(size.width, 1), std::max(size.height, 1), 0x000000);
+        platform::ui::draw_text(m_target_coverage, 0, 0, text, target_font(), 0xFFFFFF);
+    }
+    // White over what is there, as much as the text covers each pixel.
+    auto& image = picMain.image();
+    int x0 = std::max({ clip.x, m_target_area.x, 0 }), y0 = std::max({ clip.y, m_target_area.y, 0 });
+    int x1 = std::min({ clip.x + clip.width, m_target_area.x + m_target_area.width, image.width() });
+    int y1 = std::min({ clip.y + clip.height, m_target_area.y + m_target_area.height, image.height() });
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            platform::Color cover = m_target_coverage.pixel(x - m_target_area.x, y - m_target_area.y);
+            if (!cover)
+                continue;
+            platform::Color under = image.pixel(x, y), out = 0;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                uint32_t c = (cover >> shift) & 0xFF, d = (under >> shift) & 0xFF;
+                out |= (d + ((255 - d) * c + 127) / 255) << shift;
+            }
+            image.set_pixel(x, y, out);
+        }
+    }
+}
+
+void frmGame::DrawIcons(GanzetModel::Area changed)
+{
+    m_model->DrawIcons(picMain.image(), m_art.picSource, changed);
+    print_target(changed);
+    picMain.refresh({ changed.x, changed.y, changed.width, changed.height });
+}
+
+void frmGame::picMain_KeyDown(int, int Shift) { m_model->key_down(Shift); }
+void frmGame::picMain_KeyUp(int, int) { m_model->key_up(); }
+
+void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
+{
+    Pressed pressed = m_model->press(Button, X, Y);
+    if (!pressed.icon)
+        return;
+    if (pressed.open_menu) {
+        // The menu (and the properties window it may open) runs to its end first.
+        m_properties.myIndex = m_model->myIndex();
+        if (m_properties.mnuRightClick.popup() == frmProperties::mnuProperties)
+            m_properties.Show(m_form, m_model->icon(m_properties.myIndex).Number);
+    }
+    m_model->select(pressed.icon, screen_point());
+    DrawIcons(whole_field());
+}
+
+void frmGame::picMain_MouseMove(int, int, int, int)
+{
+    if (!m_model->Dragging())
+        return;
+    GanzetModel::Area changed {};
+    bool any = false;
+    auto add = [&](GanzetModel::Area a) {
+        changed = any ? united(changed, a) : a;
+        any = true;
+    };
+    for (int i = 1; i <= icon_count; ++i)
+        if (m_model->icon(i).Selected && m_model->icon(i).Inspected)
+            add(m_model->area_of(i));
+    if (!m_model->mouse_move(screen_point()))
+        return;
+    for (int i = 1; i <= icon_count; ++i)
+        if (m_model->icon(i).Selected && m_model->icon(i).Inspected)
+            add(m_model->area_of(i));
+    DrawIcons(changed);
+}
+
+void frmGame::picMain_MouseUp(int, int, int, int)
+{
+    switch (m_model->mouse_up()) {
+    case Drop::None:
+        return;
+    case Drop::Wrong:
+        DrawIcons(whole_field());
+        return;
+    case Drop::Correct:
+        platform::ui::message_box("Σωστό!", correct_title(m_model->mTries()), platform::ui::Icon::Information);
+        if (m_model->won())
+            Command1_Click();
+        m_model->next_turn();
+        DrawIcons(whole_field());
+        return;
+    }
+}
+
+}
