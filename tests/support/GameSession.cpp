@@ -135,6 +135,14 @@ std::string GameSession::active_window() const
     return first_line(m_x->xdotool({ "getactivewindow" }).output);
 }
 
+void GameSession::key_down(std::string const& window, std::string const& key) const
+{
+    m_x->xdotool({ "windowfocus", "--sync", window });
+    m_x->xdotool({ "keydown", key });
+}
+
+void GameSession::key_up(std::string const& key) const { m_x->xdotool({ "keyup", key }); }
+
 std::string GameSession::property(std::string const& window, std::string const& name) const
 {
     return m_x->run_on_display({ "xprop", "-id", window, name }).output;

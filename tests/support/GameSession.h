@@ -43,6 +43,9 @@ public:
     std::array<int, 4> geometry(std::string const& window) const;
     std::string active_window() const;
     void press(std::string const& window, std::string const& key) const;
+    // A key held down or let go (after giving `window` the keyboard).
+    void key_down(std::string const& window, std::string const& key) const;
+    void key_up(std::string const& key) const;
     std::string property(std::string const& window, std::string const& name) const;
     // Whether the launcher's WM_STATE says so ("Normal", "Iconic").
     bool in_state(std::string const& window, std::string const& state) const;

@@ -3,7 +3,6 @@
 #include "games/shell/OddForm.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextRender.h"
 
 #include <algorithm>
 
@@ -24,14 +23,6 @@ static Point screen_point()
 {
     auto p = platform::ui::cursor_position();
     return { p.x, p.y };
-}
-
-platform::ui::Font frmGame::target_font()
-{
-    platform::ui::Font font;
-    font.family = "Book Antiqua";
-    font.size_points = 159.75;
-    return font;
 }
 
 frmGame::frmGame()
@@ -71,41 +62,12 @@ platform::ErrorOr<void> frmGame::set_up_game()
     return {};
 }
 
-void frmGame::print_target(GanzetModel::Area clip)
-{
-    if (m_target_value != m_model->TargetSum()) {
-        m_target_value = m_model->TargetSum();
-        std::string text = std::to_string(m_target_value);
-        auto size = platform::ui::measure_text(text, target_font());
-        auto at = target_position(size.width, size.height);
-        m_target_area = { at.x, at.y, size.width, size.height };
-        m_target_coverage = platform::Raster(std::max(size.width, 1), std::max(size.height, 1), 0x000000);
-        platform::ui::draw_text(m_target_coverage, 0, 0, text, target_font(), 0xFFFFFF);
-    }
-    // White over what is there, as much as the text covers each pixel.
-    auto& image = picMain.image();
-    int x0 = std::max({ clip.x, m_target_area.x, 0 }), y0 = std::max({ clip.y, m_target_area.y, 0 });
-    int x1 = std::min({ clip.x + clip.width, m_target_area.x + m_target_area.width, image.width() });
-    int y1 = std::min({ clip.y + clip.height, m_target_area.y + m_target_area.height, image.height() });
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            platform::Color cover = m_target_coverage.pixel(x - m_target_area.x, y - m_target_area.y);
-            if (!cover)
-                continue;
-            platform::Color under = image.pixel(x, y), out = 0;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                uint32_t c = (cover >> shift) & 0xFF, d = (under >> shift) & 0xFF;
-                out |= (d + ((255 - d) * c + 127) / 255) << shift;
-            }
-            image.set_pixel(x, y, out);
-        }
-    }
-}
-
 void frmGame::DrawIcons(GanzetModel::Area changed)
 {
     m_model->DrawIcons(picMain.image(), m_art.picSource, changed);
-    print_target(changed);
+    if (m_target.value != m_model->TargetSum())
+        m_target = TargetText::make(m_model->TargetSum());
+    m_target.print(picMain.image(), changed);
     picMain.refresh({ changed.x, changed.y, changed.width, changed.height });
 }
 

@@ -6,6 +6,7 @@
 
 #include "games/pointer/Ganzet/GanzetArt.h"
 #include "games/pointer/Ganzet/GanzetModel.h"
+#include "games/pointer/Ganzet/TargetText.h"
 #include "games/pointer/Ganzet/frmProperties.h"
 #include "games/shell/GameShell.h"
 #include "games/shell/Random.h"
@@ -30,8 +31,6 @@ public:
     void Timer1_Timer() { ++myTime; }
 
     GanzetModel const& model() const { return *m_model; }
-    // picMain's font: Book Antiqua 159.75 point (a Greek-capable serif).
-    static platform::ui::Font target_font();
 
 private:
     platform::ui::Control& main_picture() override { return picMain; }
@@ -41,7 +40,6 @@ private:
     // DrawIcons: the icons and the target number, composed again inside the
     // part of the field that changed, and shown.
     void DrawIcons(GanzetModel::Area changed);
-    void print_target(GanzetModel::Area clip);
 
     Art m_art;
     platform::ui::PictureBox picMain;
@@ -49,11 +47,7 @@ private:
     frmProperties m_properties;
     games::ClockRandom m_random;
     std::unique_ptr<GanzetModel> m_model;
-    // The target number as printed in white: its coverage (drawn once per
-    // deal on black) and where it starts.
-    platform::Raster m_target_coverage;
-    GanzetModel::Area m_target_area {};
-    int32_t m_target_value = -1;
+    TargetText m_target;
 };
 
 }

@@ -32,16 +32,20 @@ frmProperties::frmProperties()
     mnuRightClick.add_item("Ιδιότητες");
 }
 
-void frmProperties::Show(platform::ui::Form& owner, int32_t number)
+platform::Raster frmProperties::number_picture(int32_t number)
 {
-    // The number in the middle of the window's inner area: a third of the
-    // free width to its left, half the free height above it.
-    auto& image = picMain.image();
-    image.fill(back_colour);
+    // Placed by the window's inner size (the picture box's scale), drawn on the box.
+    platform::Raster image(243, 144, back_colour);
     std::string text = std::to_string(number);
     auto font = number_font();
     auto size = platform::ui::measure_text(text, font);
     platform::ui::draw_text(image, (inner_width - size.width) / 3, (inner_height - size.height) / 2, text, font, 0xFFFFFF);
+    return image;
+}
+
+void frmProperties::Show(platform::ui::Form& owner, int32_t number)
+{
+    picMain.set_image(number_picture(number));
     // Centred on its owner.
     m_form.move(owner.left() + (owner.width() - inner_width) / 2, owner.top() + (owner.height() - inner_height) / 2);
     m_form.show_modal(&owner);

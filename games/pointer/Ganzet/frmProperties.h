@@ -30,6 +30,9 @@ public:
     platform::ui::PictureBox const& picture() const { return picMain; }
     // The number's font: Book Antiqua 99.75 point (a Greek-capable serif).
     static platform::ui::Font number_font();
+    // What the window shows for a number: white on dark blue, a third of the
+    // free width to its left and half the free height above it.
+    static platform::Raster number_picture(int32_t number);
 
 private:
     platform::ui::Form m_form;
