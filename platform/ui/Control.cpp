@@ -82,7 +82,7 @@ Control::Control(Form& form, std::unique_ptr<Impl> impl)
     auto const& b = m_impl->bounds;
     gtk_widget_set_size_request(w, std::max(b.width, 0), std::max(b.height, 0));
     gtk_layout_put(GTK_LAYOUT(form.impl().layout), w, b.x, b.y);
-    gtk_widget_set_visible(w, m_impl->visible);
+    gtk_widget_set_visible(w, m_impl->visible && !m_impl->hidden_by_container);
 }
 
 Control::~Control()
@@ -116,7 +116,14 @@ Rect Control::bounds() const { return m_impl->bounds; }
 void Control::set_visible(bool visible)
 {
     m_impl->visible = visible;
-    gtk_widget_set_visible(m_impl->widget, visible);
+    gtk_widget_set_visible(m_impl->widget, visible && !m_impl->hidden_by_container);
+    visibility_changed();
+}
+
+void Control::set_hidden_by_container(bool hidden)
+{
+    m_impl->hidden_by_container = hidden;
+    set_visible(m_impl->visible);
 }
 
 bool Control::is_visible() const { return m_impl->visible; }
@@ -134,6 +141,10 @@ void Control::set_tooltip(std::string const& text)
     gtk_widget_set_tooltip_text(m_impl->widget, text.empty() ? nullptr : text.c_str());
 }
 
+void Control::set_focus() { gtk_widget_grab_focus(m_impl->widget); }
+
+bool Control::has_focus() const { return gtk_widget_has_focus(m_impl->widget); }
+
 void Control::on_mouse_down(std::function<void(MouseEvent const&)> h) { m_impl->mouse_down = std::move(h); }
 void Control::on_mouse_up(std::function<void(MouseEvent const&)> h) { m_impl->mouse_up = std::move(h); }
 void Control::on_mouse_move(std::function<void(MouseEvent const&)> h) { m_impl->mouse_move = std::move(h); }
@@ -146,6 +157,20 @@ std::unique_ptr<Control::Impl> make_control_impl(GtkWidget* widget, int left, in
     impl->widget = widget;
     impl->bounds = { left, top, width, height };
     return impl;
+}
+
+void apply_font(GtkWidget* widget, Font const& font)
+{
+    // Each widget gets its own style: a CSS rule on the widget's own context.
+    char size[32];
+    g_ascii_formatd(size, sizeof size, "%.2f", font.size_points);
+    std::string css = "* { font-family: \"" + font.family + "\"; font-size: " + size + "pt; font-weight: "
+        + (font.bold ? "bold" : "normal") + "; font-style: " + (font.italic ? "italic" : "normal") + "; }";
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
+        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
 }
 
 void set_source_color(cairo_t* cr, Color c)

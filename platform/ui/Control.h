@@ -29,10 +29,15 @@ public:
     Rect bounds() const;
 
     void set_visible(bool);
-    bool is_visible() const;
+    bool is_visible() const; // the control's own setting, whatever its frame shows
+    // A frame that holds the control hides it while the frame is hidden.
+    void set_hidden_by_container(bool);
     void set_enabled(bool);
     bool is_enabled() const;
     void set_tooltip(std::string const&);
+    // Keyboard focus (text boxes, lists and option buttons take it).
+    void set_focus();
+    bool has_focus() const;
 
     void on_mouse_down(std::function<void(MouseEvent const&)>);
     void on_mouse_up(std::function<void(MouseEvent const&)>);
@@ -50,6 +55,7 @@ protected:
     Form& m_form;
     std::unique_ptr<Impl> m_impl;
     virtual void size_changed() { }
+    virtual void visibility_changed() { }
 };
 
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
 
 #include <gtk/gtk.h>
 
@@ -40,6 +41,7 @@ struct Control::Impl {
     GtkWidget* widget = nullptr; // placed in the form's layout, referenced while the control lives
     Rect bounds;
     bool visible = true;
+    bool hidden_by_container = false; // the frame that holds it is hidden
     bool enabled = true;
     bool left_pressed = false;
     std::function<void(MouseEvent const&)> mouse_down;
@@ -57,5 +59,7 @@ KeyEvent key_event_from_gdk(GdkEventKey const*);
 // The record a control keeps for its widget, made by each control's constructor.
 std::unique_ptr<Control::Impl> make_control_impl(GtkWidget* widget, int left, int top, int width, int height);
 void set_source_color(cairo_t*, Color);
+// The font of a GTK widget (and of the text widgets inside it).
+void apply_font(GtkWidget*, Font const&);
 
 }

@@ -6,17 +6,16 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Timer.h"
-#include "platform/ui/tests/ToolkitSession.h"
+#include "tests/support/WindowTest.h"
 
 #include <sstream>
 
 namespace {
 
 using namespace platform::ui;
-using Toolkit = platform::ui::testing_support::Toolkit;
 using namespace std::chrono_literals;
 
-class MenuAndModal : public Toolkit {
+class MenuAndModal : public testsupport::WindowTest {
 protected:
     // xdotool steps on another thread, while this one runs a menu or modal loop.
     std::future<void> script(std::vector<std::vector<std::string>> steps)

@@ -5,15 +5,15 @@
 
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/tests/ToolkitSession.h"
+#include "tests/support/WindowTest.h"
 
 namespace {
 
 using namespace platform::ui;
-using Toolkit = platform::ui::testing_support::Toolkit;
+class OutlineAndDrag : public testsupport::WindowTest { };
 using namespace std::chrono_literals;
 
-TEST_F(Toolkit, AClickInACutOffCornerReachesTheWindowBelow)
+TEST_F(OutlineAndDrag, AClickInACutOffCornerReachesTheWindowBelow)
 {
     Form below(BorderStyle::None);
     below.set_caption("Below");
@@ -54,7 +54,7 @@ TEST_F(Toolkit, AClickInACutOffCornerReachesTheWindowBelow)
     EXPECT_EQ(presses.size(), 1u);
 }
 
-TEST_F(Toolkit, ADragKeepsReportingOutsideTheWindowAndTheCtrlKeyReportsItself)
+TEST_F(OutlineAndDrag, ADragKeepsReportingOutsideTheWindowAndTheCtrlKeyReportsItself)
 {
     Form form(BorderStyle::None);
     form.set_caption("Dragging");

@@ -10,8 +10,7 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
-#include "platform/ui/tests/ToolkitSession.h"
-#include "tests/support/XSession.h"
+#include "tests/support/WindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,7 @@ namespace {
 using namespace platform::ui;
 using namespace std::chrono_literals;
 
-using Toolkit = platform::ui::testing_support::Toolkit;
+class Toolkit : public testsupport::WindowTest { };
 
 TEST_F(Toolkit, ScreenIsTheVirtualDisplay)
 {
