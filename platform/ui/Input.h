@@ -27,6 +27,8 @@ struct MouseEvent {
     int shift = 0;  // ShiftMask bits
     int x = 0;      // pixels, relative to the control
     int y = 0;
+    int screen_x = 0; // where the pointer was on the screen at the event
+    int screen_y = 0;
 };
 
 // Key codes follow the classic virtual-key numbers for the keys the kit uses:

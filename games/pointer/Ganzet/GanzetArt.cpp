@@ -26,6 +26,7 @@ Art load_art()
 {
     Art a;
     a.picSource = from_art(art::ganzet::background);
+    a.digits = from_art(art::ganzet::digits);
     for (size_t look = 0; look < 2; ++look) {
         a.picBase[look] = from_art(art::ganzet::picBase[look]);
         a.picBase2[look] = shell::mask_of_white_picture(a.picBase[look]);

@@ -15,6 +15,7 @@ struct Art {
     platform::Raster picSource;
     std::array<platform::Raster, 2> picBase;
     std::array<platform::Raster, 2> picBase2;
+    platform::Raster digits; // of the target number: black on white, 0 to 9
     Pictures pictures() const;
 };
 

@@ -1,30 +1,29 @@
 #include "games/pointer/Ganzet/TargetText.h"
 
-#include "platform/ui/TextRender.h"
-
 #include <algorithm>
 #include <string>
 
 namespace ganzet {
 
-platform::ui::Font target_font()
-{
-    platform::ui::Font font;
-    font.family = "Book Antiqua";
-    font.size_points = 159.75;
-    return font;
-}
-
-TargetText TargetText::make(int32_t value)
+TargetText TargetText::make(int32_t value, platform::Raster const& digits)
 {
     TargetText t;
     t.value = value;
     std::string text = std::to_string(value);
-    auto size = platform::ui::measure_text(text, target_font());
-    auto at = target_position(size.width, size.height);
-    t.area = { at.x, at.y, size.width, size.height };
-    t.coverage = platform::Raster(std::max(size.width, 1), std::max(size.height, 1), 0x000000);
-    platform::ui::draw_text(t.coverage, 0, 0, text, target_font(), 0xFFFFFF);
+    int width = digit_width * int(text.size());
+    auto at = target_position(width, digit_height);
+    t.area = { at.x, at.y, width, digit_height };
+    t.coverage = platform::Raster(width, digit_height, 0x000000);
+    if (digits.width() < 10 * digit_width || digits.height() < digit_height)
+        return t;
+    for (size_t n = 0; n < text.size(); ++n) {
+        if (text[n] < '0' || text[n] > '9')
+            continue;
+        int from = (text[n] - '0') * digit_width;
+        for (int y = 0; y < digit_height; ++y)
+            for (int x = 0; x < digit_width; ++x)
+                t.coverage.set_pixel(int(n) * digit_width + x, y, ~digits.pixel(from + x, y) & 0xFFFFFF);
+    }
     return t;
 }
 

@@ -19,12 +19,6 @@ static GanzetModel::Area united(GanzetModel::Area a, GanzetModel::Area b)
     return { x0, y0, x1 - x0, y1 - y0 };
 }
 
-static Point screen_point()
-{
-    auto p = platform::ui::cursor_position();
-    return { p.x, p.y };
-}
-
 frmGame::frmGame()
     : shell::frmGame(ganzet_info())
     , m_art(load_art())
@@ -33,8 +27,15 @@ frmGame::frmGame()
     , m_model(std::make_unique<GanzetModel>(m_art.pictures(), m_random))
 {
     m_form.set_background(0x000000);
-    picMain.on_mouse_down([this](auto const& e) { picMain_MouseDown(e.button, e.shift, e.x, e.y); });
-    picMain.on_mouse_move([this](auto const& e) { picMain_MouseMove(e.button, e.shift, e.x, e.y); });
+    // The pointer's screen position (the classic GetCursorPos) comes with the event.
+    picMain.on_mouse_down([this](auto const& e) {
+        m_cursor = { e.screen_x, e.screen_y };
+        picMain_MouseDown(e.button, e.shift, e.x, e.y);
+    });
+    picMain.on_mouse_move([this](auto const& e) {
+        m_cursor = { e.screen_x, e.screen_y };
+        picMain_MouseMove(e.button, e.shift, e.x, e.y);
+    });
     picMain.on_mouse_up([this](auto const& e) { picMain_MouseUp(e.button, e.shift, e.x, e.y); });
     m_form.on_key_down([this](auto const& e) { picMain_KeyDown(e.key_code, e.shift); });
     m_form.on_key_up([this](auto const& e) { picMain_KeyUp(e.key_code, e.shift); });
@@ -66,7 +67,7 @@ void frmGame::DrawIcons(GanzetModel::Area changed)
 {
     m_model->DrawIcons(picMain.image(), m_art.picSource, changed);
     if (m_target.value != m_model->TargetSum())
-        m_target = TargetText::make(m_model->TargetSum());
+        m_target = TargetText::make(m_model->TargetSum(), m_art.digits);
     m_target.print(picMain.image(), changed);
     picMain.refresh({ changed.x, changed.y, changed.width, changed.height });
 }
@@ -84,8 +85,11 @@ void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
         m_properties.myIndex = m_model->myIndex();
         if (m_properties.mnuRightClick.popup() == frmProperties::mnuProperties)
             m_properties.Show(m_form, m_model->icon(m_properties.myIndex).Number);
+        // The pointer may have gone to the menu meanwhile: where it is now.
+        auto now = platform::ui::cursor_position();
+        m_cursor = { now.x, now.y };
     }
-    m_model->select(pressed.icon, screen_point());
+    m_model->select(pressed.icon, m_cursor);
     DrawIcons(whole_field());
 }
 
@@ -102,7 +106,7 @@ void frmGame::picMain_MouseMove(int, int, int, int)
     for (int i = 1; i <= icon_count; ++i)
         if (m_model->icon(i).Selected && m_model->icon(i).Inspected)
             add(m_model->area_of(i));
-    if (!m_model->mouse_move(screen_point()))
+    if (!m_model->mouse_move(m_cursor))
         return;
     for (int i = 1; i <= icon_count; ++i)
         if (m_model->icon(i).Selected && m_model->icon(i).Inspected)

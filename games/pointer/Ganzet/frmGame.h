@@ -48,6 +48,7 @@ private:
     games::ClockRandom m_random;
     std::unique_ptr<GanzetModel> m_model;
     TargetText m_target;
+    Point m_cursor; // the pointer on the screen at the event being handled
 };
 
 }

@@ -77,6 +77,8 @@ TEST_F(OutlineAndDrag, ADragKeepsReportingOutsideTheWindowAndTheCtrlKeyReportsIt
     EXPECT_EQ(moves.back().y, 300);
     EXPECT_EQ(moves.back().button, MouseButton::Left);
     EXPECT_EQ(cursor_position(), (Point { 20, 400 }));
+    EXPECT_EQ(moves.back().screen_x, 20);
+    EXPECT_EQ(moves.back().screen_y, 400);
     xdotool({ "mouseup", "1" });
     ASSERT_TRUE(pump_until([&] { return ups.size() == 1; }));
     EXPECT_EQ(ups[0].x, -80);

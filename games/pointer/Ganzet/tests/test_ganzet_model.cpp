@@ -1,5 +1,6 @@
 #include "games/pointer/Ganzet/GanzetArt.h"
 #include "games/pointer/Ganzet/GanzetModel.h"
+#include "games/pointer/Ganzet/TargetText.h"
 #include "platform/ui/Input.h"
 
 #include <gtest/gtest.h>
@@ -408,6 +409,35 @@ TEST(GanzetGame, RecordedInputReplaysToTheSameState)
     EXPECT_TRUE(first.icon(3).Selected);
     EXPECT_EQ(first.SelCount(), 1);
     EXPECT_TRUE(first.icon(1).Inspected && first.icon(2).Inspected);
+}
+
+}
+
+namespace {
+
+TEST(GanzetTarget, PrintedWhiteFromTheDigitsAtItsPlace)
+{
+    auto art = load_art();
+    auto text = TargetText::make(12, art.digits);
+    // Two digits: (381 - 272) / 4 across, (408 - 249) / 2 down.
+    EXPECT_EQ(text.area.x, 27);
+    EXPECT_EQ(text.area.y, 79);
+    EXPECT_EQ(text.area.width, 272);
+    platform::Raster field(field_width, field_height, 0x003366);
+    text.print(field, { 0, 0, field_width, field_height });
+    // Where the digits' strokes are full the field is white, beside them untouched.
+    int white = 0;
+    for (int y = text.area.y; y < text.area.y + text.area.height; ++y)
+        for (int x = text.area.x; x < text.area.x + text.area.width; ++x)
+            white += field.pixel(x, y) == 0xFFFFFF;
+    EXPECT_GT(white, 3000);
+    EXPECT_EQ(field.pixel(text.area.x - 1, 200), 0x003366u);
+    EXPECT_EQ(field.pixel(text.area.x + 5, text.area.y + 2), 0x003366u); // above the digits' tops
+    // Printing a part gives the same pixels there.
+    platform::Raster parts(field_width, field_height, 0x003366);
+    for (int x = 0; x < field_width; x += 37)
+        text.print(parts, { x, 0, 37, field_height });
+    EXPECT_TRUE(field == parts);
 }
 
 }

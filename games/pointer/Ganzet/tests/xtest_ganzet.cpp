@@ -102,7 +102,7 @@ TEST(GanzetWindow, FiveTurnsWithPropertiesCtrlClicksAndGroupDrags)
         ASSERT_TRUE(eventually([&] {
             auto shot = session.screen();
             for (int t = 4; t <= 20 && !target; ++t) {
-                auto text = ganzet::TargetText::make(t);
+                auto text = ganzet::TargetText::make(t, art.digits);
                 platform::Raster expected = art.picSource;
                 text.print(expected, { 0, 0, ganzet::field_width, ganzet::field_height });
                 bool same = !shot.pixels.empty();
