@@ -1,4 +1,5 @@
-// A playing Click on a private 1024x768 display with a window manager:
+// The pointer games side by side, each playing on a private 1024x768 display
+// with a window manager:
 //   - start to first frame without the video: process start until the field's
 //     pixels are on screen (median of several runs, the first one not counted),
 //   - CPU of one core while the targets drive (the game process, and the X
@@ -7,7 +8,8 @@
 // Without the video means a copy of the program with no videos folder; the
 // black tutorial window is then closed with Esc as a player would.
 //
-//   bench_click [runs] [seconds]     (default 5 runs, 10 seconds of play)
+//   bench_click [runs] [seconds] [game...]   (default 5 runs, 10 seconds of
+//                                              play, every game of the table)
 
 #include "tests/support/XSession.h"
 
@@ -32,7 +34,20 @@ using testsupport::ChildProcess;
 
 namespace {
 
-std::string const game_name = "Απλό κλικ";
+// A game of the run: its program, its window's name, and a pixel of its
+// field (window coordinates) that is not black once the field is painted.
+struct Game {
+    char const* name;
+    char const* program;
+    char const* caption;
+    int probe_x, probe_y;
+};
+
+Game const games[] = {
+    { "Click", CLICK_EXE, "Απλό κλικ", 350, 273 },
+    { "Tambor", TAMBOR_EXE, "Μετακίνηση και Απλό κλικ", 340, 100 },
+    { "Sorrel", SORREL_EXE, "Διπλό κλικ", 250, 150 },
+};
 
 // The first visible top-level window with that name, or 0.
 Window find_window(Display* display, std::string const& name)
@@ -66,14 +81,14 @@ Window find_window(Display* display, std::string const& name)
 }
 
 // Whether the middle of the field shows something other than black.
-bool field_painted(Display* display, Window window)
+bool field_painted(Display* display, Window window, Game const& game)
 {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes))
         return false;
     int x, y;
     Window child;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 350, 273, &x, &y, &child);
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), game.probe_x, game.probe_y, &x, &y, &child);
     XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
         return false;
@@ -172,7 +187,7 @@ struct Bench {
     // screen (its first frame is composed before it is shown and painted on
     // its first expose), and to the field's pixels once the black tutorial
     // window over it is closed.
-    std::pair<double, double> first_frame(std::string const& program) const
+    std::pair<double, double> first_frame(Game const& g, std::string const& program) const
     {
         auto t0 = Clock::now();
         auto game = start(program);
@@ -180,7 +195,7 @@ struct Bench {
         Window window = 0;
         double shown = -1;
         while (Clock::now() - t0 < 10s && !window) {
-            window = find_window(display, game_name);
+            window = find_window(display, g.caption);
             std::this_thread::sleep_for(200us);
         }
         if (!window)
@@ -189,7 +204,7 @@ struct Bench {
         close_tutorial();
         auto t1 = Clock::now();
         while (Clock::now() - t1 < 5s) {
-            if (field_painted(display, window))
+            if (field_painted(display, window, g))
                 return { shown, ms() };
             std::this_thread::sleep_for(200us);
         }
@@ -213,31 +228,17 @@ struct Bench {
     }
 };
 
-}
-
-int main(int argc, char** argv)
+// One game: its start, its play without the video and after it.
+void measure(Bench const& bench, Game const& g, int runs, int seconds)
 {
-    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
-
-    Bench bench;
-    bench.session = testsupport::XSession::start(1024, 768);
-    if (!bench.session) {
-        std::fprintf(stderr, "cannot start the virtual display\n");
-        return 1;
-    }
-    bench.display = XOpenDisplay(bench.session->display().c_str());
-    if (!bench.display)
-        return 1;
-    bench.folder = testsupport::make_test_folder("bench-click");
-
+    std::printf("== %s\n", g.name);
     // A copy of the program with no videos folder beside it.
-    std::string bare = bench.folder + "Click";
-    fs::copy_file(CLICK_EXE, bare, fs::copy_options::overwrite_existing);
+    std::string bare = bench.folder + g.name;
+    fs::copy_file(g.program, bare, fs::copy_options::overwrite_existing);
 
     std::vector<double> shown, painted;
     for (int run = 0; run <= runs; ++run) {
-        auto [window, field] = bench.first_frame(bare);
+        auto [window, field] = bench.first_frame(g, bare);
         if (run > 0) {
             shown.push_back(window);
             painted.push_back(field);
@@ -258,9 +259,12 @@ int main(int argc, char** argv)
     }
     std::this_thread::sleep_for(300ms);
 
-    std::string video = fs::path(CLICK_EXE).parent_path() / "videos" / "click.avi";
+    std::string lower = g.name;
+    for (auto& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string video = fs::path(g.program).parent_path() / "videos" / (lower + ".avi");
     if (fs::exists(video)) {
-        auto game = bench.start(CLICK_EXE);
+        auto game = bench.start(g.program);
         std::this_thread::sleep_for(3s); // the tutorial plays
         std::printf("%-28s resident %5.1f MB\n", "tutorial playing:", resident_mb(game.pid()));
         bench.close_tutorial();
@@ -268,6 +272,30 @@ int main(int argc, char** argv)
     } else {
         std::printf("no tutorial video in this build: %s\n", video.c_str());
     }
+    std::this_thread::sleep_for(300ms);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    std::vector<std::string> chosen(argv + std::min(argc, 3), argv + argc);
+
+    Bench bench;
+    bench.session = testsupport::XSession::start(1024, 768);
+    if (!bench.session) {
+        std::fprintf(stderr, "cannot start the virtual display\n");
+        return 1;
+    }
+    bench.display = XOpenDisplay(bench.session->display().c_str());
+    if (!bench.display)
+        return 1;
+    bench.folder = testsupport::make_test_folder("bench-click");
+    for (auto const& g : games)
+        if (chosen.empty() || std::find(chosen.begin(), chosen.end(), g.name) != chosen.end())
+            measure(bench, g, runs, seconds);
     XCloseDisplay(bench.display);
     return 0;
 }

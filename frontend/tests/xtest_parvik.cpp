@@ -69,6 +69,8 @@ void write_test_theme(std::string const& folder)
 <a class="cmd" name="run" rel="drag-n-drop" style="left:500px">bad game</a>
 <a class="cmd" name="create" style="left:620px">create</a>
 <a class="cmd" name="visit" rel="http://docs.example.gr/help.html" style="left:740px">visit</a>
+<a class="cmd" name="run" rel="moveclick" style="left:860px">moveclick</a>
+<a class="cmd" name="run" rel="doubleclick" style="left:860px;top:100px">doubleclick</a>
 <a class="cmd" name="run" rel="dragndrop" style="left:260px;top:600px">drag</a>
 <a class="cmd" name="run" rel="rightclick" style="left:380px;top:600px">right</a>
 <a class="cmd" name="run" rel="rightclickselect" style="left:500px;top:600px">select</a>
@@ -194,7 +196,7 @@ protected:
         options.environment["XDG_DATA_HOME"] = m_folder + "user data";
         options.environment["XDG_CONFIG_HOME"] = m_folder + "config";
         options.environment["XDG_CACHE_HOME"] = m_folder + "cache";
-        // The games it starts keep their single-instance locks here, apart from other tests'.
+        // The games it starts keep their single-instance locks here.
         options.environment["XDG_RUNTIME_DIR"] = m_folder;
         options.output_file = m_folder + "parvik.log";
         m_parvik = std::make_unique<ChildProcess>(ChildProcess::start({ m_kit + "Parvik" }, options));
@@ -357,6 +359,60 @@ TEST_F(ParvikTest, RunStartsTheGameWithTheWindowIdMinimisesAndComesBack)
     EXPECT_TRUE(m_parvik->running());
 }
 
+struct TileCase {
+    char const* name;
+    char const* program; // a real game of the build, copied into the kit's Games folder
+    char const* caption;
+    int x, y;            // the tile in the test theme
+};
+
+class ParvikGameTile : public ParvikTest, public ::testing::WithParamInterface<TileCase> { };
+
+TEST_P(ParvikGameTile, StartsTheGameWhichHandsTheWindowBackOnEsc)
+{
+    auto const& c = GetParam();
+    START_PARVIK(1024, 768);
+    std::string built = build_path(std::string("kit/Games/") + c.program);
+    ASSERT_TRUE(fs::exists(built)) << "build " << c.program << " first";
+    fs::copy_file(built, m_kit + "Games/" + c.program);
+
+    click(c.x, c.y);
+    auto visible = [&](std::string const& name) {
+        // A regular expression: the caption's own "(", ")" and "&" are letters.
+        std::string pattern = "^";
+        for (char ch : name)
+            pattern += std::string(std::strchr("()&.", ch) ? "\\" : "") + ch;
+        auto r = m_x->xdotool({ "search", "--onlyvisible", "--name", pattern + "$" });
+        return r.status == 0 ? r.output.substr(0, r.output.find('\n')) : std::string();
+    };
+    // The kit has no videos folder: the black tutorial window comes first, Esc closes it.
+    std::string game;
+    ASSERT_TRUE(eventually([&] {
+        if (auto videos = visible("Videos"); !videos.empty()) {
+            m_x->xdotool({ "windowfocus", "--sync", videos });
+            m_x->xdotool({ "key", "Escape" });
+            return false;
+        }
+        game = visible(c.caption);
+        return !game.empty();
+    }, 15s)) << "the game did not start";
+    EXPECT_TRUE(eventually([&] { return wm_state().find("Iconic") != std::string::npos; })) << wm_state();
+
+    m_x->xdotool({ "windowfocus", "--sync", game });
+    m_x->xdotool({ "key", "Escape" });
+    EXPECT_TRUE(eventually([&] { return visible(c.caption).empty(); })) << "Esc did not end the game";
+    EXPECT_TRUE(eventually([&] { return wm_state().find("Normal") != std::string::npos; })) << wm_state();
+    EXPECT_TRUE(m_parvik->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ParvikGameTile,
+    ::testing::Values(TileCase { "Tambor", "Tambor", "Μετακίνηση και Απλό κλικ", 910, 40 },
+        TileCase { "Sorrel", "Sorrel", "Διπλό κλικ", 910, 120 },
+        TileCase { "Puzzle", "Puzzle", "Μεταφορά και απόθεση (Drag & Drop)", 310, 620 },
+        TileCase { "Velloc", "Velloc", "Δεξί κλικ", 430, 620 },
+        TileCase { "Ganzet", "Ganzet", "Δεξί κλικ & Επιλογή", 550, 620 }),
+    [](auto const& info) { return std::string(info.param.name); });
+
 TEST_F(ParvikTest, OnlyExactCommandWordsActAndExitEnds)
 {
     START_PARVIK(1024, 768);
@@ -420,43 +476,5 @@ TEST_F(ParvikTest, CreateSaysItIsComingAndRightClickShowsNoMenu)
     ASSERT_TRUE(m_x->screenshot(after));
     auto differing = testsupport::run({ "sh", "-c", "compare -metric AE '" + before + "' '" + after + "' null: 2>&1" });
     EXPECT_EQ(differing.output, "0") << "see " << after;
-    EXPECT_TRUE(m_parvik->running());
-}
-
-// The tiles of the drag and right-click games (the words the kit's page uses
-// for them) start the real games, which hand the page back on Esc.
-TEST_F(ParvikTest, DragAndRightClickTilesStartTheRealGames)
-{
-    START_PARVIK(1024, 768);
-    struct Tile {
-        int x;
-        char const* program;
-        char const* caption;
-    };
-    for (auto const& tile : { Tile { 300, "Puzzle", "Μεταφορά και απόθεση (Drag & Drop)" },
-             Tile { 420, "Velloc", "Δεξί κλικ" }, Tile { 540, "Ganzet", "Δεξί κλικ & Επιλογή" } }) {
-        SCOPED_TRACE(tile.program);
-        // The real game, without its video: the black tutorial window comes first.
-        fs::copy_file(build_path(std::string("kit/Games/") + tile.program), m_kit + "Games/" + tile.program,
-            fs::copy_options::overwrite_existing);
-        click(tile.x, 620);
-        auto visible = [&](std::string const& name) {
-            std::string pattern = "^";
-            for (char c : name)
-                pattern += std::string(std::strchr("()&", c) ? "\\" : "") + c;
-            auto r = m_x->xdotool({ "search", "--onlyvisible", "--name", pattern + "$" });
-            return r.status == 0 ? r.output.substr(0, r.output.find('\n')) : std::string();
-        };
-        std::string videos, game;
-        ASSERT_TRUE(eventually([&] { return !(videos = visible("Videos")).empty(); }, 10s));
-        EXPECT_TRUE(eventually([&] { return wm_state().find("Iconic") != std::string::npos; })) << wm_state();
-        m_x->xdotool({ "windowfocus", "--sync", videos });
-        m_x->xdotool({ "key", "Escape" });
-        ASSERT_TRUE(eventually([&] { return visible("Videos").empty() && !(game = visible(tile.caption)).empty(); }, 10s));
-        m_x->xdotool({ "windowfocus", "--sync", game });
-        m_x->xdotool({ "key", "Escape" });
-        EXPECT_TRUE(eventually([&] { return visible(tile.caption).empty(); }));
-        EXPECT_TRUE(eventually([&] { return wm_state().find("Normal") != std::string::npos; })) << wm_state();
-    }
     EXPECT_TRUE(m_parvik->running());
 }

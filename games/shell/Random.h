@@ -16,7 +16,13 @@ public:
     // The next draw, 0 <= value < 1.
     virtual double next() = 0;
     // Int(next() * count) + first: a whole number from first to first + count - 1.
-    int next_int(int first, int count) { return first + static_cast<int>(next() * count); }
+    // The largest draw (1 - 2^-53) times count rounds up to count itself in
+    // double arithmetic: held at the last value.
+    int next_int(int first, int count)
+    {
+        int const step = static_cast<int>(next() * count);
+        return first + (step < count ? step : count - 1);
+    }
 };
 
 // Seeded from the clock, as the games do at start.

@@ -16,6 +16,11 @@ void TransparentBltNew(Raster& dest, Raster const& srcBmpo, int16_t destX, int16
     platform::transparent_blt(dest, destX, destY, srcBmpo.width(), srcBmpo.height(), srcBmpo, 0, 0, TransColor);
 }
 
+void TransparentBltNew(Raster& dest, platform::RasterView srcBmpo, int16_t destX, int16_t destY, platform::Color TransColor)
+{
+    platform::transparent_blt(dest, destX, destY, srcBmpo.width, srcBmpo.height, srcBmpo, 0, 0, TransColor);
+}
+
 void TransparentBltNewMasked(BlitTarget dest, Raster& srcBmpo, int16_t destX, int16_t destY, platform::Color TransColor)
 {
     // 1. Work in pixels for the duration of the call.

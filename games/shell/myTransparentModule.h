@@ -42,6 +42,9 @@ struct BlitTarget {
 
 void TransparentBltNew(platform::Raster& dest, platform::Raster const& srcBmpo,
     int16_t destX, int16_t destY, platform::Color TransColor);
+// The same for a sprite drawn straight from its compiled-in picture.
+void TransparentBltNew(platform::Raster& dest, platform::RasterView srcBmpo,
+    int16_t destX, int16_t destY, platform::Color TransColor);
 
 void TransparentBltNewMasked(BlitTarget dest, platform::Raster& srcBmpo,
     int16_t destX, int16_t destY, platform::Color TransColor);

@@ -2,6 +2,7 @@
 
 #include "platform/raster/Clip.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -84,6 +85,23 @@ bool bit_blt(MonoBitmap& dest, int dest_x, int dest_y, int width, int height,
     if (!a)
         return true;
     Color const key = background & colour_ones;
+    if (op == RasterOp::SRCCOPY && a->dest_x % 8 == 0) {
+        // The masks of the sprite drawing: eight pixels make a byte.
+        for (int row = 0; row < a->height; ++row) {
+            Color const* from = src.pixels() + size_t(a->src_y + row) * src.width() + a->src_x;
+            uint8_t* to = dest.row(a->dest_y + row) + a->dest_x / 8;
+            for (int i = 0; i < a->width; i += 8) {
+                int const n = std::min(8, a->width - i);
+                uint8_t bits = 0, mask = 0;
+                for (int k = 0; k < n; ++k) {
+                    bits |= uint8_t(((from[i + k] & colour_ones) == key) << (7 - k));
+                    mask |= uint8_t(0x80 >> k);
+                }
+                to[i / 8] = uint8_t((to[i / 8] & ~mask) | bits);
+            }
+        }
+        return true;
+    }
     for (int row = 0; row < a->height; ++row) {
         for (int i = 0; i < a->width; ++i) {
             uint32_t const s = (src.pixel(a->src_x + i, a->src_y + row) & colour_ones) == key ? 1 : 0;
@@ -103,6 +121,18 @@ bool bit_blt(Raster& dest, int dest_x, int dest_y, int width, int height,
         dest_x, dest_y, width, height, src_x, src_y);
     if (!a)
         return true;
+    if (op == RasterOp::SRCAND && a->src_x % 8 == 0) {
+        // A mask onto a picture: black where the bit is 0, the picture where it is 1.
+        for (int row = 0; row < a->height; ++row) {
+            uint8_t const* bits = src.row(a->src_y + row) + a->src_x / 8;
+            Color* to = dest.pixels() + size_t(a->dest_y + row) * dest.width() + a->dest_x;
+            for (int i = 0; i < a->width; ++i) {
+                uint32_t const bit = (bits[i >> 3] >> (7 - (i & 7))) & 1;
+                to[i] = to[i] & (0u - bit) & colour_ones;
+            }
+        }
+        return true;
+    }
     for (int row = 0; row < a->height; ++row) {
         for (int i = 0; i < a->width; ++i) {
             Color const s = src.bit(a->src_x + i, a->src_y + row) ? mono_white : mono_black;
@@ -127,6 +157,19 @@ bool bit_blt(MonoBitmap& dest, int dest_x, int dest_y, int width, int height,
     if (&dest == &src) {
         copy = src;
         from = &copy;
+    }
+    if (op == RasterOp::NOTSRCCOPY && a->src_x % 8 == 0 && a->dest_x % 8 == 0) {
+        // The inverse mask, a byte at a time; bits outside the area stay.
+        for (int row = 0; row < a->height; ++row) {
+            uint8_t const* in = from->row(a->src_y + row) + a->src_x / 8;
+            uint8_t* out = dest.row(a->dest_y + row) + a->dest_x / 8;
+            for (int i = 0; i < a->width; i += 8) {
+                int const n = std::min(8, a->width - i);
+                uint8_t const mask = uint8_t(0xFF << (8 - n));
+                out[i / 8] = uint8_t((out[i / 8] & ~mask) | (~in[i / 8] & mask));
+            }
+        }
+        return true;
     }
     for (int row = 0; row < a->height; ++row) {
         for (int i = 0; i < a->width; ++i) {

@@ -13,6 +13,16 @@ using Color = uint32_t; // 0x00RRGGBB
 
 constexpr Color rgb(uint8_t r, uint8_t g, uint8_t b) { return (Color(r) << 16) | (Color(g) << 8) | b; }
 
+// Pixels that lie elsewhere and are only read (a compiled-in picture): a
+// sprite drawn straight from there, with no copy of its own.
+struct RasterView {
+    int width = 0;
+    int height = 0;
+    Color const* pixels = nullptr; // width * height, row after row
+
+    bool is_empty() const { return width <= 0 || height <= 0 || !pixels; }
+};
+
 class Raster {
 public:
     Raster() = default;
@@ -28,6 +38,8 @@ public:
     Color pixel(int x, int y) const { return m_pixels[size_t(y) * m_width + x]; }
     void set_pixel(int x, int y, Color c) { m_pixels[size_t(y) * m_width + x] = c; }
     void fill(Color c);
+
+    RasterView view() const { return { m_width, m_height, m_pixels.data() }; }
 
     bool operator==(Raster const&) const = default;
 

@@ -12,5 +12,7 @@ namespace platform {
 
 void transparent_blt(Raster& dest, int dest_x, int dest_y, int width, int height,
     Raster const& src, int src_x, int src_y, Color key);
+void transparent_blt(Raster& dest, int dest_x, int dest_y, int width, int height,
+    RasterView src, int src_x, int src_y, Color key);
 
 }

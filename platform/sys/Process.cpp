@@ -210,6 +210,41 @@ ErrorOr<void> kill(int pid, Force force)
 
 int current_process_id() { return static_cast<int>(::getpid()); }
 
+std::string program_path()
+{
+    char buffer[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return {};
+    return std::string(buffer, static_cast<size_t>(n));
+}
+
+std::string program_folder()
+{
+    auto path = program_path();
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+Error replace_process(std::vector<std::string> const& argv, std::map<std::string, std::string> const& extra_environment)
+{
+    if (argv.empty() || argv[0].empty())
+        return Error { EINVAL, "exec: no program given" };
+    SpawnOptions options;
+    options.extra_environment = extra_environment;
+    auto environment = environment_for(options);
+    std::vector<char*> args;
+    for (auto const& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto const& e : environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    ::execve(argv[0].c_str(), args.data(), envp.data());
+    return Error::from_errno(errno, "exec " + argv[0]);
+}
+
 std::vector<std::string> split_command_line(std::string const& command_line)
 {
     std::vector<std::string> args;

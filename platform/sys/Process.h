@@ -45,6 +45,17 @@ ErrorOr<void> kill(int pid, Force = Force::No);
 
 int current_process_id();
 
+// The running program's own file (absolute) and its folder (ending in "/");
+// "" when the system cannot tell.
+std::string program_path();
+std::string program_folder();
+
+// Replaces the running program by argv (argv[0] a path) in the same process,
+// with the current environment plus `extra_environment`; the process id
+// stays, so whoever recorded it (a service's launcher) keeps it. Returns only
+// when that failed.
+Error replace_process(std::vector<std::string> const& argv, std::map<std::string, std::string> const& extra_environment = {});
+
 // Splits a command line into arguments. The rule (the platform's own
 // command-line rule in short): blanks separate arguments; a double quote
 // starts or ends a quoted stretch in which blanks are kept; "" inside a

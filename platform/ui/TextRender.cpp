@@ -117,6 +117,70 @@ void draw_text(Raster& raster, int x, int y, std::string_view text, Font const& 
     }
 }
 
+TextMask make_text_mask(std::string_view text, Font const& font)
+{
+    TextMask mask;
+    if (text.empty())
+        return mask;
+    // The layout's boxes first, on a scratch surface, then the text itself
+    // onto an alpha surface that holds both.
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    PangoLayout* layout = make_layout(cr, text, font);
+    PangoRectangle ink {}, logical {};
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    mask.left = std::min(ink.x, logical.x) - 1;
+    mask.top = std::min(ink.y, logical.y) - 1;
+    mask.width = std::max(ink.x + ink.width, logical.x + logical.width) + 1 - mask.left;
+    mask.height = std::max(ink.y + ink.height, logical.y + logical.height) + 1 - mask.top;
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.width, mask.height);
+    cr = cairo_create(surface);
+    layout = make_layout(cr, text, font);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_move_to(cr, -mask.left, -mask.top);
+    pango_cairo_show_layout(cr, layout);
+    cairo_surface_flush(surface);
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    unsigned char const* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    mask.coverage.resize(size_t(mask.width) * mask.height);
+    for (int row = 0; row < mask.height; ++row)
+        std::copy(data + size_t(row) * stride, data + size_t(row) * stride + mask.width,
+            mask.coverage.begin() + long(row) * mask.width);
+    cairo_surface_destroy(surface);
+    return mask;
+}
+
+void draw_text_mask(Raster& raster, int x, int y, TextMask const& mask, Color color)
+{
+    int const x0 = x + mask.left, y0 = y + mask.top;
+    int const left = std::max(0, -x0), top = std::max(0, -y0);
+    int const right = std::min(mask.width, raster.width() - x0), bottom = std::min(mask.height, raster.height() - y0);
+    uint32_t const channel[3] = { (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF };
+    for (int row = top; row < bottom; ++row) {
+        uint8_t const* cover = mask.coverage.data() + size_t(row) * mask.width;
+        Color* p = raster.pixels() + size_t(y0 + row) * raster.width() + x0;
+        for (int col = left; col < right; ++col) {
+            uint32_t const a = cover[col];
+            if (a == 0)
+                continue;
+            Color const d = p[col];
+            Color out = 0;
+            for (int c = 0; c < 3; ++c) {
+                int const shift = 16 - 8 * c;
+                uint32_t const under = (d >> shift) & 0xFF;
+                out |= ((channel[c] * a + under * (255 - a) + 127) / 255) << shift;
+            }
+            p[col] = out;
+        }
+    }
+}
+
 void fill_rect(Raster& raster, Rect rect, Color color, PenMode mode)
 {
     int left = std::max(0, rect.x);

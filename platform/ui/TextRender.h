@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::ui {
 
@@ -24,6 +25,17 @@ Size measure_text(std::string_view text, Font const&);
 // Draws the text with its logical box's top-left corner at (x, y), anti-
 // aliased onto the pixels already there, clipped to the raster.
 void draw_text(Raster&, int x, int y, std::string_view text, Font const&, Color);
+
+// A text drawn once as coverage (0 to 255 a pixel) and then laid onto
+// pictures in a colour as draw_text would draw it there: for a text that is
+// drawn again on every frame over a changing picture.
+struct TextMask {
+    int left = 0, top = 0;       // the mask's corner from the text's logical top-left
+    int width = 0, height = 0;
+    std::vector<uint8_t> coverage; // width * height, row after row
+};
+TextMask make_text_mask(std::string_view text, Font const&);
+void draw_text_mask(Raster&, int x, int y, TextMask const&, Color);
 
 enum class PenMode {
     CopyPen,    // the colour

@@ -98,6 +98,20 @@ ParseResult parse_scene(std::string const& text, std::string const& base_folder)
             scene.caption = c;
             continue;
         }
+        if (command == "text") {
+            // Like a caption, the text may contain '#'.
+            Text x;
+            if (words.size() < 9 || !number(words[1], x.t0) || !number(words[2], x.t1) || !whole(words[3], x.x, -10000, 10000)
+                || !whole(words[4], x.y, -10000, 10000) || !colour(words[5], x.colour) || !whole(words[6], x.pixels, 4, 200)
+                || (words[7] != "plain" && words[7] != "bold"))
+                return fail("text needs t0 t1 x y #colour pixels plain|bold text");
+            if (x.t1 <= x.t0)
+                return fail("text ends before it starts");
+            x.bold = words[7] == "bold";
+            x.words = rest_of(line, 8);
+            scene.texts.push_back(x);
+            continue;
+        }
         // Elsewhere a '#' after the words starts a comment, except a colour.
         for (size_t i = 1; i < words.size(); ++i)
             if (words[i][0] == '#' && !(command == "backdrop" && i == 1)) {
@@ -198,6 +212,15 @@ std::vector<Placed> pictures_at(Scene const& scene, double t)
         placed.push_back({ d.picture, d.x0 + (d.x1 - d.x0) * f, d.y0 + (d.y1 - d.y0) * f });
     }
     return placed;
+}
+
+std::vector<Text const*> texts_at(Scene const& scene, double t)
+{
+    std::vector<Text const*> shown;
+    for (auto const& text : scene.texts)
+        if (t >= text.t0 && t < text.t1)
+            shown.push_back(&text);
+    return shown;
 }
 
 std::optional<PointerKey> pointer_at(Scene const& scene, double t)

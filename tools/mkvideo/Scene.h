@@ -15,6 +15,9 @@
 //   click <t> left|right|double a click where the pointer is at time t
 //   hold <t0> <t1> left|right   the button held down from t0 to t1 (a drag)
 //   caption <x> <y> <width> <height> <#background> <#text> <pixels> <text...>
+//   text <t0> <t1> <x> <y> <#colour> <pixels> plain|bold <text...>
+//        a line of text shown for t0 <= t < t1 with its top-left corner at
+//        (x, y), over the pictures (a countdown, a counter)
 //   mouse <x> <y>               a little mouse showing which button is pressed
 //
 // Parsing knows nothing of cairo or GStreamer, so it is tested on its own.
@@ -66,6 +69,15 @@ struct Caption {
     std::string words;   // UTF-8
 };
 
+struct Text {
+    double t0 = 0, t1 = 0;
+    int x = 0, y = 0;
+    Colour colour { 1, 1, 1 };
+    int pixels = 18;
+    bool bold = false;
+    std::string words;   // UTF-8
+};
+
 struct Scene {
     int width = 0, height = 0, fps = 25;
     double seconds = 0;
@@ -75,6 +87,7 @@ struct Scene {
     std::vector<PointerKey> pointer;
     std::vector<Click> clicks;
     std::vector<Hold> holds;
+    std::vector<Text> texts;
     std::optional<Caption> caption;
     std::optional<std::pair<int, int>> mouse;
 };
@@ -94,6 +107,7 @@ struct Placed {
 };
 std::vector<Placed> pictures_at(Scene const&, double t);
 std::optional<PointerKey> pointer_at(Scene const&, double t);
+std::vector<Text const*> texts_at(Scene const&, double t);
 // The click whose press is being shown at t (for `window` seconds after it).
 std::optional<Click> click_at(Scene const&, double t, double window);
 // The button held down at t, if any.

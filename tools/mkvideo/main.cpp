@@ -166,6 +166,20 @@ void draw_caption(cairo_t* cr, Caption const& caption, int text_width)
     g_object_unref(layout);
 }
 
+void draw_text(cairo_t* cr, Text const& text)
+{
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    std::string font = std::string("Liberation Sans ") + (text.bold ? "Bold " : "") + std::to_string(text.pixels) + "px";
+    PangoFontDescription* description = pango_font_description_from_string(font.c_str());
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    pango_layout_set_text(layout, text.words.c_str(), -1);
+    cairo_move_to(cr, text.x, text.y);
+    cairo_set_source_rgb(cr, text.colour.r, text.colour.g, text.colour.b);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
+
 void draw_frame(cairo_t* cr, Scene const& scene, std::vector<cairo_surface_t*> const& pictures, double t)
 {
     cairo_set_source_rgb(cr, scene.backdrop.r, scene.backdrop.g, scene.backdrop.b);
@@ -174,6 +188,8 @@ void draw_frame(cairo_t* cr, Scene const& scene, std::vector<cairo_surface_t*> c
         cairo_set_source_surface(cr, pictures[size_t(placed.picture)], std::round(placed.x), std::round(placed.y));
         cairo_paint(cr);
     }
+    for (auto const* text : texts_at(scene, t))
+        draw_text(cr, *text);
     auto pressed = click_at(scene, t, click_shown);
     // A held button shows as a press that stays: the button lit, a small ring.
     if (auto held = hold_at(scene, t); held && !pressed)

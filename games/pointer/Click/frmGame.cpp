@@ -1,4 +1,5 @@
 #include "games/pointer/Click/frmGame.h"
+#include "games/shell/ChangedAreas.h"
 #include "platform/ui/Events.h"
 
 #include <algorithm>
@@ -58,49 +59,6 @@ std::vector<Rect> sprite_areas(Frame const& frame)
     return areas;
 }
 
-static Rect united(Rect a, Rect b)
-{
-    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-    return { x0, y0, x1 - x0, y1 - y0 };
-}
-
-static bool touch(Rect a, Rect b)
-{
-    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
-}
-
-static Rect clipped(Rect r)
-{
-    int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-    int x1 = std::min(r.x + r.width, field_width), y1 = std::min(r.y + r.height, field_height);
-    return { x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0) };
-}
-
-std::vector<Rect> changed_areas(std::vector<Rect> const& previous, std::vector<Rect> const& current)
-{
-    std::vector<Rect> areas;
-    for (auto const* list : { &previous, &current })
-        for (auto r : *list)
-            if (r = clipped(r); !r.is_empty())
-                areas.push_back(r);
-    // Merge until no two areas touch, so no pixel is copied twice.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < areas.size() && !merged; ++i) {
-            for (size_t j = i + 1; j < areas.size(); ++j) {
-                if (touch(areas[i], areas[j])) {
-                    areas[i] = united(areas[i], areas[j]);
-                    areas.erase(areas.begin() + long(j));
-                    merged = true;
-                    break;
-                }
-            }
-        }
-    }
-    return areas;
-}
-
 // A part of the background (field_width pixels a row) onto the field.
 static void copy_area(platform::Raster& to, platform::Color const* from, Rect r)
 {
@@ -122,7 +80,7 @@ void frmGame::show_frame(Frame const& frame, bool whole_field)
     } else {
         // Only the sprites' old and new places differ from the last frame:
         // the rest of the field is background in both.
-        auto areas = changed_areas(m_last_rects, current);
+        auto areas = shell::changed_areas(m_last_rects, current, { field_width, field_height });
         for (auto const& area : areas)
             copy_area(picMain.image(), picSource, area);
         ClickModel::render(picMain.image(), frame, m_sprites);

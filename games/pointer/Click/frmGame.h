@@ -47,10 +47,7 @@ private:
     std::vector<platform::ui::Rect> m_last_rects;
 };
 
-// The parts of the field a frame changes: where its sprites are now and where
-// the previous frame's were, merged where they touch. Pure, for tests.
-std::vector<platform::ui::Rect> changed_areas(std::vector<platform::ui::Rect> const& previous,
-    std::vector<platform::ui::Rect> const& current);
+// Where the frame's sprites lie on the field.
 std::vector<platform::ui::Rect> sprite_areas(Frame const&);
 
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(Random, ClockDrawsStayInTheUnitInterval)
 {
     games::ClockRandom random(12345);
@@ -20,4 +22,12 @@ TEST(Random, ScriptedDrawsComeInOrderThenRepeatTheLast)
     EXPECT_EQ(random.next_int(1, 5), 5); // just under 1 gives the last value, never first + count
     EXPECT_EQ(random.next(), 0.999999);
     EXPECT_EQ(random.used(), 3u);
+}
+
+TEST(Random, TheLargestDrawGivesTheLastValue)
+{
+    // 4001 * (1 - 2^-53) is 4001 in double arithmetic.
+    games::ScriptedRandom random({ std::nextafter(1.0, 0.0) });
+    EXPECT_EQ(random.next_int(1000, 4001), 5000);
+    EXPECT_EQ(random.next_int(1, 679), 679);
 }

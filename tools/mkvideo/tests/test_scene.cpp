@@ -21,6 +21,7 @@ click 1.5 double
 hold 0.2 0.9 right
 caption 0 60 100 20 #000000 #ffffff 12 Κάνε κλικ # στο κίτρινο!
 mouse 80 62
+text 0.5 1.5 10 -4 #ffffff 20 bold 5 # 4
 )";
 
 TEST(Scene, ReadsEveryCommand)
@@ -48,6 +49,14 @@ TEST(Scene, ReadsEveryCommand)
     EXPECT_EQ(s.caption->pixels, 12);
     ASSERT_TRUE(s.mouse);
     EXPECT_EQ(s.mouse->first, 80);
+    ASSERT_EQ(s.texts.size(), 1u);
+    EXPECT_EQ(s.texts[0].words, "5 # 4");
+    EXPECT_EQ(s.texts[0].y, -4);
+    EXPECT_TRUE(s.texts[0].bold);
+    EXPECT_EQ(s.texts[0].pixels, 20);
+    EXPECT_EQ(texts_at(s, 0.4).size(), 0u);
+    EXPECT_EQ(texts_at(s, 0.5).size(), 1u);
+    EXPECT_EQ(texts_at(s, 1.5).size(), 0u);
 }
 
 TEST(Scene, PlacesPicturesAndPointerAtAnyTime)
@@ -113,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Scene, BadScene, testing::Values(
     Bad { "hold_double", "video 16 16 1 1\nhold 1 2 double\n", "line 2: hold button must be left or right" },
     Bad { "bad_colour", "video 16 16 1 1\nbackdrop red\n", "line 2: backdrop needs a colour #rrggbb" },
     Bad { "not_a_number", "video 16 16 1 1\npointer soon 0 0\n", "line 2: pointer needs t x y" },
+    Bad { "text_without_weight", "video 16 16 1 1\ntext 0 1 0 0 #ffffff 12 5\n", "line 2: text needs t0 t1 x y #colour pixels plain|bold text" },
+    Bad { "backwards_text", "video 16 16 1 1\ntext 1 1 0 0 #ffffff 12 plain 5\n", "line 2: text ends before it starts" },
     Bad { "unknown_command", "video 16 16 1 1\nfade 1\n", "line 2: unknown command fade" }),
     [](auto const& info) { return std::string(info.param.name); });
 

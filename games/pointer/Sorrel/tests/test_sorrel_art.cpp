@@ -1,0 +1,58 @@
+// Sorrel's pictures and the program, without a display.
+
+#include "games/pointer/Sorrel/SorrelArt.h"
+#include "games/pointer/Sorrel/frmGame.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace sorrel;
+using platform::Raster;
+
+TEST(SorrelArt, EverySpriteHasItsSizeTheFiguresAreKeyedTheDoorsOpaque)
+{
+    auto pictures = load_pictures();
+    ASSERT_EQ(pictures.background.width(), field_width);
+    ASSERT_EQ(pictures.background.height(), field_height);
+    for (auto const& info : sprite_table) {
+        Raster const& sprite = pictures.sprites[size_t(info.id)];
+        ASSERT_EQ(sprite.width(), info.width) << info.name << info.index;
+        ASSERT_EQ(sprite.height(), info.height) << info.name << info.index;
+        int keyed = 0;
+        for (int y = 0; y < sprite.height(); ++y)
+            for (int x = 0; x < sprite.width(); ++x)
+                keyed += sprite.pixel(x, y) == key_colour;
+        if (info.name == "picOpenCage") {
+            EXPECT_EQ(keyed, 0) << info.index;
+        } else {
+            EXPECT_GT(keyed, 0) << info.name << info.index;
+            EXPECT_LT(keyed, sprite.width() * sprite.height() * 3 / 4) << info.name << info.index;
+        }
+    }
+}
+
+TEST(SorrelArt, FloorsLieUnderTheWalkingFiguresFeet)
+{
+    // The building has its floors where the figures' feet are (417, 305,
+    // 192, 79): the row there differs from the row of wall above it.
+    auto pictures = load_pictures();
+    for (int feet : { 417, 305, 192, 79 })
+        EXPECT_NE(pictures.background.pixel(250, feet), pictures.background.pixel(250, feet - 5)) << feet;
+}
+
+TEST(SorrelFrame, SpriteAreasAreWhereTheSpritesLie)
+{
+    Frame const frame { { { SpriteId::Climb0, 436, 300 }, { SpriteId::OpenCage2, 297, 304 } } };
+    EXPECT_EQ(sprite_areas(frame), (std::vector<platform::ui::Rect> { { 436, 300, 24, 40 }, { 297, 304, 38, 10 } }));
+}
+
+TEST(SorrelProgram, WithoutADisplayItSaysSoAndFails)
+{
+    auto result = testsupport::run({ "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", SORREL_EXE });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("Δεν βρέθηκε οθόνη"), std::string::npos) << result.output;
+}
+
+}
