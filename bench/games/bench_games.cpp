@@ -166,8 +166,9 @@ struct Bench {
     }
 
     // Milliseconds from the start of the process to the game window on
-    // screen (its first frame is composed before it is shown).
-    double first_frame(std::string const& program, std::string const& caption) const
+    // screen (its first frame is composed before it is shown), and the
+    // process's own CPU time until then (less sensitive to a busy machine).
+    std::pair<double, double> first_frame(std::string const& program, std::string const& caption) const
     {
         auto t0 = Clock::now();
         auto game = start(program);
@@ -177,8 +178,9 @@ struct Bench {
             std::this_thread::sleep_for(200us);
         }
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        double cpu = 1000.0 * double(clock_ticks_of(game.pid())) / double(sysconf(_SC_CLK_TCK));
         game.kill();
-        return window ? ms : -1;
+        return { window ? ms : -1, cpu };
     }
 
     void move(int x, int y) const
@@ -238,21 +240,24 @@ int main(int argc, char** argv)
         { "Ganzet", GANZET_EXE, "Δεξί κλικ & Επιλογή", true, 507, 142, 330, 180, 120 },
     };
 
-    std::printf("%-7s %-30s %9s %11s %s\n", "game", "first frame, no video (ms)", "resident", "idle CPU", "CPU while dragging (X server)");
+    std::printf("%-7s %-42s %9s %11s %s\n", "game", "first frame, no video (ms; CPU ms of it)", "resident", "idle CPU", "CPU while dragging (X server)");
     for (auto const& g : games) {
         // A copy of the program with no videos folder beside it.
         std::string bare = bench.folder + g.program + "/" + g.program;
         fs::create_directories(fs::path(bare).parent_path());
         fs::copy_file(g.exe, bare, fs::copy_options::overwrite_existing);
 
-        std::vector<double> times;
+        std::vector<double> times, cpus;
         for (int run = 0; run <= runs; ++run) {
-            double ms = bench.first_frame(bare, g.caption);
-            if (run > 0)
+            auto [ms, cpu] = bench.first_frame(bare, g.caption);
+            if (run > 0) {
                 times.push_back(ms);
+                cpus.push_back(cpu);
+            }
             std::this_thread::sleep_for(200ms);
         }
         std::sort(times.begin(), times.end());
+        std::sort(cpus.begin(), cpus.end());
 
         auto game = bench.start(bare);
         // The black tutorial window opens first and stays over the game until Esc.
@@ -305,9 +310,10 @@ int main(int argc, char** argv)
             std::snprintf(text, sizeof text, "%5.2f %% (%5.2f %%)", cpu.first, cpu.second);
             drag = text;
         }
-        char first[64];
-        std::snprintf(first, sizeof first, "median %5.1f, min %5.1f, max %5.1f", times[times.size() / 2], times.front(), times.back());
-        std::printf("%-7s %-30s %6.1f MB %8.2f %%  %s\n", g.program, first, rss, idle.first, drag.c_str());
+        char first[96];
+        std::snprintf(first, sizeof first, "median %5.1f, min %5.1f, max %5.1f (CPU %3.0f)", times[times.size() / 2],
+            times.front(), times.back(), cpus[cpus.size() / 2]);
+        std::printf("%-7s %-42s %6.1f MB %8.2f %%  %s\n", g.program, first, rss, idle.first, drag.c_str());
         std::fflush(stdout);
         game.kill();
         std::this_thread::sleep_for(300ms);

@@ -82,9 +82,11 @@ void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
         return;
     if (pressed.open_menu) {
         // The menu (and the properties window it may open) runs to its end first.
-        m_properties.myIndex = m_model->myIndex();
-        if (m_properties.mnuRightClick.popup() == frmProperties::mnuProperties)
-            m_properties.Show(m_form, m_model->icon(m_properties.myIndex).Number);
+        if (!m_properties)
+            m_properties = std::make_unique<frmProperties>();
+        m_properties->myIndex = m_model->myIndex();
+        if (m_properties->mnuRightClick.popup() == frmProperties::mnuProperties)
+            m_properties->Show(m_form, m_model->icon(m_properties->myIndex).Number);
         // The pointer may have gone to the menu meanwhile: where it is now.
         auto now = platform::ui::cursor_position();
         m_cursor = { now.x, now.y };

@@ -44,7 +44,8 @@ private:
     Art m_art;
     platform::ui::PictureBox picMain;
     platform::ui::Timer Timer1;
-    frmProperties m_properties;
+    // Made when first needed: its window and menu cost start time.
+    std::unique_ptr<frmProperties> m_properties;
     games::ClockRandom m_random;
     std::unique_ptr<GanzetModel> m_model;
     TargetText m_target;

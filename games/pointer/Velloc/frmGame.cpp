@@ -22,7 +22,6 @@ frmGame::frmGame()
     , m_art(load_art())
     , picMain(m_form, 0, 0, field_width, field_height, 0x000000)
     , Timer1(1000)
-    , m_info(m_art)
     , m_model(std::make_unique<VellocModel>(m_art.pictures(), m_random))
 {
     m_form.set_background(0x000000);
@@ -67,10 +66,12 @@ void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
     Press press = m_model->mouse_down(Button, X, Y);
     if (press.kind != Press::ContextMenu)
         return;
-    m_info.myPhoto = m_model->myPhoto();
-    auto chosen = m_info.mnuMenu[size_t(press.slot)]->popup();
+    if (!m_info)
+        m_info = std::make_unique<frmInfo>(m_art);
+    m_info->myPhoto = m_model->myPhoto();
+    auto chosen = m_info->mnuMenu[size_t(press.slot)]->popup();
     if (chosen == frmInfo::mnuProperties)
-        m_info.Show(m_form);
+        m_info->Show(m_form);
 }
 
 void frmGame::picMain_MouseMove(int, int, int X, int Y)

@@ -40,7 +40,8 @@ private:
     Art m_art;
     platform::ui::PictureBox picMain;
     platform::ui::Timer Timer1;
-    frmInfo m_info;
+    // Made when first needed: its windows and menus cost start time.
+    std::unique_ptr<frmInfo> m_info;
     games::ClockRandom m_random;
     std::unique_ptr<VellocModel> m_model;
 };
