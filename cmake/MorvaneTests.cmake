@@ -35,20 +35,25 @@ function(morvane_tests name)
   endforeach()
 endfunction()
 
-# morvane_fuzz(<name> SOURCE <file> LIBS <libs...> CORPUS <dir> [DEPENDS <targets...>])
+# morvane_fuzz(<name> SOURCE <file> LIBS <libs...> CORPUS <dir> [MAX_LEN <bytes>] [DEPENDS <targets...>])
 # With MORVANE_FUZZ (clang) a libFuzzer program; otherwise a replay program
 # that feeds every file of the seed corpus to the target, run as a test.
+# MAX_LEN: the largest input the fuzzer makes (default 64 KiB, so that deep
+# and long structures are reached, not only the 4 KiB libFuzzer starts with).
 # DEPENDS: targets that make the seed corpus. The program's name is left in
 # <name>_PROGRAM for the caller.
 function(morvane_fuzz name)
-  cmake_parse_arguments(F "" "SOURCE;CORPUS" "LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(F "" "SOURCE;CORPUS;MAX_LEN" "LIBS;DEPENDS" ${ARGN})
+  if(NOT F_MAX_LEN)
+    set(F_MAX_LEN 65536)
+  endif()
   if(MORVANE_FUZZ)
     set(program ${name})
     add_executable(${program} ${F_SOURCE})
     target_compile_options(${program} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${program} PRIVATE -fsanitize=fuzzer,address,undefined)
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-    set_property(GLOBAL APPEND PROPERTY MORVANE_FUZZERS "${name}|${F_CORPUS}")
+    set_property(GLOBAL APPEND PROPERTY MORVANE_FUZZERS "${name}|${F_CORPUS}|${F_MAX_LEN}")
   else()
     set(program ${name}_replay)
     add_executable(${program} ${F_SOURCE} ${PROJECT_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)

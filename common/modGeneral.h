@@ -36,6 +36,10 @@ bool fRemoveFolder(std::string const& path, bool showErrors = false);
 bool fEnsureFolder(std::string const& path, bool showErrors);
 std::string fReadTextFile(std::string const& path);    // code page 1253 -> UTF-8; "" when missing/unreadable
 bool fWriteTextFile(std::string const& path, std::string const& text); // UTF-8 -> code page 1253, as given
+// The bytes as they are, for files of other programs of this platform (the
+// hosts file, Apache's configuration). Every write helper here replaces the
+// file atomically (a link keeps pointing where it did); true when it did.
+bool fWriteFileBytes(std::string const& path, std::string const& bytes);
 void WriteTextLines(std::string const& path, StringList const& lines); // elements 1..Count, each + CR LF
 // The same with LF line ends, for files that other programs of this platform
 // own (the hosts file, Apache and MariaDB configuration).

@@ -4,6 +4,7 @@
 
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Folders.h"
 #include "platform/ui/Dialogs.h"
 
 namespace modGeneral {
@@ -53,22 +54,22 @@ static std::string trimmed(std::string const& s)
 
 void CreateFolderPath(std::string const& path)
 {
-    std::string p = path;
-    if (!p.empty() && p.back() == '/')
-        p.pop_back();
-    // An absolute path grows from the root, which is never created itself.
-    std::string growing = !p.empty() && p.front() == '/' ? "/" : "";
+    // Each level trimmed of blanks, empty levels skipped; an absolute path
+    // grows from the root, which is never created itself.
+    std::string cleaned = !path.empty() && path.front() == '/' ? "/" : "";
     size_t start = 0;
-    while (start <= p.size()) {
-        size_t slash = p.find('/', start);
-        std::string part = trimmed(p.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        start = slash == std::string::npos ? p.size() + 1 : slash + 1;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = trimmed(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        start = slash == std::string::npos ? path.size() + 1 : slash + 1;
         if (part.empty())
             continue;
-        growing += part + "/";
-        if (!fFolderExists(growing))
-            (void)sys::create_folder(growing.substr(0, growing.size() - 1));
+        if (!cleaned.empty() && cleaned.back() != '/')
+            cleaned += '/';
+        cleaned += part;
     }
+    if (!cleaned.empty() && cleaned != "/")
+        (void)sys::create_folder_path(cleaned);
 }
 
 // ---------------------------------------------------------------- deleting
@@ -147,7 +148,7 @@ bool fEnsureFolder(std::string const& path, bool showErrors)
 // Writes go through a temporary file and a rename, so a reader never sees a
 // half-written file. A symbolic link keeps pointing where it did: the file it
 // points to is the one replaced.
-static bool write_bytes(std::string const& path, std::string const& bytes)
+bool fWriteFileBytes(std::string const& path, std::string const& bytes)
 {
     std::string target = path;
     if (sys::entry_info(path).is_symlink) {
@@ -169,7 +170,7 @@ std::string fReadTextFile(std::string const& path)
 
 bool fWriteTextFile(std::string const& path, std::string const& text)
 {
-    return write_bytes(path, sys::utf8_to_cp1253(text));
+    return fWriteFileBytes(path, sys::utf8_to_cp1253(text));
 }
 
 void WriteTextLines(std::string const& path, StringList const& lines, LineEnd lineEnd)
@@ -178,7 +179,7 @@ void WriteTextLines(std::string const& path, StringList const& lines, LineEnd li
     char const* end = lineEnd == LineEnd::CrLf ? "\r\n" : "\n";
     for (size_t i = 1; i < lines.size(); ++i)
         text += lines[i] + end;
-    (void)write_bytes(path, sys::utf8_to_cp1253(text));
+    (void)fWriteFileBytes(path, sys::utf8_to_cp1253(text));
 }
 
 void WriteTextLines(std::string const& path, StringList const& lines) { WriteTextLines(path, lines, LineEnd::CrLf); }
@@ -190,7 +191,7 @@ bool fReplaceInFile(std::string const& path, std::string const& find, std::strin
     auto bytes = sys::read_file(path);
     std::string content = bytes.is_error() ? std::string() : bytes.release_value();
     std::string replaced = sys::replace_ignoring_case(content, sys::utf8_to_cp1253(find), sys::utf8_to_cp1253(replacement));
-    return write_bytes(path, replaced);
+    return fWriteFileBytes(path, replaced);
 }
 
 std::string fGetShortPath(std::string const& path)

@@ -3,6 +3,7 @@
 
 #include "common/modGeneral.h"
 
+
 #include "platform/sys/FileVersion.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Library.h"
@@ -10,6 +11,7 @@
 #include "platform/sys/SystemRoot.h"
 #include "platform/ui/Events.h"
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -69,11 +71,18 @@ bool fIsProcessRunning(long processId)
 
 bool fCanWriteSystemFolder()
 {
-    // The number 10 as four little-endian bytes at the start of the file.
+    // The number 10 as four little-endian bytes at the start of a new file.
+    // The probe never opens an entry that is already there (a planted link
+    // would be followed as root): a leftover of an interrupted run, or a
+    // link, is removed as itself and the probe made anew once.
     std::string const probe = fGetSystemDirectory() + "/veltrano.exe";
-    bool const written = !sys::write_file(probe, std::string("\x0a\x00\x00\x00", 4)).is_error();
-    bool const removed = !sys::remove_file(probe).is_error();
-    return written && removed;
+    std::string const bytes("\x0a\x00\x00\x00", 4);
+    auto created = sys::create_new_file(probe, bytes);
+    if (created.is_error() && created.error().code == EEXIST && !sys::remove_file(probe).is_error())
+        created = sys::create_new_file(probe, bytes);
+    if (created.is_error())
+        return false;
+    return !sys::remove_file(probe).is_error();
 }
 
 // Programs and services of this platform read the system environment (the

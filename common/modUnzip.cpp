@@ -1,6 +1,5 @@
 #include "common/modUnzip.h"
 
-#include "common/CGUnzipFiles.h"
 #include "common/frmSplashMsg.h"
 #include "common/modGeneral.h"
 #include "platform/ui/Application.h"
@@ -101,6 +100,8 @@ void SetUnzipProgressDisplay(ProgressDisplay display)
 {
     progress_display() = std::move(display);
 }
+
+ProgressDisplay GetUnzipProgressDisplay() { return progress_display(); }
 
 int fUnzipPercent(long done, long total)
 {
@@ -254,27 +255,6 @@ platform::ErrorOr<int32_t> VBUnzip(std::string const& zipFileName, std::string c
     } catch (...) {
         return platform::Error { 5, "CodeModule::VBUnzip: unexpected failure" };
     }
-}
-
-bool fUnzipTo(std::string const& zipPath, std::string destFolder, bool createFolder)
-{
-    if (destFolder.empty() || destFolder.back() != '/')
-        destFolder += '/';
-    if (zipPath.empty() || !modGeneral::fFileExists(zipPath))
-        return false;
-    if (!modGeneral::fFolderExists(destFolder)) {
-        if (!createFolder)
-            return false;
-        modGeneral::CreateFolderPath(destFolder);
-        if (!modGeneral::fFolderExists(destFolder))
-            return false;
-    }
-    CGUnzipFiles unzip;
-    unzip.set_ZipFileName(zipPath);
-    unzip.set_ExtractDir(destFolder);
-    unzip.set_HonorDirectories(true);
-    auto result = unzip.Unzip({}, {});
-    return !result.is_error() && result.value() == 0;
 }
 
 namespace {

@@ -37,6 +37,7 @@ extern std::string UnzipLabel;         // the name shown with the progress ("Joo
 // Called with 0 < done <= total. An empty function shows nothing.
 using ProgressDisplay = std::function<void(long done, long total)>;
 void SetUnzipProgressDisplay(ProgressDisplay);
+ProgressDisplay GetUnzipProgressDisplay();
 
 // The whole part of done / total x 100 (0 when total is 0 or less).
 int fUnzipPercent(long done, long total);

@@ -80,7 +80,8 @@ void frmMain::Form_Load()
         m_form->center_on_screen();
     }
 
-    auto view = platform::browser::WebView::create(*m_form);
+    // The page sees the theme folder and no other file of the machine.
+    auto view = platform::browser::WebView::create(*m_form, modMain::ThemeFolder);
     if (view.is_error()) {
         // Without a browser there is no page and nothing to click.
         platform::ui::message_box("Δεν ήταν δυνατή η εμφάνιση της σελίδας του προγράμματος.", "Σφάλμα",
@@ -89,18 +90,14 @@ void frmMain::Form_Load()
     }
     m_wb = view.release_value();
 
-    // 4. Hidden, on an empty page whose relative addresses are the theme's.
+    // 4.-10. The page from the template, finished for this window, loaded
+    // hidden with the theme's folder as its base in one load (a blank page
+    // written afterwards would cost a second round trip to the page process).
     m_wb->set_visible(false);
-    (void)m_wb->navigate_blank(modMain::ThemeFolder);
-    m_wb->wait_until_ready(kReadyWait);
-
-    // 5-8. The page from the template, finished for this window.
     std::string page = modThemes::LoadTemplate("main.tpl");
     page = modThemes::FinishPage(std::move(page), modMain::CommercialBlock, modMain::ThemeFolder, screen.width,
         screen.height);
-
-    // 9-10. Written into the document.
-    (void)m_wb->write_document(page);
+    (void)m_wb->navigate_to_page(page, modMain::ThemeFolder);
     m_wb->wait_until_ready(kReadyWait);
 
     // 11. Bound and shown. The view loads nothing from the network from the
@@ -158,18 +155,7 @@ void frmMain::Minimize()
     m_form->minimize();
 }
 
-void frmMain::Restore()
-{
-    m_form->set_window_state(m_borderless ? platform::ui::WindowState::Maximized : platform::ui::WindowState::Normal);
-    m_form->activate();
-}
-
 uint64_t frmMain::WindowId()
 {
     return m_form->x11_id();
-}
-
-std::string frmMain::WindowIdText()
-{
-    return m_form->x11_id_text();
 }

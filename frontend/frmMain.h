@@ -37,9 +37,7 @@ public:
     // The game launcher's hand-over: the window goes to the task bar while a
     // game runs, and the game brings it back by its X11 id.
     void Minimize();
-    void Restore();
     uint64_t WindowId();
-    std::string WindowIdText();
 
     // The window and its page (the page exists once Show has run).
     platform::ui::Form& Form() { return *m_form; }

@@ -1,11 +1,203 @@
 #include "frontend/modCreate.h"
 
+#include "common/frmSplashMsg.h"
+#include "common/modGeneral.h"
+#include "common/modVhosts.h"
+#include "frontend/CSiteInstaller.h"
 #include "frontend/frmMain.h"
+#include "frontend/modDatabase.h"
+#include "frontend/modMain.h"
+#include "platform/browser/WebView.h"
+#include "platform/sys/CodePage.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Timer.h"
 
-void CreateStudentSite(frmMain&)
+namespace ui = platform::ui;
+using Status = SiteInstallResult::Status;
+
+namespace {
+
+bool g_running = false;
+
+constexpr char kError[] = "Σφάλμα";
+
+void warn(std::string const& text, std::string const& title = kError)
 {
-    // Site creation comes in a later version; until then the page says so.
-    platform::ui::message_box("Η δημιουργία ιστοσελίδας θα είναι σύντομα διαθέσιμη.", {},
-        platform::ui::Icon::Information);
+    ui::message_box(text, title, ui::Icon::Warning);
+}
+
+bool in_site_list(std::string const& host)
+{
+    for (size_t i = 1; i < modMain::SiteList.size(); ++i)
+        if (platform::sys::equals_ignoring_case(modMain::SiteList[i], host))
+            return true;
+    return false;
+}
+
+// What a failed InstallSite says before the command's own box.
+void report_install_failure(SiteInstallResult const& result)
+{
+    switch (result.status) {
+    case Status::NoBaseZip:
+        warn("Δεν βρέθηκε το αρχείο base.zip");
+        break;
+    case Status::UnzipFailed:
+        warn("Δεν ήταν δυνατή η αποσυμπίεση των αρχείων (" + std::string("Joomla!") + ")", "");
+        break;
+    case Status::ScriptFailed:
+        warn("Δεν ήταν δυνατή η φόρτωση της βάσης δεδομένων της σελίδας:\r\n\r\n" + result.detail);
+        break;
+    case Status::FileNotWritten:
+        warn("Δεν ήταν δυνατή η εγγραφή του αρχείου " + result.detail);
+        break;
+    case Status::GrantsFailed:
+        warn("Δεν ήταν δυνατή η δημιουργία του λογαριασμού της βάσης δεδομένων:\r\n\r\n" + result.detail);
+        break;
+    case Status::AdminNotSet:
+        warn("Δεν ήταν δυνατός ο ορισμός του κωδικού πρόσβασης του διαχειριστή:\r\n\r\n" + result.detail);
+        break;
+    case Status::NoConnection:
+    case Status::BadName:
+    case Status::Installed:
+        break;
+    }
+}
+
+std::string host_failure_detail(SiteHostOutcome const& outcome)
+{
+    switch (outcome.result) {
+    case modVhosts::SiteHostResult::VhostsNotWritten:
+        return "\r\n\r\nΔεν ήταν δυνατή η εγγραφή του αρχείου " + modMain::ApacheFolder + "conf/extra/httpd-vhosts.conf";
+    case modVhosts::SiteHostResult::HostsNotWritten:
+        return "\r\n\r\nΔεν ήταν δυνατή η εγγραφή του αρχείου hosts";
+    case modVhosts::SiteHostResult::NotRestarted:
+        return "\r\n\r\nΔεν ήταν δυνατή η επανεκκίνηση του διακομιστή ιστοσελίδων:\r\n" + outcome.detail;
+    default:
+        return {};
+    }
+}
+
+}
+
+std::string fUserNameFrom(std::string const& input)
+{
+    return platform::sys::to_lower_ascii(modGeneral::fTrim(input));
+}
+
+bool CreateCommandRunning() { return g_running; }
+
+void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
+{
+    if (g_running) {
+        warn("Η δημιουργία μιας σελίδας βρίσκεται ήδη σε εξέλιξη. Παρακαλώ περιμένετε να ολοκληρωθεί.");
+        return;
+    }
+    g_running = true;
+    struct Done {
+        ~Done() { g_running = false; }
+    } done;
+
+    // 1-3. The name and its checks; nothing is made before they pass.
+    std::string const user = fUserNameFrom(page.read_input("username"));
+    (void)modGeneral::fTrim(page.read_input("password")); // read, as the page expects; not used
+    if (user.empty()) {
+        ui::message_box("Παρακαλώ εισάγετε ένα όνομα χρήστη", "", ui::Icon::Information);
+        return;
+    }
+    if (!modVhosts::fIsValidUserName(user)) {
+        warn("Το όνομα χρήστη πρέπει να έχει από 1 έως 16 λατινικά γράμματα (a-z) ή ψηφία (0-9) "
+             "και να αρχίζει με γράμμα.");
+        return;
+    }
+    if (in_site_list(user + "." + modMain::SchoolDomain)) {
+        warn("Το όνομα χρήστη που επιλέξατε υπάρχει ήδη.");
+        return;
+    }
+
+    SiteProgress progress;
+    progress.show = [&](std::string const& text) { page.splash(text, false); };
+    progress.idle = page.idle;
+
+    // 4. The database as root.
+    page.splash("Άνοιγμα βάσης δεδομένων...", false);
+    if (!page.open_database()) {
+        page.splash("", true);
+        return;
+    }
+
+    // 5. The web server's side.
+    page.splash("Δημιουργία σελίδας...", false);
+    auto host = installer.CreateSiteHost(user, progress);
+    if (host.result != modVhosts::SiteHostResult::Added) {
+        warn("Δεν ήταν δυνατή η δημιουργία του λογαριασμού" + host_failure_detail(host));
+        page.close_database();
+        page.splash("", true);
+        return;
+    }
+
+    // 6.
+    page.empty_input("username");
+    page.empty_input("password");
+
+    // 7. The site itself.
+    page.splash("Εγκατάσταση Joomla!...", false);
+    auto installed = installer.InstallSite(user, progress);
+    if (installed.status != Status::Installed) {
+        report_install_failure(installed);
+        warn("Δεν ήταν δυνατή η εγκατάσταση του Joomla!");
+        page.close_database();
+        page.splash("", true);
+        return;
+    }
+
+    // 8-10.
+    modMain::ListSites(modMain::SiteList);
+    page.push_site_list();
+    page.splash("", true);
+    ui::message_box("Ο νέος χρήστης δημιουργήθηκε. Τα στοιχεία σύνδεσης για την σελίδα διαχείρισης είναι:\r\n\r\n"
+                    "Όνομα χρήστη: admin\r\nΚωδικός πρόσβασης: "
+            + installed.adminPassword,
+        "Στοιχεία σύνδεσης", ui::Icon::Information);
+}
+
+void CreateStudentSite(frmMain& window)
+{
+    // Clicks that came while a command ran wait in the page's queue and
+    // arrive right after it: the command counts as running until the window's
+    // loop has seen them, so they are refused, not run one after another.
+    static ui::Timer settle(1);
+    static bool settling = false;
+    if (settling) {
+        warn("Η δημιουργία μιας σελίδας βρίσκεται ήδη σε εξέλιξη. Παρακαλώ περιμένετε να ολοκληρωθεί.");
+        return;
+    }
+    CreateCommandPage page;
+    page.read_input = [&window](std::string const& name) {
+        auto* wb = window.WB();
+        if (!wb)
+            return std::string();
+        auto value = wb->value(name);
+        return value.is_error() ? std::string() : value.value();
+    };
+    page.empty_input = [&window](std::string const& name) {
+        if (auto* wb = window.WB())
+            (void)wb->set_value(name, "");
+    };
+    page.push_site_list = [&window] { window.PushSiteList(); };
+    page.open_database = [] {
+        modDatabase::OpenDatabase();
+        return true;
+    };
+    page.close_database = modDatabase::CloseDatabase;
+    page.splash = ShowSplash;
+    page.idle = ui::do_events;
+    CLocalSiteInstaller installer;
+    RunCreateCommand(page, installer);
+    settling = true;
+    settle.on_tick([] {
+        settling = false;
+        settle.set_enabled(false);
+    });
+    settle.set_enabled(true);
 }

@@ -21,16 +21,17 @@ std::string read_key_value(char const* name)
 
 }
 
-std::string fProgramFolderOfExecutable()
+NetworkLimits fNetworkLimits()
 {
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    std::string folder = exe.parent_path().string();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
+    NetworkLimits limits;
+    auto read = [](char const* name, std::chrono::milliseconds& value) {
+        auto number = modGeneral::fRegReadDword(modGeneral::HKEY_LOCAL_MACHINE, kInstallationKey, name, false);
+        if (number > 0)
+            value = std::chrono::milliseconds(number);
+    };
+    read(kNetworkTimeLimitValue, limits.total);
+    read(kPingTimeLimitValue, limits.ping);
+    return limits;
 }
 
 std::string fHostsIpFrom(std::string const& value)

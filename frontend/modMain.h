@@ -10,9 +10,12 @@
 // front end's libraries. Folder paths end in "/" (this platform's separator)
 // except ThemeFolder, which has none.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +47,34 @@ inline std::string ProgramFolder;
 inline constexpr char kInstallationKey[] = "SOFTWARE\\Veltrano\\MorvaneJoomla";
 inline constexpr char kDefaultHostsIp[] = "127.0.0.127";
 
-// The folder of the running executable with a trailing "/" ("" when unknown).
-std::string fProgramFolderOfExecutable();
+// How long the start may wait for the network: REG_DWORD values of the
+// installation key in milliseconds; absent or 0 means the default. With the
+// worst servers the page (or the installation message) shows after about
+// `total` and a little more.
+struct NetworkLimits {
+    std::chrono::milliseconds total { 8000 }; // "NetworkTimeLimit": all network steps of the start together
+    std::chrono::milliseconds ping { 2000 };  // "PingTimeLimit": each ping of the school's own server
+};
+inline constexpr char kNetworkTimeLimitValue[] = "NetworkTimeLimit";
+inline constexpr char kPingTimeLimitValue[] = "PingTimeLimit";
+NetworkLimits fNetworkLimits();
+
+// Deadlines of the start's network steps, set by Main (none: the HTTP
+// client's own time-outs). The content gets what the total leaves after the
+// two pings, so a slow content server never costs the school check its time.
+inline std::optional<std::chrono::steady_clock::time_point> NetworkDeadline;
+inline std::optional<std::chrono::steady_clock::time_point> ContentDeadline;
+inline void SetNetworkDeadlines(NetworkLimits const& limits, std::chrono::steady_clock::time_point start)
+{
+    NetworkDeadline = start + limits.total;
+    ContentDeadline = std::max(start, *NetworkDeadline - 2 * limits.ping);
+}
+// A ping's deadline: its own wait, within the total.
+inline std::chrono::steady_clock::time_point fPingDeadline(NetworkLimits const& limits)
+{
+    auto deadline = std::chrono::steady_clock::now() + limits.ping;
+    return NetworkDeadline && *NetworkDeadline < deadline ? *NetworkDeadline : deadline;
+}
 
 // "IP" value -> HostsIp: blanks trimmed; "127.0.0.127" when empty or with
 // fewer than three ".".

@@ -8,6 +8,7 @@
 #include "frontend/modThemes.h"
 #include "frontend/net/CNetGetbas.h"
 #include "frontend/net/modContent.h"
+#include "platform/sys/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
@@ -17,8 +18,12 @@ namespace modMain {
 bool FindInstallation()
 {
     Installation found;
-    std::string problem = fCheckInstallation(found, [](std::string const& url, std::string const& body) {
-        return CNetGetbas::FetchUrl(url, body);
+    NetworkLimits limits = fNetworkLimits();
+    std::string problem = fCheckInstallation(found, [&](std::string const& url, std::string const& body) {
+        CNetGetbas::FetchOptions options;
+        options.deadline = fPingDeadline(limits);
+        options.maxBytes = 1024; // "OK"
+        return CNetGetbas::FetchUrl(url, body, options);
     });
     if (!problem.empty()) {
         platform::ui::message_box(problem, "Σφάλμα", platform::ui::Icon::Warning);
@@ -34,7 +39,7 @@ bool FindInstallation()
 int Main()
 {
     if (ProgramFolder.empty())
-        ProgramFolder = fProgramFolderOfExecutable();
+        ProgramFolder = platform::sys::program_folder();
     // Requests block the start-up; window events still run between them.
     CNetGetbas::set_message_pump([] { platform::ui::do_events(); });
 
@@ -45,7 +50,9 @@ int Main()
         return 1;
     }
 
-    // 2. The vendor's content, before the installation is looked at.
+    // 2. The vendor's content, before the installation is looked at. From
+    // here every network step of the start is bounded together.
+    SetNetworkDeadlines(fNetworkLimits(), std::chrono::steady_clock::now());
     modContent::LoadContentCache();
     modContent::RefreshContent();
     modContent::LoadContentCache();

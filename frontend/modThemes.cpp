@@ -7,6 +7,7 @@
 #include "frontend/modThemesKey.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Folders.h"
 
 namespace modThemes {
 
@@ -162,18 +163,10 @@ int UnpackThemeBundle(std::string const& bundlePath, std::string const& themeFol
         std::string relative = fSafeBundlePath(entry.path);
         if (relative.empty())
             continue;
+        // Missing folders are made; a link in the theme folder is replaced,
+        // never followed. The files are made anew at every start: no fsync.
         relative = platform::sys::cp1253_to_utf8(relative);
-        std::string path = themeFolder;
-        size_t start = 0;
-        size_t slash;
-        while ((slash = relative.find('/', start)) != std::string::npos) {
-            path += "/" + relative.substr(start, slash - start);
-            if (platform::sys::entry_info(path).kind != platform::sys::EntryKind::Folder)
-                (void)platform::sys::create_folder(path);
-            start = slash + 1;
-        }
-        path += "/" + relative.substr(start);
-        if (!platform::sys::write_file(path, entry.content).is_error())
+        if (!platform::sys::write_file_inside(themeFolder, relative, entry.content, platform::sys::Durability::NoSync).is_error())
             ++written;
     }
     return written;

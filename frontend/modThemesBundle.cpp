@@ -1,7 +1,8 @@
-// The theme bundle data.dat: RC4, and the header/body layout. Only the
-// standard library, so the build's bundle packer compiles this file too.
+// The theme bundle data.dat: RC4, and the header/body layout. The build's
+// bundle packer compiles this file too (with the system layer's name check).
 
 #include "frontend/modThemes.h"
+#include "platform/sys/Folders.h"
 
 #include <array>
 #include <charconv>
@@ -130,28 +131,10 @@ std::string fBuildThemeBundle(std::vector<BundleEntry> const& entries)
 
 std::string fSafeBundlePath(std::string const& stored)
 {
-    // Absolute paths, a final separator (a folder, not a file) and NUL
-    // bytes name nothing the bundle may write.
-    if (stored.empty() || stored.front() == '\\' || stored.front() == '/' || stored.back() == '\\'
-        || stored.back() == '/' || stored.find('\0') != std::string::npos)
+    // A final separator names a folder, not a file the bundle may write.
+    if (!stored.empty() && (stored.back() == '\\' || stored.back() == '/'))
         return {};
-    std::string out;
-    size_t start = 0;
-    while (start <= stored.size()) {
-        size_t end = stored.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = stored.size();
-        std::string_view part(stored.data() + start, end - start);
-        if (part == "..")
-            return {};
-        if (!part.empty() && part != ".") {
-            if (!out.empty())
-                out += '/';
-            out += part;
-        }
-        start = end + 1;
-    }
-    return out;
+    return platform::sys::path_inside_folder(stored).value_or(std::string());
 }
 
 }

@@ -165,70 +165,72 @@ int registry_failure(std::ostream& err, platform::Error const& error)
     return fail(err, error.message);
 }
 
-void print_key(reg::Registry const& registry, KeyName const& key, std::string const& path, std::string const& shown,
-    bool recursive, std::ostream& out)
+void print_values(reg::Key const& key, std::ostream& out)
 {
-    out << "\n" << shown << "\n";
-    auto values = registry.values(path);
-    if (!values.is_error()) {
-        for (auto const& v : values.value())
-            out << "    " << shown_name(v.name) << "    " << type_name(v.value.type) << "    " << shown_data(v.value) << "\n";
-    }
-    auto children = registry.subkeys(path);
-    if (children.is_error())
-        return;
-    if (recursive) {
-        for (auto const& child : children.value())
-            print_key(registry, key, path + "\\" + child, shown + "\\" + child, true, out);
-    } else {
-        if (!children.value().empty())
-            out << "\n";
-        for (auto const& child : children.value())
-            out << shown << "\\" << child << "\n";
-    }
+    for (auto const& v : key.values())
+        out << "    " << shown_name(v.name) << "    " << type_name(v.value.type) << "    " << shown_data(v.value) << "\n";
 }
 
-// The key's name as stored (the case it was created with), for display.
-std::string stored_spelling(reg::Registry const& registry, KeyName const& key)
+// The key with its values, then its subkeys: by name, or (recursive) each in
+// full, parents before children. A stack of its own, so a deep tree cannot
+// exhaust the call stack.
+void print_key(reg::Key const& top, std::string const& shown, bool recursive, std::ostream& out)
 {
-    std::string shown = reg::root_name(key.root);
-    std::string path;
-    for (auto const& level : reg::split_key_path(key.path)) {
-        std::string spelled = level;
-        if (auto children = registry.subkeys(path); !children.is_error()) {
-            for (auto const& child : children.value()) {
-                if (sys::equals_ignoring_case(child, level))
-                    spelled = child;
-            }
-        }
-        path += (path.empty() ? "" : "\\") + spelled;
-        shown += "\\" + spelled;
+    out << "\n" << shown << "\n";
+    print_values(top, out);
+    if (!recursive) {
+        if (!top.children().empty())
+            out << "\n";
+        for (auto const& child : top.children())
+            out << shown << "\\" << child->name() << "\n";
+        return;
     }
-    return shown;
+    struct Frame {
+        reg::Key const* key;
+        size_t next_child;
+        size_t shown_length;
+    };
+    std::string path = shown;
+    std::vector<Frame> stack { { &top, 0, path.size() } };
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next_child == frame.key->children().size()) {
+            stack.pop_back();
+            continue;
+        }
+        reg::Key const& child = *frame.key->children()[frame.next_child++];
+        path.resize(frame.shown_length);
+        path += "\\" + child.name();
+        out << "\n" << path << "\n";
+        print_values(child, out);
+        stack.push_back({ &child, 0, path.size() });
+    }
 }
 
 int query(reg::Registry const& registry, KeyName key, Options const& options, std::ostream& out, std::ostream& err)
 {
-    auto exists = registry.key_exists(key.path);
-    if (exists.is_error())
-        return registry_failure(err, exists.error());
-    if (!exists.value())
-        return fail(err, "the registry key " + key.shown + " was not found.");
-    key.shown = stored_spelling(registry, key);
-    if (options.value_name) {
-        auto values = registry.values(key.path);
-        if (values.is_error())
-            return registry_failure(err, values.error());
-        for (auto const& v : values.value()) {
-            if (sys::equals_ignoring_case(v.name, *options.value_name)) {
-                out << "\n" << key.shown << "\n    " << shown_name(v.name) << "    " << type_name(v.value.type) << "    "
-                    << shown_data(v.value) << "\n";
-                return Ok;
-            }
-        }
-        return fail(err, "the value " + shown_name(*options.value_name) + " of " + key.shown + " was not found.");
+    // One read of the store for the whole listing, however many keys it shows.
+    auto snapshot = registry.snapshot();
+    if (snapshot.is_error())
+        return registry_failure(err, snapshot.error());
+    reg::Key const* found = snapshot.value().get();
+    std::string spelled = reg::root_name(key.root);
+    for (auto const& level : reg::split_key_path(key.path)) {
+        found = found->child(level);
+        if (!found)
+            return fail(err, "the registry key " + key.shown + " was not found.");
+        spelled += "\\" + found->name(); // as stored (the case it was created with)
     }
-    print_key(registry, key, key.path, key.shown, options.recursive, out);
+    key.shown = spelled;
+    if (options.value_name) {
+        reg::NamedValue const* v = found->value(*options.value_name);
+        if (!v)
+            return fail(err, "the value " + shown_name(*options.value_name) + " of " + key.shown + " was not found.");
+        out << "\n" << key.shown << "\n    " << shown_name(v->name) << "    " << type_name(v->value.type) << "    "
+            << shown_data(v->value) << "\n";
+        return Ok;
+    }
+    print_key(*found, key.shown, options.recursive, out);
     return Ok;
 }
 
@@ -317,14 +319,9 @@ int remove(reg::Registry& registry, KeyName const& key, Options const& options, 
         if (!removed.value())
             return fail(err, "the value " + shown_name(*options.value_name) + " of " + key.shown + " was not found.");
     } else if (options.all_values) {
-        auto values = registry.values(key.path);
-        if (values.is_error())
-            return registry_failure(err, values.error());
-        for (auto const& v : values.value()) {
-            auto removed = registry.delete_value(key.path, v.name);
-            if (removed.is_error())
-                return registry_failure(err, removed.error());
-        }
+        auto removed = registry.delete_all_values(key.path);
+        if (removed.is_error())
+            return registry_failure(err, removed.error());
     } else {
         auto removed = registry.delete_key(key.path);
         if (removed.is_error())

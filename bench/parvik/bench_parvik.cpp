@@ -5,7 +5,8 @@
 //     the Games/Click stand-in, which records the moment),
 //   - memory of Parvik and every process below it (the browser's page and
 //     network processes) once the page is shown: RSS and PSS.
-// The first run warms the caches and is not counted.
+// The first run warms the caches and is not counted. Each run starts only
+// once every process of the run before it has ended.
 //
 //   bench_parvik [runs]     (default 5)
 
@@ -20,6 +21,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <csignal>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -81,10 +83,13 @@ Memory memory_of(int root)
         long value;
         std::string unit;
         bool counted = false;
+        long pss = 0;
         while (rollup >> key) {
             if (key == "Rss:" || key == "Pss:" || key == "Private_Clean:" || key == "Private_Dirty:") {
                 rollup >> value >> unit;
                 (key == "Rss:" ? m.rss_kb : key == "Pss:" ? m.pss_kb : m.private_kb) += value;
+                if (key == "Pss:")
+                    pss = value;
                 counted = true;
             } else {
                 rollup.ignore(1 << 20, '\n');
@@ -95,10 +100,53 @@ Memory memory_of(int root)
             std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
             std::string name;
             std::getline(comm, name);
-            m.names += (m.names.empty() ? "" : ", ") + name;
+            char figure[32];
+            std::snprintf(figure, sizeof figure, " %.0f", pss / 1024.0);
+            m.names += (m.names.empty() ? "" : ", ") + name + figure;
         }
     }
     return m;
+}
+
+// A process's start time in clock ticks since boot ("" when it is gone), so
+// that a pid used again by another process is not taken for the old one.
+std::string start_time(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return {};
+    auto close_paren = line.rfind(')');
+    if (close_paren == std::string::npos)
+        return {};
+    std::istringstream rest(line.substr(close_paren + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && rest >> field; ++i) { } // field 22: starttime
+    return field;
+}
+
+// Waits until every process of a run's tree has ended (the page and network
+// processes outlive Parvik for a moment, and a new run would share their
+// memory figures); after `patience` the stragglers of our own run are killed.
+// Returns how many had to be killed.
+int wait_for_tree_to_end(std::vector<std::pair<int, std::string>> const& tree, std::chrono::milliseconds patience)
+{
+    auto deadline = Clock::now() + patience;
+    auto alive = [&] {
+        std::vector<int> left;
+        for (auto const& [pid, started] : tree)
+            if (start_time(pid) == started)
+                left.push_back(pid);
+        return left;
+    };
+    while (!alive().empty() && Clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    auto left = alive();
+    for (int pid : left)
+        ::kill(pid, SIGKILL);
+    while (!alive().empty())
+        std::this_thread::sleep_for(10ms);
+    return static_cast<int>(left.size());
 }
 
 double median(std::vector<double> v)
@@ -153,6 +201,7 @@ int main(int argc, char** argv)
 
     std::vector<double> shown_ms, clickable_ms;
     Memory last;
+    int stragglers = 0;
     for (int run = 0; run <= runs; ++run) {
         fs::remove(folder + "clicked");
         auto start = Clock::now();
@@ -190,9 +239,12 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(1s); // let the page processes settle
             last = memory_of(parvik.pid());
         }
+        std::vector<std::pair<int, std::string>> tree;
+        for (int pid : process_tree(parvik.pid()))
+            tree.emplace_back(pid, start_time(pid));
         parvik.kill();
         parvik.wait_for(5s);
-        std::this_thread::sleep_for(200ms);
+        stragglers += wait_for_tree_to_end(tree, 10s);
     }
 
     std::printf("Parvik, %d warm runs (1024x768, kit theme, two sites)\n", runs);
@@ -201,7 +253,9 @@ int main(int argc, char** argv)
     std::printf("  start -> click answered:   median %.0f ms (min %.0f, max %.0f)\n", median(clickable_ms),
         *std::min_element(clickable_ms.begin(), clickable_ms.end()),
         *std::max_element(clickable_ms.begin(), clickable_ms.end()));
-    std::printf("  memory, %d processes (%s): PSS %.1f MB, private %.1f MB, RSS summed %.1f MB\n", last.processes,
+    std::printf("  memory, %d processes (PSS MB: %s): PSS %.1f MB, private %.1f MB, RSS summed %.1f MB\n", last.processes,
         last.names.c_str(), last.pss_kb / 1024.0, last.private_kb / 1024.0, last.rss_kb / 1024.0);
+    if (stragglers)
+        std::printf("  %d process(es) of earlier runs had to be killed after 10 s\n", stragglers);
     return 0;
 }

@@ -1,12 +1,17 @@
 // A read of one value through the whole path a helper takes: shared lock,
 // read of the store file, parse (skipped when the bytes are those already
-// parsed), look-up. Stores of two sizes: the kit's own (the installation key,
-// the uninstall entry, the services: some 25 values) and a crowded one of
-// about 200 values.
+// parsed), look-up. Stores of three sizes: the kit's own (the installation
+// key, the uninstall entry, the services: some 25 values), a crowded one of
+// about 200 values, and one of 100 000 entries (10 000 keys of 10 values),
+// for which a whole command of the registry tool is timed too (goal: at most
+// 0.5 s each, process start to end).
 #include "platform/registry/Registry.h"
 #include "platform/registry/Store.h"
 
+#include "platform/sys/Process.h"
+
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,7 +72,7 @@ void BM_RegistryRead(benchmark::State& state)
     }
     state.counters["store_bytes"] = static_cast<double>(store(state.range(0)).bytes.size());
 }
-BENCHMARK(BM_RegistryRead)->Arg(2)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegistryRead)->Arg(2)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The first read in a process, or the first after another process changed
 // the store, also parses the whole file: that parse alone.
@@ -82,7 +87,7 @@ void BM_StoreParse(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_StoreParse)->Arg(2)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreParse)->Arg(2)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // For scale: one locked, fsynced, atomic rewrite.
 void BM_RegistryWrite(benchmark::State& state)
@@ -94,7 +99,34 @@ void BM_RegistryWrite(benchmark::State& state)
             state.SkipWithError("write failed");
     }
 }
-BENCHMARK(BM_RegistryWrite)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegistryWrite)->Arg(2)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Whole commands of morvane-reg on the store, each a process of its own: a
+// value looked up, a value added (lock, parse, change, fsynced rewrite), the
+// whole store listed (to /dev/null).
+void BM_RegToolCommand(benchmark::State& state, std::vector<std::string> args)
+{
+    Store& s = store(static_cast<int>(state.range(0)));
+    std::string const root = s.folder + "/root";
+    std::filesystem::create_directories(root + "/var/lib/morvane/registry");
+    std::filesystem::copy_file(s.path, root + "/var/lib/morvane/registry/hklm-32.reg",
+        std::filesystem::copy_options::overwrite_existing);
+    platform::sys::SpawnOptions options;
+    options.output = platform::sys::SpawnOptions::Output::Null;
+    options.extra_environment = { { "KIT_SYSROOT", root } };
+    args.insert(args.begin(), MORVANE_REG);
+    for (auto _ : state) {
+        auto ran = platform::sys::run_and_capture(args, std::chrono::seconds(30), options);
+        if (ran.is_error() || ran.value().exit_code != 0)
+            state.SkipWithError("the command failed");
+    }
+}
+BENCHMARK_CAPTURE(BM_RegToolCommand, query_value, { "query", "HKLM\\SOFTWARE\\Veltrano\\MorvaneJoomla", "/v", "Domain" })
+    ->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RegToolCommand, add_value, { "add", "HKLM\\SOFTWARE\\Veltrano\\MorvaneJoomla", "/v", "n", "/d", "1", "/f" })
+    ->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RegToolCommand, query_all, { "query", "HKLM\\SOFTWARE", "/s" })
+    ->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
 

@@ -1,4 +1,6 @@
-#include "../../platform/sys/tests/TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "common/modGeneral.h"
 #include "platform/sys/Files.h"
@@ -8,6 +10,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+using testsupport::TestFolder;
 
 using namespace modGeneral;
 namespace fs = std::filesystem;
@@ -37,7 +41,7 @@ struct RecordedBoxes {
 
 TEST(modGeneralFiles, ExistenceWithAndWithoutTrailingSlash)
 {
-    TempFolder dir;
+    TestFolder dir;
     put(dir / "file", "x");
     fs::create_directory(dir / "folder");
     fs::create_directory_symlink(dir / "folder", dir / "link");
@@ -65,24 +69,24 @@ static std::vector<std::string> g_created;
 
 TEST(modGeneralFiles, CreateFolderPathCreatesEachLevelInOrder)
 {
-    TempFolder dir;
+    TestFolder dir;
     g_created.clear();
     sys::set_file_fault([](sys::FileOperation op, std::string const& path) {
         if (op == sys::FileOperation::CreateFolder)
             g_created.push_back(path);
         return false;
     });
-    CreateFolderPath(dir.path + "/a/ b /c/");
+    CreateFolderPath(dir.path() + "/a/ b /c/");
     sys::set_file_fault(nullptr);
     EXPECT_EQ(g_created, (std::vector<std::string> { dir / "a", dir / "a/b", dir / "a/b/c" }))
         << "existing levels and the root are never created; blanks trimmed";
     EXPECT_TRUE(fFolderExists(dir / "a/b/c"));
 
-    CreateFolderPath(dir.path + "//x///y");
+    CreateFolderPath(dir.path() + "//x///y");
     EXPECT_TRUE(fFolderExists(dir / "x/y")) << "empty parts are skipped";
 
     put(dir / "blocker", "");
-    CreateFolderPath(dir.path + "/blocker/sub");
+    CreateFolderPath(dir.path() + "/blocker/sub");
     EXPECT_FALSE(fFolderExists(dir / "blocker/sub")) << "a failure only shows as the folder missing";
     EXPECT_TRUE(fEnsureFolder(dir / "x/y", true));
     EXPECT_TRUE(fEnsureFolder(dir / "new/one/", true));
@@ -97,7 +101,7 @@ TEST(modGeneralFiles, CreateFolderPathCreatesEachLevelInOrder)
 
 // A tree with read-only, hidden and locked-down entries, and a link that
 // points outside it.
-static void make_tree(TempFolder const& dir, std::string const& outside)
+static void make_tree(TestFolder const& dir, std::string const& outside)
 {
     fs::create_directories(dir / "tree/sub/deep");
     put(dir / "tree/plain.txt", "a");
@@ -113,9 +117,9 @@ static void make_tree(TempFolder const& dir, std::string const& outside)
 
 TEST(modGeneralFiles, DeleteFolderRemovesEverythingButWhatCannotGo)
 {
-    TempFolder dir, outside;
+    TestFolder dir, outside;
     put(outside / "precious", "keep");
-    make_tree(dir, outside.path);
+    make_tree(dir, outside.path());
     // Root may delete anything, so the one undeletable entry is a refusal put
     // in front of the file operations.
     sys::set_file_fault([](sys::FileOperation op, std::string const& path) {
@@ -152,7 +156,7 @@ TEST(modGeneralFiles, DeleteFolderRemovesEverythingButWhatCannotGo)
 
 TEST(modGeneralFiles, DeleteFolderLeavesAnImmutableFileAndGoesOn)
 {
-    TempFolder dir;
+    TestFolder dir;
     fs::create_directories(dir / "tree/a");
     put(dir / "tree/a/locked", "x");
     put(dir / "tree/a/free", "y");
@@ -170,12 +174,12 @@ TEST(modGeneralFiles, DeleteFolderLeavesAnImmutableFileAndGoesOn)
 
 TEST(modGeneralFiles, TextFilesInCodePage1253)
 {
-    TempFolder dir;
+    TestFolder dir;
     EXPECT_TRUE(fWriteTextFile(dir / "t.txt", "Γειά σου\r\nκόσμε"));
     EXPECT_EQ(bytes_of(dir / "t.txt"), "\xC3\xE5\xE9\xDC \xF3\xEF\xF5\r\n\xEA\xFC\xF3\xEC\xE5");
     EXPECT_EQ(fReadTextFile(dir / "t.txt"), "Γειά σου\r\nκόσμε");
     EXPECT_EQ(fReadTextFile(dir / "missing"), "");
-    EXPECT_EQ(fReadTextFile(dir.path), "");
+    EXPECT_EQ(fReadTextFile(dir.path()), "");
     EXPECT_FALSE(fWriteTextFile(dir / "no/such/folder/f", "x"));
 
     // A link keeps pointing at the file it named; that file gets the text.
@@ -199,7 +203,7 @@ TEST(modGeneralFiles, TextFilesInCodePage1253)
 
 TEST(modGeneralFiles, ReplaceInFileIgnoresCaseAndKeepsOtherBytes)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const file = dir / "httpd.conf";
     put(file, "ServerRoot \"%serverpath%\"\r\n# \xC1\xF0\xE1\xE8\xE7 \xFF\x81 \xE2\x82\xAC\r\nDocumentRoot %ServerPath%/htdocs\r\n");
     EXPECT_TRUE(fReplaceInFile(file, "%SERVERPATH%", "/opt/Web/apache"));
@@ -216,8 +220,8 @@ TEST(modGeneralFiles, ReplaceInFileIgnoresCaseAndKeepsOtherBytes)
 
 TEST(modGeneralFiles, SmallHelpers)
 {
-    TempFolder dir;
-    EXPECT_EQ(fGetShortPath(dir.path), dir.path);
+    TestFolder dir;
+    EXPECT_EQ(fGetShortPath(dir.path()), dir.path());
     EXPECT_EQ(fGetShortPath(dir / "none"), "");
     EXPECT_EQ(fTrimAtNul(std::string("abc\0def", 7)), "abc");
     EXPECT_EQ(fTrimAtNul("abc"), "abc");

@@ -1,4 +1,6 @@
-#include "../../platform/sys/tests/TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "common/modGeneral.h"
 #include "platform/sys/Files.h"
@@ -8,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+using testsupport::TestFolder;
+using testsupport::ScopedEnv;
+
 using namespace modGeneral;
 namespace fs = std::filesystem;
 namespace sys = platform::sys;
@@ -15,13 +20,13 @@ using namespace std::chrono_literals;
 
 TEST(modGeneralProcess, RunHiddenAndWaitWaitsAndSplitsQuotes)
 {
-    TempFolder dir;
+    TestFolder dir;
     fRunHiddenAndWait({ "sh", "-c", "sleep 0.2; echo visible; printf '%s' \"$1\" > \"$2\"", "sh", "a b; $(x)", dir / "out" });
     EXPECT_EQ(sys::read_file(dir / "out").value_or(""), "a b; $(x)") << "finished before the call returned";
 
     fs::create_directory(dir / "with space");
     // Quotes group, and "" inside quotes is one literal quote.
-    fRunHiddenAndWait("sh -c \"touch \"\"$0\"\"\" \"" + dir.path + "/with space/made\"");
+    fRunHiddenAndWait("sh -c \"touch \"\"$0\"\"\" \"" + dir.path() + "/with space/made\"");
     EXPECT_TRUE(fFileExists(dir / "with space/made"));
 
     auto started = std::chrono::steady_clock::now();
@@ -32,7 +37,7 @@ TEST(modGeneralProcess, RunHiddenAndWaitWaitsAndSplitsQuotes)
 
 TEST(modGeneralProcess, ShellAndPollAndRunning)
 {
-    TempFolder dir;
+    TestFolder dir;
     auto started = std::chrono::steady_clock::now();
     ShellAndPoll({ "/nonexistent/program" }, vbHide);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "nothing started, nothing to wait for";
@@ -58,7 +63,7 @@ TEST(modGeneralProcess, ShellAndPollAndRunning)
 
 TEST(modGeneralProcess, ShellFeedsStandardInput)
 {
-    TempFolder dir;
+    TestFolder dir;
     ASSERT_FALSE(sys::write_file(dir / "script.sql", "SELECT 1;\n").is_error());
     long pid = fShell({ "sh", "-c", "cat > \"$0\"", dir / "seen" }, vbHide, dir / "script.sql");
     ASSERT_GT(pid, 0);
@@ -69,8 +74,8 @@ TEST(modGeneralProcess, ShellFeedsStandardInput)
 
 TEST(modGeneralProcess, CanWriteSystemFolderLeavesNothingBehind)
 {
-    TempFolder root;
-    ScopedEnv sysroot("KIT_SYSROOT", root.path);
+    TestFolder root;
+    ScopedEnv sysroot("KIT_SYSROOT", root.path());
     EXPECT_FALSE(fCanWriteSystemFolder()) << "no system folder";
     EXPECT_FALSE(fFileExists(root / "etc/veltrano.exe"));
     fs::create_directory(root / "etc");
@@ -81,10 +86,28 @@ TEST(modGeneralProcess, CanWriteSystemFolderLeavesNothingBehind)
     EXPECT_TRUE(fFolderExists(root / "etc/veltrano.exe")) << "what was there is not the probe's to remove";
 }
 
+// A link planted at the probe's name (as root the probe would write through
+// it) is removed as itself; what it points to stays as it was.
+TEST(modGeneralProcess, CanWriteSystemFolderNeverWritesThroughAPlantedLink)
+{
+    TestFolder root;
+    ScopedEnv sysroot("KIT_SYSROOT", root.path());
+    fs::create_directory(root / "etc");
+    ASSERT_FALSE(sys::write_file(root / "shadow", "precious\n", 0640).is_error());
+    fs::create_symlink(root / "shadow", root / "etc/veltrano.exe");
+    EXPECT_TRUE(fCanWriteSystemFolder());
+    EXPECT_EQ(sys::read_file(root / "shadow").value_or(""), "precious\n");
+    EXPECT_EQ(sys::entry_info(root / "shadow").mode, 0640u);
+    EXPECT_TRUE(fs::is_empty(root / "etc"));
+    fs::create_symlink(root / "missing", root / "etc/veltrano.exe"); // a dangling link is not followed either
+    EXPECT_TRUE(fCanWriteSystemFolder());
+    EXPECT_FALSE(fs::exists(root / "missing"));
+}
+
 TEST(modGeneralProcess, SystemFolders)
 {
-    TempFolder root;
-    ScopedEnv sysroot("KIT_SYSROOT", root.path);
+    TestFolder root;
+    ScopedEnv sysroot("KIT_SYSROOT", root.path());
     ScopedEnv data("XDG_DATA_HOME", "/home/pupil/.data");
     EXPECT_EQ(fGetSystemDirectory(), root / "etc");
     EXPECT_EQ(fGetSystemDirectory32(), root / "usr/local/lib");
@@ -107,7 +130,7 @@ TEST(modGeneralProcess, SystemFolders)
 // entry an error; a second library has no entry points at all.
 TEST(modGeneralProcess, RegisterDllAndFileVersion)
 {
-    TempFolder dir;
+    TestFolder dir;
     ASSERT_FALSE(sys::write_file(dir / "engine.c",
                      "long DllRegisterServer(void) { return 0; }\n"
                      "long DllUnregisterServer(void) { return 0x80004005L; }\n")

@@ -1,10 +1,15 @@
-#include "../../platform/sys/tests/TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "common/modGeneral.h"
 #include "platform/registry/Registry.h"
 #include "platform/sys/Files.h"
 
 #include <gtest/gtest.h>
+
+using testsupport::TestFolder;
+using testsupport::ScopedEnv;
 
 using namespace modGeneral;
 namespace reg = platform::registry;
@@ -14,8 +19,8 @@ namespace {
 std::string const kKey = "SOFTWARE\\Veltrano\\MorvaneJoomla";
 
 struct RegistryFixture : testing::Test {
-    TempFolder root;
-    ScopedEnv sysroot { "KIT_SYSROOT", root.path };
+    TestFolder root;
+    ScopedEnv sysroot { "KIT_SYSROOT", root.path() };
     ScopedEnv home { "MORVANE_TEST_HOME", "/home/pupil" };
 
     reg::Registry store(bool use64 = false)
@@ -121,7 +126,7 @@ TEST_F(RegistryFixture, WritesNeedTheKeyAndViewsStayApart)
 TEST_F(RegistryFixture, DamagedStoreMakesHelpersFailAndIsKept)
 {
     std::string const path = store().store_path();
-    std::filesystem::create_directories(root.path + "/var/lib/morvane/registry");
+    std::filesystem::create_directories(root.path() + "/var/lib/morvane/registry");
     std::string const damaged = "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Veltrano\\MorvaneJoomla]\r\n\"Domain\"=\"scho";
     ASSERT_FALSE(platform::sys::write_file(path, damaged).is_error());
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, kKey, "Domain", true), "");

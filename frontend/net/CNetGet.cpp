@@ -3,13 +3,14 @@
 #include "common/modGeneral.h"
 #include "platform/http/Http.h"
 #include "platform/sys/CodePage.h"
+#include "platform/sys/Files.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -232,9 +233,13 @@ bool CNetGet::read_response(int method, std::string const& url, std::string cons
     m_response.clear();
     m_total_bytes_read = 0;
     m_last_status = 0;
-    std::ofstream file;
+    // A download into a file goes through the atomic writer: the file is
+    // replaced only by a whole answer, never by part of one.
+    std::optional<platform::sys::AtomicFile> file;
     if (!fileName.empty()) {
-        file.open(fileName, std::ios::binary | std::ios::trunc);
+        auto created = platform::sys::AtomicFile::create(fileName, 0644);
+        if (!created.is_error())
+            file.emplace(created.release_value());
         if (!file) {
             m_last_error = "Cannot open the file " + fileName;
             m_last_error_code = 0;
@@ -250,6 +255,7 @@ bool CNetGet::read_response(int method, std::string const& url, std::string cons
 
     platform::http::Request request;
     request.url = url;
+    request.max_body_bytes = m_max_bytes;
     if (method == 1) {
         request.method = platform::http::Method::Post;
         request.body = platform::sys::utf8_to_cp1253(body);
@@ -272,9 +278,8 @@ bool CNetGet::read_response(int method, std::string const& url, std::string cons
     std::int64_t since_report = 0;
     bool write_failed = false;
     auto sink = [&](std::string_view piece) {
-        if (file.is_open()) {
-            file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            if (!file) {
+        if (file) {
+            if (file->write(piece).is_error()) {
                 write_failed = true;
                 return false;
             }
@@ -299,8 +304,13 @@ bool CNetGet::read_response(int method, std::string const& url, std::string cons
         if (m_progress_window)
             m_progress_window->set_progress(read_so_far, m_bytes_expected);
     }
-    if (file.is_open())
-        file.close();
+    if (file && !result.is_error() && file->commit().is_error()) {
+        m_last_error = "Cannot write the file " + fileName;
+        m_last_error_code = 0;
+        status("Ready");
+        return false;
+    }
+    file.reset(); // an answer that did not arrive whole leaves the old file
     if (result.is_error()) {
         // Also a transfer cut off midway: its part of a file is no answer.
         CheckError(result.error().code);

@@ -88,6 +88,8 @@ public:
 
     // Time-outs of the next requests (defaults: connect 10 s, whole request 30 s).
     void set_timeouts(std::chrono::milliseconds connect, std::chrono::milliseconds whole_request);
+    // The longest answer the next requests accept (0: no cap); a longer one fails.
+    void set_max_bytes(std::uint64_t max_bytes) { m_max_bytes = max_bytes; }
 
 private:
     void status(std::string const& text);
@@ -106,6 +108,7 @@ private:
     std::int32_t m_total_bytes_read = 0;
     std::chrono::milliseconds m_connect_timeout { 10'000 };
     std::chrono::milliseconds m_request_timeout { 30'000 };
+    std::uint64_t m_max_bytes = 0;
 };
 
 #include "frontend/net/CNetGetbas.h"

@@ -1,5 +1,7 @@
 #include "frontend/net/CNetGet.h"
 
+#include <algorithm>
+
 namespace CNetGetbas {
 
 namespace {
@@ -17,6 +19,14 @@ std::string fetch(std::string const& url, std::string const& body, FetchOptions 
     if (url.empty())
         return {};
     CNetGet net;
+    if (options.deadline) {
+        using namespace std::chrono;
+        auto left = duration_cast<milliseconds>(*options.deadline - steady_clock::now());
+        if (left <= milliseconds::zero())
+            return {};
+        net.set_timeouts(std::min(left, milliseconds(10'000)), std::min(left, milliseconds(30'000)));
+    }
+    net.set_max_bytes(options.maxBytes);
     net.Init();
     net.SetStatusWindow(options.status);
     net.set_progress_window(options.progress, expected);
@@ -40,6 +50,11 @@ std::string FetchUrl(std::string const& url, std::string const& body, FetchOptio
 }
 
 std::string fFetchUrlBytes(std::string const& url, std::string const& body) { return fetch(url, body, {}, true); }
+
+std::string fFetchUrlBytes(std::string const& url, std::string const& body, FetchOptions const& options)
+{
+    return fetch(url, body, options, true);
+}
 
 void set_message_pump(std::function<void()> pump) { message_pump() = std::move(pump); }
 

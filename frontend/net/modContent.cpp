@@ -1,16 +1,15 @@
 #include "frontend/net/modContent.h"
 
 #include "common/modGeneral.h"
-#include "frontend/net/CNetGet.h"
+#include "frontend/net/CNetGetbas.h"
 #include "platform/http/Base64.h"
 #include "platform/sys/CodePage.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Folders.h"
 
 #include <algorithm>
 #include <cctype>
 #include <climits>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace modContent {
@@ -49,41 +48,25 @@ std::optional<std::int32_t> parse_number(std::string_view text)
     return static_cast<std::int32_t>(value);
 }
 
-std::string read_bytes(std::string const& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool write_bytes(std::string const& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
-}
-
-// The cache files are replaced whole: written beside, then renamed over, so
+// The cache files are replaced whole by the system layer's atomic writer, so
 // a reader (or a second copy of the front end) sees the old or the new file.
-bool replace_file(std::string const& path, std::string_view bytes)
+bool replace_file(std::string const& path, std::string const& bytes)
 {
-    std::string temporary = path + ".new";
-    if (!write_bytes(temporary, bytes)) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return !platform::sys::replace_file_atomically(path, bytes, platform::sys::Durability::Sync, 0644).is_error();
+}
+
+// The Base64 form of a block of the largest size, its version and "|".
+std::uint64_t max_cache_bytes(ContentLimits const& limits) { return (limits.maxBlock + 2) / 3 * 4 + 16; }
+
+// Short answers ("OK12", "OK") never need more.
+constexpr std::uint64_t kMaxShortAnswer = 1024;
+
+CNetGetbas::FetchOptions request_options(ContentSettings const& settings, std::uint64_t max_bytes)
+{
+    CNetGetbas::FetchOptions options;
+    options.deadline = settings.deadline;
+    options.maxBytes = max_bytes;
+    return options;
 }
 
 void put_int32(std::string& out, std::int32_t value)
@@ -150,7 +133,13 @@ std::string download_extra_files(ContentSettings const& settings, std::string co
             continue;
         std::string url = modGeneral::fTrim(fields[0]);
         std::string name = modGeneral::fTrim(fields[1]);
-        std::string data = CNetGetbas::fFetchUrlBytes(platform::sys::cp1253_to_utf8(url), {});
+        // Each file within its cap and within what is left of the sum.
+        std::uint64_t record_overhead = 8 + name.size();
+        if (archive.size() + record_overhead >= settings.limits.maxFiles)
+            break;
+        std::uint64_t room = settings.limits.maxFiles - archive.size() - record_overhead;
+        std::string data = CNetGetbas::fFetchUrlBytes(platform::sys::cp1253_to_utf8(url), {},
+            request_options(settings, std::min(settings.limits.maxFile, room)));
         if (data.empty())
             continue;
         archive += fFormatExtraFile({ name, data });
@@ -167,10 +156,14 @@ void LoadContentCache(ContentSettings const& settings, ContentState& state)
 {
     state.CommercialBlock.clear();
     state.ContentVersion = 0;
-    std::string bytes = read_bytes(cache_path(settings));
-    if (bytes.empty())
+    auto bytes = platform::sys::read_file(cache_path(settings), max_cache_bytes(settings.limits));
+    if (bytes.is_error() || bytes.value().empty())
         return;
-    auto cache = fParseContentCache(bytes);
+    // An archive above its cap is ignored; version 0 has the next refresh
+    // download its files again and replace it.
+    if (platform::sys::entry_info(extra_files_path(settings)).size > settings.limits.maxFiles)
+        return;
+    auto cache = fParseContentCache(bytes.value());
     if (!cache.valid)
         return;
     state.ContentVersion = cache.version;
@@ -180,7 +173,7 @@ void LoadContentCache(ContentSettings const& settings, ContentState& state)
 void RefreshContent(ContentSettings const& settings, ContentState const& state)
 {
     std::string url = server_url(settings, "/jmorvane/c.php");
-    std::string check = CNetGetbas::fFetchUrlBytes(url, "a=check");
+    std::string check = CNetGetbas::fFetchUrlBytes(url, "a=check", request_options(settings, kMaxShortAnswer));
     if (!check.starts_with("OK"))
         return;
     auto version = parse_number(std::string_view(check).substr(2));
@@ -188,7 +181,7 @@ void RefreshContent(ContentSettings const& settings, ContentState const& state)
         return;
     if (state.ContentVersion >= *version)
         return;
-    std::string answer = CNetGetbas::fFetchUrlBytes(url, "a=get");
+    std::string answer = CNetGetbas::fFetchUrlBytes(url, "a=get", request_options(settings, settings.limits.maxBlock + 2));
     if (!answer.starts_with("OK"))
         return;
     std::string block = answer.substr(2);
@@ -203,24 +196,25 @@ std::string DownloadExtraFiles(ContentSettings const& settings, std::string cons
 
 bool InternetAvailable(ContentSettings const& settings)
 {
-    return CNetGetbas::fFetchUrlBytes(server_url(settings, "/internet.php"), {}) == "OK";
+    return CNetGetbas::fFetchUrlBytes(server_url(settings, "/internet.php"), {}, request_options(settings, kMaxShortAnswer))
+        == "OK";
 }
 
 void UnpackExtraFiles(ContentSettings const& settings, std::string const& themeFolder)
 {
     std::string path = extra_files_path(settings);
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (platform::sys::entry_info(path).kind == platform::sys::EntryKind::Missing)
         return;
-    std::string folder = themeFolder;
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    for (auto const& file : fParseExtraFiles(read_bytes(path))) {
-        if (!fIsSafeThemeName(file.name))
+    auto bytes = platform::sys::read_file(path, settings.limits.maxFiles);
+    if (bytes.is_error())
+        return;
+    for (auto const& file : fParseExtraFiles(bytes.value())) {
+        if (file.data.size() > settings.limits.maxFile)
             continue;
-        std::string name = platform::sys::cp1253_to_utf8(file.name);
-        std::replace(name.begin(), name.end(), '\\', '/');
-        write_bytes(folder + name, file.data);
+        // Names that leave the theme folder are refused there; files are made
+        // anew at every start, so they need no fsync.
+        (void)platform::sys::write_file_inside(themeFolder, platform::sys::cp1253_to_utf8(file.name), file.data,
+            platform::sys::Durability::NoSync);
     }
 }
 
@@ -240,7 +234,7 @@ std::string CutMarkedBlock(std::string const& text, std::string const& startMark
 
 bool WriteTextFile(std::string const& path, std::string const& text)
 {
-    return write_bytes(path, platform::sys::utf8_to_cp1253(text));
+    return replace_file(path, platform::sys::utf8_to_cp1253(text));
 }
 
 std::string fFormatContentCache(std::int32_t version, std::string const& blockBytes)
@@ -289,21 +283,6 @@ std::vector<ExtraFile> fParseExtraFiles(std::string const& fileBytes)
         at = data_at + static_cast<size_t>(data_length);
     }
     return files;
-}
-
-bool fIsSafeThemeName(std::string const& name)
-{
-    if (name.empty() || name.find('\0') != std::string::npos)
-        return false;
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.front() == '/')
-        return false;
-    for (auto const& component : split(path, "/")) {
-        if (component == "..")
-            return false;
-    }
-    return true;
 }
 
 }

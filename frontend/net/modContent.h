@@ -7,7 +7,9 @@
 // Calling order at start: LoadContentCache, RefreshContent, LoadContentCache,
 // then (after the theme bundle) UnpackExtraFiles.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,14 +23,30 @@ namespace modContent {
 inline constexpr char kContentServerValue[] = "ContentServer";
 inline constexpr char kDefaultContentServer[] = "http://localhost";
 
+// How much the content server may send. Each is a REG_DWORD value of the
+// installation key; absent or 0 means the default.
+struct ContentLimits {
+    std::uint64_t maxBlock = 256 * 1024;      // "ContentMaxBlock": the block (the "a=get" answer)
+    std::uint64_t maxFile = 1024 * 1024;      // "ContentMaxFile": each extra file
+    std::uint64_t maxFiles = 4 * 1024 * 1024; // "ContentMaxFiles": ethemes.dat, all records together
+};
+inline constexpr char kContentMaxBlockValue[] = "ContentMaxBlock";
+inline constexpr char kContentMaxFileValue[] = "ContentMaxFile";
+inline constexpr char kContentMaxFilesValue[] = "ContentMaxFiles";
+
 struct ContentSettings {
     std::string programFolder; // where c.dat and ethemes.dat live, with a trailing "/"
     std::string contentServer; // scheme and host (and port), without a trailing "/"
+    ContentLimits limits {};
+    // Every request of a refresh ends by then (none: the client's own time-outs).
+    std::optional<std::chrono::steady_clock::time_point> deadline {};
 };
 
-// The settings of the running front end: modMain::ProgramFolder and the
-// installation key's ContentServer value (or the default).
+// The settings of the running front end: modMain::ProgramFolder, the
+// installation key's ContentServer value (or the default) and limits, and
+// the start-up's network deadline for the content (modMain).
 ContentSettings fContentSettings();
+ContentLimits fContentLimits(); // the registry values, or the defaults
 std::string fContentServer(); // the registry value, or the default when it is absent
 
 struct ContentState {
@@ -37,7 +55,8 @@ struct ContentState {
 };
 
 // Reads c.dat: version "|" Base64 of the block. Anything but two parts gives
-// version 0 and no block.
+// version 0 and no block. So does a c.dat or an ethemes.dat above its cap:
+// it is not read, and the next refresh fetches the block again and replaces it.
 void LoadContentCache(ContentSettings const& settings, ContentState& state);
 // Asks the server for a newer block than state.ContentVersion; when there is
 // one, rewrites c.dat and downloads its extra files. state is not changed.
@@ -47,6 +66,8 @@ void RefreshContent(ContentSettings const& settings, ContentState const& state);
 std::string DownloadExtraFiles(ContentSettings const& settings, std::string const& block);
 bool InternetAvailable(ContentSettings const& settings);
 // Writes the files of ethemes.dat into themeFolder (no trailing "/" needed).
+// An archive above its cap is ignored, so are records above the file cap and
+// names that leave the theme folder; a link in the theme folder is replaced.
 void UnpackExtraFiles(ContentSettings const& settings, std::string const& themeFolder);
 
 // The same on the front end's own state (modMain::ContentVersion,
@@ -86,8 +107,5 @@ std::string fFormatExtraFile(ExtraFile const& file);
 // The records up to the first that is damaged (a negative length or one that
 // runs past the end): no record is ever cut short.
 std::vector<ExtraFile> fParseExtraFiles(std::string const& fileBytes);
-// True for a name that stays inside the theme folder: not empty, not
-// absolute, no "..", no NUL ("\" counts as "/").
-bool fIsSafeThemeName(std::string const& name);
 
 }

@@ -15,7 +15,24 @@ std::string fContentServer()
     return server.empty() ? kDefaultContentServer : server;
 }
 
-ContentSettings fContentSettings() { return { modMain::ProgramFolder, fContentServer() }; }
+ContentLimits fContentLimits()
+{
+    ContentLimits limits;
+    auto read = [](char const* name, std::uint64_t& value) {
+        auto number = modGeneral::fRegReadDword(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, name, false);
+        if (number > 0)
+            value = static_cast<std::uint64_t>(number);
+    };
+    read(kContentMaxBlockValue, limits.maxBlock);
+    read(kContentMaxFileValue, limits.maxFile);
+    read(kContentMaxFilesValue, limits.maxFiles);
+    return limits;
+}
+
+ContentSettings fContentSettings()
+{
+    return { modMain::ProgramFolder, fContentServer(), fContentLimits(), modMain::ContentDeadline };
+}
 
 void LoadContentCache()
 {

@@ -2,14 +2,16 @@
 // recording program from a Games folder.
 
 #include "frontend/modGames.h"
-#include "frontend/tests/test_folder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include <chrono>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
 
-using frontendtest::TestFolder;
+using testsupport::TestFolder;
 
 TEST(GameWords, TheNineWordsAndTheirPrograms)
 {

@@ -2,12 +2,14 @@
 
 #include "common/modGeneral.h"
 #include "frontend/modMain.h"
-#include "frontend/tests/test_folder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
-using frontendtest::TestFolder;
+using testsupport::TestFolder;
 
 namespace {
 

@@ -4,12 +4,18 @@
 #include "common/modGeneral.h"
 #include "frontend/modMain.h"
 #include "frontend/net/modContent.h"
-#include "frontend/tests/test_folder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 #include "platform/ui/Dialogs.h"
+#include "tests/support/HostileServer.h"
 
 #include <gtest/gtest.h>
 
-using frontendtest::TestFolder;
+#include <cerrno>
+#include <chrono>
+
+using testsupport::TestFolder;
 using platform::ui::DialogRequest;
 
 namespace {
@@ -56,4 +62,38 @@ TEST(Main, MissingInstallationEndsWithTheWarning)
     EXPECT_EQ(recorded.boxes[0].text, "Δεν βρέθηκε το αρχικό domain. Παρακαλώ εγκαταστήστε ξανά το Morvane Quintral");
     EXPECT_EQ(recorded.boxes[0].title, "Σφάλμα");
     EXPECT_EQ(recorded.boxes[0].icon, platform::ui::Icon::Warning);
+}
+
+// The worst servers at once: a content server and a school server that
+// accept and never answer. The start still ends with its message within the
+// bound (10 s with the default settings).
+TEST(Main, SilentServersStillEndWithTheMessageInTime)
+{
+    TestFolder root(TestFolder::Root::Yes);
+    modMain::ProgramFolder = root.path() + "/";
+    std::string address = testsupport::own_loopback_address();
+    testsupport::HostileServer server(address, 80, [](std::string const&, std::string const&) {
+        return testsupport::HostileReply { testsupport::HostileReply::Kind::Silent };
+    });
+    if (server.error() == EACCES)
+        GTEST_SKIP() << "listening on port 80 needs root";
+    ASSERT_TRUE(server.listening()) << address;
+    root.write("etc/hosts", address + " school.example.gr www.school.example.gr content.example.gr\n");
+    std::filesystem::create_directories(root / "install");
+    using namespace modGeneral;
+    RegCreateKeyPath(HKEY_LOCAL_MACHINE, modMain::kInstallationKey);
+    RegWriteString(HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "Domain", "school.example.gr");
+    RegWriteString(HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "Installation", root / "install");
+    RegWriteString(HKEY_LOCAL_MACHINE, modMain::kInstallationKey, modContent::kContentServerValue, "http://content.example.gr");
+
+    RecordedBoxes recorded;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(modMain::Main(), 1);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(15));
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    EXPECT_EQ(recorded.boxes[0].text, "Δεν βρέθηκε εγκατεστημένο το Morvane Quintral.");
+    EXPECT_GE(server.requests(), 3) << "the check of the content and both pings were sent";
+    modMain::NetworkDeadline.reset();
+    modMain::ContentDeadline.reset();
 }

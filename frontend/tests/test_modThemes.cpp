@@ -2,11 +2,14 @@
 // steps, file URLs, and the site-list texts.
 
 #include "frontend/modThemes.h"
-#include "frontend/tests/test_folder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
-using frontendtest::TestFolder;
+using testsupport::TestFolder;
 
 TEST(ToFileUrl, FolderAsFileAddress)
 {

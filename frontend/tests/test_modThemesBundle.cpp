@@ -5,11 +5,13 @@
 #include "frontend/modMain.h"
 #include "frontend/modThemes.h"
 #include "frontend/modThemesKey.h"
-#include "frontend/tests/test_folder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
-using frontendtest::TestFolder;
+using testsupport::TestFolder;
 
 namespace {
 
@@ -48,6 +50,27 @@ TEST(ThemeBundle, EntryWithFoldersWritesTheFirstTenBodyCharacters)
     EXPECT_TRUE(std::filesystem::is_directory(folder / "theme/images"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "theme/images/icons"));
     EXPECT_EQ(folder.read("theme/images/icons/a.gif"), "0123456789");
+}
+
+// Links planted in the theme folder, where a file or a folder level goes,
+// are replaced; the files they point to stay as they were.
+TEST(ThemeBundle, LinksInTheThemeFolderAreReplacedNotFollowed)
+{
+    TestFolder folder;
+    std::filesystem::create_directories(folder / "theme");
+    std::filesystem::create_directories(folder / "outside");
+    folder.write("outside/victim.tpl", "precious");
+    folder.write("outside/a.gif", "precious");
+    std::filesystem::create_symlink(folder / "outside/victim.tpl", folder / "theme/main.tpl");
+    std::filesystem::create_directory_symlink(folder / "outside", folder / "theme/images");
+    write_bundle(folder, "main.tpl|1|3||images\\a.gif|4|6[[oo]]<p>GIF");
+    EXPECT_EQ(modThemes::UnpackThemeBundle(folder / "data.dat", folder / "theme", "TestKey"), 2);
+    EXPECT_EQ(folder.read("outside/victim.tpl"), "precious");
+    EXPECT_EQ(folder.read("outside/a.gif"), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "theme/main.tpl"));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "theme/images"));
+    EXPECT_EQ(folder.read("theme/main.tpl"), "<p>");
+    EXPECT_EQ(folder.read("theme/images/a.gif"), "GIF");
 }
 
 TEST(ThemeBundle, SeveralEntriesAndMalformedOnesSkipped)

@@ -5,6 +5,7 @@
 // later hands the window back.
 
 #include "platform/registry/Registry.h"
+#include "tests/support/HostileServer.h"
 #include "tests/support/SchoolServer.h"
 #include "tests/support/XSession.h"
 
@@ -43,15 +44,6 @@ void write_text(std::string const& path, std::string const& text, bool executabl
     std::ofstream(path, std::ios::binary) << text;
     if (executable)
         fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-}
-
-// A loopback address no other test process uses at the same time.
-std::string own_loopback_address()
-{
-    static int serial = 0;
-    int pid = getpid();
-    return "127." + std::to_string(100 + (pid >> 16) % 100) + "." + std::to_string((pid >> 8) % 256) + "."
-        + std::to_string(1 + (pid + serial++) % 250);
 }
 
 // A theme whose command elements sit at known places, so the test can click
@@ -167,7 +159,7 @@ protected:
         fs::create_directories(m_install + "apache/vhosts/beta");
         fs::create_directories(m_install + "apache/htdocs");
         fs::create_directories(m_root + "/etc");
-        std::string address = own_loopback_address();
+        std::string address = testsupport::own_loopback_address();
         m_server = std::make_unique<SchoolServer>(address);
         // The ping goes to port 80 of the school domain: only root may listen there.
         if (m_server->error() == EACCES)
@@ -184,7 +176,8 @@ protected:
         ASSERT_FALSE(registry.set_value(key, "Domain", Value::string(kDomain), create).is_error());
         ASSERT_FALSE(registry.set_value(key, "Installation", Value::string(m_folder + "install"), create).is_error());
         ASSERT_FALSE(registry.set_value(key, "IP", Value::string(" " + address + " "), create).is_error());
-        ASSERT_FALSE(registry.set_value(key, "ContentServer", Value::string("http://" + address), create).is_error());
+        std::string content = m_content_server.empty() ? "http://" + address : m_content_server;
+        ASSERT_FALSE(registry.set_value(key, "ContentServer", Value::string(content), create).is_error());
 
         m_x = XSession::start(width, height);
         ASSERT_TRUE(m_x);
@@ -288,6 +281,7 @@ protected:
 
     std::string m_folder, m_root, m_install, m_kit, m_window;
     std::unique_ptr<SchoolServer> m_server;
+    std::string m_content_server; // set before start: the ContentServer value (default: the school server)
     std::unique_ptr<XSession> m_x;
     std::unique_ptr<ChildProcess> m_parvik;
 };
@@ -449,6 +443,22 @@ TEST_F(ParvikTest, VisitOpensTheAddressAndGotoOpensTheSiteThenEnds)
     click(100, 215);
     EXPECT_TRUE(ended_with(0, 8s));
     EXPECT_EQ(read_text(m_folder + "opened.txt"), "http://docs.example.gr/help.html\nhttp://" + first + "\n");
+}
+
+// A content server that accepts and never answers, and lists nothing: the page
+// still shows well within the start's bound (10 s), after the content's share.
+TEST_F(ParvikTest, ASilentContentServerDelaysThePageOnlyWithinTheBound)
+{
+    testsupport::HostileServer content(testsupport::own_loopback_address(), 0, [](std::string const&, std::string const&) {
+        return testsupport::HostileReply { testsupport::HostileReply::Kind::Silent };
+    });
+    ASSERT_TRUE(content.listening());
+    m_content_server = content.url("");
+    auto started = std::chrono::steady_clock::now();
+    START_PARVIK(1024, 768);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+    EXPECT_GE(content.requests(), 1);
+    EXPECT_EQ(pixel(20, 20), "#ccccff") << "the page is shown";
 }
 
 TEST_F(ParvikTest, EscapeEnds)

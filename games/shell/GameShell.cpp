@@ -2,11 +2,13 @@
 #include "games/shell/CommandLine.h"
 #include "games/shell/frmAvi.h"
 #include "games/shell/frmAviTest.h"
+#include "platform/media/MediaPlayer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SingleInstance.h"
+#include "platform/sys/Process.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -57,18 +59,6 @@ void exit_action(int32_t parentHWND)
     platform::ui::end_program(0);
 }
 
-std::string program_folder()
-{
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return "./";
-    std::string folder = exe.parent_path().string();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 static bool file_exists(std::string const& path)
 {
     std::error_code error;
@@ -78,6 +68,9 @@ static bool file_exists(std::string const& path)
 int run_game(int argc, char** argv, GameInfo const& game, std::function<std::unique_ptr<frmGame>()> const& make_game)
 {
     using namespace platform::ui;
+    // The first window is the black tutorial window, drawn by the shell alone.
+    if (!game.video.empty())
+        load_theme_after_first_frame();
     if (auto started = initialize(argc, argv, Graphics::CairoOnly); started.is_error()) {
         std::fprintf(stderr,
             "%s: Δεν βρέθηκε οθόνη για το παιχνίδι (δεν υπάρχει σύνδεση με τον X server).\n"
@@ -97,6 +90,11 @@ int run_game(int argc, char** argv, GameInfo const& game, std::function<std::uni
             end_program(0);
         }
     }
+
+    // The tutorial's player is made soon: its media framework starts on a
+    // thread of its own while the game's windows are made.
+    if (!game.video.empty())
+        platform::media::MediaPlayer::prepare();
 
     auto form = make_game();
     // 2. Command line.
@@ -121,7 +119,7 @@ int run_game(int argc, char** argv, GameInfo const& game, std::function<std::uni
                 form->form().activate();
         });
         avi->myFormLoad();
-        std::string video = program_folder() + "videos/" + std::string(game.video);
+        std::string video = platform::sys::program_folder() + "videos/" + std::string(game.video);
         if (aviPlayerOK && file_exists(video)) {
             avi->SetFile(video);
             while (aviShowing)

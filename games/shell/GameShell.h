@@ -67,9 +67,6 @@ platform::ui::ShowCommand launcher_show_command(int screen_width, int screen_hei
 // and ends the process at once.
 [[noreturn]] void exit_action(int32_t parentHWND);
 
-// The folder that holds the program, ending in "/".
-std::string program_folder();
-
 // A whole game program: start-up sequence, then the main loop. Returns the
 // process status when the program ends without the exit action (no display,
 // second copy).

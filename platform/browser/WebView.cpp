@@ -280,12 +280,23 @@ gboolean on_follow(gpointer data)
 }
 
 // One ephemeral context for every view of the process: one page process,
-// nothing written to the user's folders, small caches.
+// nothing written to the user's folders, small caches. The page process runs
+// in WebKit's bubblewrap sandbox, which holds the system's libraries and
+// fonts and none of the machine's other files; the page's own file: loads go
+// through WebKit's network process, outside the sandbox, and the view's
+// folder filter keeps those inside the page folder. So page content reaches
+// nothing else even while the program has administrator rights.
 WebKitWebContext* shared_context()
 {
     static WebKitWebContext* context = [] {
+        // Pages are drawn without the GPU (hardware acceleration NEVER), so
+        // the DMA-BUF renderer buys nothing; without it the first view is made
+        // in about 13 ms instead of 130 and the program holds no GL driver
+        // (about 7 MB). An explicit choice in the environment is kept.
+        g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
         WebKitWebContext* c = webkit_web_context_new_ephemeral();
         webkit_web_context_set_cache_model(c, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        webkit_web_context_set_sandbox_enabled(c, TRUE);
         return c;
     }();
     return context;
@@ -419,7 +430,7 @@ WebView::WebView(std::unique_ptr<Impl> impl)
 
 WebView::~WebView() = default;
 
-ErrorOr<std::unique_ptr<WebView>> WebView::create(ui::Form& form)
+ErrorOr<std::unique_ptr<WebView>> WebView::create(ui::Form& form, std::string const& page_folder)
 {
     GtkWidget* container = ui::native_container(form);
     if (!container || !GTK_IS_LAYOUT(container))
@@ -427,6 +438,7 @@ ErrorOr<std::unique_ptr<WebView>> WebView::create(ui::Form& form)
     // The filter must be in place before the first load, or that load would
     // still reach the network.
     WebKitUserContentFilter* filter = TRY(offline_filter());
+    WebKitUserContentFilter* files = TRY(folder_filter(page_folder));
 
     auto impl = std::make_unique<Impl>();
     impl->form = &form;
@@ -434,6 +446,7 @@ ErrorOr<std::unique_ptr<WebView>> WebView::create(ui::Form& form)
     impl->cancellable = g_cancellable_new();
     impl->content = webkit_user_content_manager_new();
     webkit_user_content_manager_add_filter(impl->content, filter);
+    webkit_user_content_manager_add_filter(impl->content, files);
     WebKitUserScript* script = webkit_user_script_new(kClickScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
     webkit_user_content_manager_add_script(impl->content, script);
@@ -448,6 +461,7 @@ ErrorOr<std::unique_ptr<WebView>> WebView::create(ui::Form& form)
     // Compositing costs about 70 MB and buys nothing for one static page.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_webgl(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
     webkit_settings_set_enable_page_cache(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -498,14 +512,23 @@ void WebView::fill_form()
 
 ErrorOr<void> WebView::navigate_blank(std::string const& base_folder)
 {
+    return navigate_to_page({}, base_folder);
+}
+
+ErrorOr<void> WebView::navigate_to_page(std::string const& html, std::string const& base_folder)
+{
     // Marked at once, so that a wait right after this call cannot see the
     // previous document's state. A new load also starts a new page process
     // when the last one ended.
     m_impl->load_pending = true;
     m_impl->process_ended = false;
     m_impl->committed = false;
-    if (base_folder.empty()) {
+    if (base_folder.empty() && html.empty()) {
         webkit_web_view_load_uri(m_impl->view, "about:blank");
+        return {};
+    }
+    if (base_folder.empty()) {
+        webkit_web_view_load_html(m_impl->view, valid_utf8(html).c_str(), "about:blank");
         return {};
     }
     GError* error = nullptr;
@@ -521,7 +544,7 @@ ErrorOr<void> WebView::navigate_blank(std::string const& base_folder)
     g_free(uri);
     if (base.back() != '/')
         base += '/';
-    webkit_web_view_load_html(m_impl->view, "", base.c_str());
+    webkit_web_view_load_html(m_impl->view, valid_utf8(html).c_str(), base.c_str());
     return {};
 }
 

@@ -54,8 +54,11 @@ constexpr int TimedOut = 3;   // no answer in time (or the page's process ended)
 class WebView {
 public:
     // Puts a new view into the form's inner area, filling it and following its
-    // size. The view starts visible with an empty page.
-    static ErrorOr<std::unique_ptr<WebView>> create(ui::Form&);
+    // size. The view starts visible with an empty page. Its page runs in a
+    // sandbox that holds none of the machine's files, and it may load file:
+    // addresses inside page_folder only (none when empty): navigate_blank's
+    // base folder belongs here.
+    static ErrorOr<std::unique_ptr<WebView>> create(ui::Form&, std::string const& page_folder = {});
     ~WebView();
     WebView(WebView const&) = delete;
     WebView& operator=(WebView const&) = delete;
@@ -71,6 +74,9 @@ public:
     // `base_folder` (a folder path; empty: about:blank). Returns once the
     // navigation has started; wait_until_ready() waits for it.
     ErrorOr<void> navigate_blank(std::string const& base_folder = {});
+    // The same with this HTML text as the page: one load where blank page
+    // and write_document take two.
+    ErrorOr<void> navigate_to_page(std::string const& html, std::string const& base_folder);
     ReadyState ready_state();
     // Waits until the ready state is above Loaded, checking every 10 ms and
     // letting the window's events run meanwhile. False after `timeout`.

@@ -1,5 +1,6 @@
 #include "platform/http/Http.h"
 #include "platform/http/ErrorMap.h"
+#include "platform/sys/Process.h"
 
 #include <curl/curl.h>
 
@@ -124,12 +125,20 @@ struct Transfer {
     BodySink const* sink = nullptr;
     Response* response = nullptr;
     bool cancelled = false;
+    std::uint64_t max_body = 0;
+    std::uint64_t received = 0;
+    bool too_large = false;
 };
 
 size_t on_body(char* data, size_t size, size_t count, void* user)
 {
     auto& transfer = *static_cast<Transfer*>(user);
     size_t length = size * count;
+    transfer.received += length;
+    if (transfer.max_body && transfer.received > transfer.max_body) {
+        transfer.too_large = true;
+        return 0;
+    }
     if (transfer.sink && *transfer.sink) {
         if (!(*transfer.sink)(std::string_view(data, length))) {
             transfer.cancelled = true;
@@ -165,9 +174,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user)
 
 std::string default_user_agent()
 {
-    std::error_code error;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    std::string name = error ? std::string {} : program.stem().string();
+    std::string name = std::filesystem::path(sys::program_path()).stem().string();
     return name.empty() ? "Parvik" : name;
 }
 
@@ -212,7 +219,7 @@ ErrorOr<Response> Client::perform(Request const& request, BodySink const& sink)
     curl_easy_reset(curl);
 
     Response response;
-    Transfer transfer { &sink, &response, false };
+    Transfer transfer { &sink, &response, false, request.max_body_bytes, 0, false };
     char error_text[CURL_ERROR_SIZE] = {};
     SList headers;
     SList resolve;
@@ -232,6 +239,8 @@ ErrorOr<Response> Client::perform(Request const& request, BodySink const& sink)
         curl_easy_setopt(curl, CURLOPT_USERAGENT, settings.user_agent.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
         request.version == HttpVersion::Http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    if (request.max_body_bytes)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
@@ -284,6 +293,8 @@ ErrorOr<Response> Client::perform(Request const& request, BodySink const& sink)
         curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve.list);
 
     CURLcode result = curl_easy_perform(curl);
+    if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED)
+        return Error { wininet::too_large, "the answer is longer than " + std::to_string(request.max_body_bytes) + " bytes" };
     if (result != CURLE_OK) {
         int code = transfer.cancelled ? wininet::operation_cancelled : wininet_error_from_curl(result);
         std::string message = error_text[0] ? error_text : curl_easy_strerror(result);

@@ -7,6 +7,7 @@
 #include "platform/core/Error.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,7 @@ constexpr int connection_reset = 12031;
 constexpr int invalid_certificate_authority = 12045;
 constexpr int redirect_failed = 12156;
 constexpr int security_channel_error = 12157;
+constexpr int too_large = 12003; // the answer is longer than the caller accepts
 constexpr int unknown = 12000; // no better number: "Error details not available."
 }
 
@@ -62,6 +64,10 @@ struct Request {
     std::string content_type; // of a POST body
     HttpVersion version = HttpVersion::Http11;
     std::optional<Proxy> proxy; // none: the environment's proxy settings
+    // The longest body accepted; a longer one ends the transfer as an error
+    // (an announced length above it is refused before any byte is read).
+    // 0: no cap.
+    std::uint64_t max_body_bytes = 0;
 };
 
 struct Response {

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace platform::media {
 
@@ -218,8 +220,48 @@ MediaPlayer::MediaPlayer(std::unique_ptr<Impl> impl)
 
 MediaPlayer::~MediaPlayer() = default;
 
+namespace {
+
+// The thread of prepare(), until a player is made.
+std::mutex g_preparing_mutex;
+std::thread* g_preparing = nullptr;
+
+void wait_for_preparation()
+{
+    std::lock_guard guard(g_preparing_mutex);
+    if (g_preparing) {
+        g_preparing->join();
+        delete g_preparing;
+        g_preparing = nullptr;
+    }
+}
+
+}
+
+void MediaPlayer::prepare()
+{
+    std::lock_guard guard(g_preparing_mutex);
+    if (g_preparing)
+        return;
+    g_preparing = new std::thread([] {
+        // GStreamer's start (its registry of plug-ins) and the plug-ins of
+        // the elements create() makes; both may run on any thread. Their
+        // results are not kept: create() asks again and finds them ready.
+        if (!gst_init_check(nullptr, nullptr, nullptr))
+            return;
+        for (char const* name : { "playbin", "gtksink", "audioconvert", "audiopanorama" }) {
+            if (GstElementFactory* factory = gst_element_factory_find(name)) {
+                if (GstPluginFeature* loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory)))
+                    gst_object_unref(loaded);
+                gst_object_unref(factory);
+            }
+        }
+    });
+}
+
 ErrorOr<std::unique_ptr<MediaPlayer>> create_in_container(GtkWidget* fixed)
 {
+    wait_for_preparation();
     if (!fixed || !(GTK_IS_FIXED(fixed) || GTK_IS_LAYOUT(fixed)))
         return cannot_create("no window to show the video in");
     GError* error = nullptr;

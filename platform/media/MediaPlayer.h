@@ -48,6 +48,13 @@ public:
     // video output cannot be made. The host window must outlive the player.
     static ErrorOr<std::unique_ptr<MediaPlayer>> create(platform::ui::Form& host);
 
+    // Starts the media framework and loads the parts create() needs on a
+    // thread of its own, so that a program that will soon make a player (a
+    // game before its tutorial) does its other start-up work meanwhile.
+    // create() waits for it and answers exactly as without it. Call it after
+    // the toolkit has started (platform::ui::initialize).
+    static void prepare();
+
     // Stops playing and removes the player from its window.
     ~MediaPlayer();
     MediaPlayer(MediaPlayer const&) = delete;

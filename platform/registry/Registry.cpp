@@ -5,9 +5,13 @@
 #include "platform/sys/SystemRoot.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::registry {
 
@@ -41,6 +45,71 @@ ErrorOr<void> ensure_folder_of(std::string const& path)
             return made;
     }
     return {};
+}
+
+// Only the store's owner may change what lies in its folder: the folder
+// belongs to this user or to root and no one else may write it, and no folder
+// above it may be changed by every user (a sticky folder such as /tmp
+// excepted, where no one can move another's entries). The real store lives in
+// root's /var/lib; a test system root made by an ordinary user belongs to that
+// user, and the same rule holds for it.
+ErrorOr<void> check_store_folder(std::string const& store)
+{
+    auto const slash = store.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : store.substr(0, slash);
+    uid_t const me = ::geteuid();
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return Error::from_errno(errno, "registry folder " + folder);
+    if (st.st_uid != me && st.st_uid != 0)
+        return Error { EPERM, "the registry folder " + folder + " belongs to another user (uid " + std::to_string(st.st_uid) + ")" };
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+        return Error { EPERM, "the registry folder " + folder + " may be written by other users (mode " + mode
+                + "); only its owner may write it (chmod go-w " + folder + ")" };
+    }
+    for (auto at = folder.rfind('/'); at != std::string::npos && at > 0; at = folder.rfind('/', at - 1)) {
+        std::string const above = folder.substr(0, at);
+        if (::stat(above.c_str(), &st) == 0 && (st.st_mode & S_IWOTH) && !(st.st_mode & S_ISVTX))
+            return Error { EPERM, "the folder " + above + " above the registry may be written by every user" };
+    }
+    return {};
+}
+
+// A store whose lock was not released within the bound: the operations that
+// follow in this process (a program's start reads several values) try for a
+// short while only, until a lock is had again, so that they fail in seconds
+// together, not the whole bound each.
+constexpr std::chrono::milliseconds kRetryWait { 200 };
+constexpr std::chrono::seconds kRememberHeld { 30 };
+std::mutex g_held_mutex;
+std::map<std::string, std::chrono::steady_clock::time_point> g_held_since;
+
+ErrorOr<sys::FileLock> lock_store(std::string const& path, sys::FileLock::Mode mode)
+{
+    auto const now = std::chrono::steady_clock::now();
+    std::chrono::milliseconds wait = kLockWait;
+    {
+        std::lock_guard guard(g_held_mutex);
+        if (auto it = g_held_since.find(path); it != g_held_since.end() && now - it->second < kRememberHeld)
+            wait = kRetryWait;
+    }
+    auto lock = sys::FileLock::lock(path, mode, wait);
+    std::lock_guard guard(g_held_mutex);
+    if (!lock.is_error())
+        g_held_since.erase(path);
+    else if (lock.error().code == ETIMEDOUT)
+        g_held_since.try_emplace(path, now);
+    return lock;
+}
+
+Error locked(std::string const& path, Error const& why)
+{
+    if (why.code == ETIMEDOUT)
+        return Error { ETIMEDOUT, "the registry store " + path + " is in use by another program (its lock was not released within "
+                + std::to_string(kLockWait.count() / 1000) + " s); try again when that program has ended" };
+    return Error { why.code, "cannot lock the registry store " + path + ": " + why.message };
 }
 
 // Loads the store into `tree`; a missing store is an empty registry.
@@ -104,16 +173,26 @@ ErrorOr<std::shared_ptr<Key const>> load_shared(std::string const& path, Root ro
     return std::shared_ptr<Key const>(tree);
 }
 
+// The parsed store, read under a shared lock. A reader that may not open
+// the lock file (another user's store, such as a pupil reading root's) reads
+// without it, which is still safe: writers replace the store by rename, never
+// in place.
+ErrorOr<std::shared_ptr<Key const>> read_store(std::string const& path, Root root)
+{
+    if (sys::entry_info(path).kind == sys::EntryKind::Missing)
+        return load_shared(path, root);
+    TRY(check_store_folder(path));
+    auto lock = lock_store(path, sys::FileLock::Mode::Shared);
+    if (lock.is_error() && lock.error().code != EACCES)
+        return locked(path, lock.error());
+    return load_shared(path, root);
+}
+
 // Runs `read` on the store under a shared lock.
 template<typename Function>
 auto with_read(std::string const& path, Root root, Function read) -> decltype(read(std::declval<Key const&>()))
 {
-    // A reader that may not create the lock file still reads safely:
-    // writers replace the store by rename, never in place.
-    auto lock = sys::entry_info(path).kind == sys::EntryKind::Missing
-        ? ErrorOr<sys::FileLock>(Error { ENOENT, "no store" })
-        : sys::FileLock::lock(path, sys::FileLock::Mode::Shared);
-    auto tree = load_shared(path, root);
+    auto tree = read_store(path, root);
     if (tree.is_error())
         return tree.release_error();
     return read(*tree.value());
@@ -141,7 +220,10 @@ template<typename Function>
 ErrorOr<void> with_write(std::string const& path, Root root, Function change)
 {
     TRY(ensure_folder_of(path));
-    auto lock = TRY(sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive));
+    TRY(check_store_folder(path));
+    auto lock = lock_store(path, sys::FileLock::Mode::Exclusive);
+    if (lock.is_error())
+        return locked(path, lock.error());
     Key tree;
     TRY(load(path, root, tree));
     bool const changed = TRY(change(tree));
@@ -153,20 +235,6 @@ ErrorOr<void> with_write(std::string const& path, Root root, Function change)
 }
 
 Error missing_key(std::string const& key) { return Error { ENOENT, "no such key: " + key }; }
-
-// Line breaks and NUL cannot stand in a name of a REGEDIT4 file.
-bool valid_name(std::string const& name) { return name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
-
-bool valid_path(std::vector<std::string> const& levels)
-{
-    for (auto const& level : levels) {
-        if (!valid_name(level))
-            return false;
-    }
-    return true;
-}
-
-Error invalid_name() { return Error { EINVAL, "a key or value name cannot hold a line break or NUL" }; }
 
 }
 
@@ -190,8 +258,7 @@ ErrorOr<void> Registry::create_key(std::string const& key)
     auto path = split_key_path(key);
     if (path.empty())
         return {};
-    if (!valid_path(path))
-        return invalid_name();
+    TRY(check_key_path(path));
     return with_write(m_path, m_root, [&](Key& tree) -> ErrorOr<bool> {
         if (tree.find(path))
             return false;
@@ -207,7 +274,7 @@ ErrorOr<std::optional<Value>> Registry::read_value(std::string const& key, std::
         Key* found = tree.find(path);
         if (!found)
             return std::optional<Value> {};
-        NamedValue* value = found->value(name);
+        NamedValue const* value = found->value(name);
         return value ? std::optional<Value>(value->value) : std::optional<Value> {};
     });
 }
@@ -217,8 +284,8 @@ ErrorOr<void> Registry::set_value(std::string const& key, std::string const& nam
     auto path = split_key_path(key);
     if (path.empty())
         return Error { EINVAL, "values cannot sit directly under a root" };
-    if (!valid_path(path) || !valid_name(name))
-        return invalid_name();
+    TRY(check_key_path(path));
+    TRY(check_value(name, value));
     return with_write(m_path, m_root, [&](Key& tree) -> ErrorOr<bool> {
         Key* found = tree.find(path);
         if (!found) {
@@ -226,14 +293,7 @@ ErrorOr<void> Registry::set_value(std::string const& key, std::string const& nam
                 return missing_key(key);
             found = &tree.make(path);
         }
-        if (NamedValue* existing = found->value(name)) {
-            if (existing->value == value)
-                return false;
-            existing->value = value;
-        } else {
-            found->values.push_back({ name, value });
-        }
-        return true;
+        return found->set_value(name, value);
     });
 }
 
@@ -265,6 +325,21 @@ ErrorOr<bool> Registry::delete_key(std::string const& key)
     return removed;
 }
 
+ErrorOr<void> Registry::delete_all_values(std::string const& key)
+{
+    auto path = split_key_path(key);
+    return with_write(m_path, m_root, [&](Key& tree) -> ErrorOr<bool> {
+        Key* found = tree.find(path);
+        if (!found)
+            return missing_key(key);
+        bool const had = !found->values().empty();
+        found->remove_all_values();
+        return had;
+    });
+}
+
+ErrorOr<std::shared_ptr<Key const>> Registry::snapshot() const { return read_store(m_path, m_root); }
+
 ErrorOr<std::vector<std::string>> Registry::subkeys(std::string const& key) const
 {
     auto path = split_key_path(key);
@@ -273,8 +348,8 @@ ErrorOr<std::vector<std::string>> Registry::subkeys(std::string const& key) cons
         if (!found)
             return missing_key(key);
         std::vector<std::string> names;
-        for (auto const& child : found->children)
-            names.push_back(child->name);
+        for (auto const& child : found->children())
+            names.push_back(child->name());
         return names;
     });
 }
@@ -286,7 +361,7 @@ ErrorOr<std::vector<NamedValue>> Registry::values(std::string const& key) const
         Key* found = tree.find(path);
         if (!found)
             return missing_key(key);
-        return found->values;
+        return found->values();
     });
 }
 
@@ -302,7 +377,7 @@ ErrorOr<std::string> Registry::export_key(std::string const& key) const
         Key const* at = &tree;
         for (auto const& level : path) {
             at = at->child(level);
-            spelled.push_back(at->name);
+            spelled.push_back(at->name());
         }
         return write_reg(*found, m_root, spelled);
     });

@@ -12,7 +12,9 @@
 
 #include "platform/core/Error.h"
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +26,12 @@ enum class Root : std::uint32_t {
     LocalMachine = 0x80000002u,
 };
 enum class View { Bits32, Bits64 };
+
+// How long an operation waits for a lock that another program holds before it
+// fails (error code ETIMEDOUT). Writes hold the lock for milliseconds.
+inline constexpr std::chrono::milliseconds kLockWait { 5000 };
+
+class Key; // the parsed form of a store (Store.h)
 
 enum class ValueType : std::uint32_t {
     None = 0,
@@ -77,8 +85,13 @@ public:
     ErrorOr<void> set_value(std::string const& key, std::string const& name, Value const&, CreateKey = CreateKey::No);
     ErrorOr<bool> delete_value(std::string const& key, std::string const& name); // false when it was not there
     ErrorOr<bool> delete_key(std::string const& key);                 // with everything below it
+    ErrorOr<void> delete_all_values(std::string const& key);          // error ENOENT when missing
     ErrorOr<std::vector<std::string>> subkeys(std::string const& key) const;  // error ENOENT when missing
     ErrorOr<std::vector<NamedValue>> values(std::string const& key) const;    // error ENOENT when missing
+
+    // The whole store as parsed, from one read under one lock: for tools that
+    // walk many keys at once. Later changes do not reach it.
+    ErrorOr<std::shared_ptr<Key const>> snapshot() const;
 
     // REGEDIT4 text (code page 1253 bytes, CR LF) of the key and everything
     // below it; error ENOENT when the key is missing.

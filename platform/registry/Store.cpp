@@ -4,23 +4,28 @@
 
 #include <cerrno>
 #include <deque>
+#include <span>
 #include <string_view>
 
 namespace platform::registry {
 
 using platform::sys::cp1253_to_utf8;
 using platform::sys::equals_ignoring_case;
+using platform::sys::fits_cp1253;
 using platform::sys::utf8_to_cp1253;
 
 // ------------------------------------------------------------------ tree
 
+namespace {
+
+std::string folded(std::string const& name) { return platform::sys::to_lower_ascii(name); }
+
+}
+
 Key* Key::child(std::string const& wanted) const
 {
-    for (auto const& c : children) {
-        if (equals_ignoring_case(c->name, wanted))
-            return c.get();
-    }
-    return nullptr;
+    auto it = m_child_index.find(folded(wanted));
+    return it == m_child_index.end() ? nullptr : it->second;
 }
 
 Key* Key::find(std::vector<std::string> const& path) const
@@ -34,71 +39,102 @@ Key* Key::find(std::vector<std::string> const& path) const
     return const_cast<Key*>(at);
 }
 
+Key& Key::make_child(std::string const& name)
+{
+    auto [it, added] = m_child_index.try_emplace(folded(name), nullptr);
+    if (added) {
+        m_children.push_back(std::make_unique<Key>(name));
+        it->second = m_children.back().get();
+    }
+    return *it->second;
+}
+
 Key& Key::make(std::vector<std::string> const& path)
 {
     Key* at = this;
-    for (auto const& level : path) {
-        Key* next = at->child(level);
-        if (!next) {
-            at->children.push_back(std::make_unique<Key>());
-            next = at->children.back().get();
-            next->name = level;
-        }
-        at = next;
-    }
+    for (auto const& level : path)
+        at = &at->make_child(level);
     return *at;
 }
 
-NamedValue* Key::value(std::string const& wanted)
+NamedValue const* Key::value(std::string const& wanted) const
 {
-    for (auto& v : values) {
-        if (equals_ignoring_case(v.name, wanted))
-            return &v;
+    auto it = m_value_index.find(folded(wanted));
+    return it == m_value_index.end() ? nullptr : &m_values[it->second];
+}
+
+bool Key::set_value(std::string const& name, Value value)
+{
+    auto [it, added] = m_value_index.try_emplace(folded(name), m_values.size());
+    if (added) {
+        m_values.push_back({ name, std::move(value) });
+        return true;
     }
-    return nullptr;
+    Value& existing = m_values[it->second].value;
+    if (existing == value)
+        return false;
+    existing = std::move(value);
+    return true;
 }
 
 bool Key::remove_child(std::string const& wanted)
 {
-    for (auto it = children.begin(); it != children.end(); ++it) {
-        if (equals_ignoring_case((*it)->name, wanted)) {
-            children.erase(it);
-            return true;
-        }
-    }
-    return false;
+    auto it = m_child_index.find(folded(wanted));
+    if (it == m_child_index.end())
+        return false;
+    Key* gone = it->second;
+    m_child_index.erase(it);
+    std::erase_if(m_children, [gone](auto const& c) { return c.get() == gone; });
+    return true;
 }
 
 bool Key::remove_value(std::string const& wanted)
 {
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (equals_ignoring_case(it->name, wanted)) {
-            values.erase(it);
-            return true;
-        }
+    auto it = m_value_index.find(folded(wanted));
+    if (it == m_value_index.end())
+        return false;
+    size_t const gone = it->second;
+    m_value_index.erase(it);
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(gone));
+    for (auto& [name, position] : m_value_index) {
+        if (position > gone)
+            --position;
     }
-    return false;
+    return true;
+}
+
+void Key::remove_all_values()
+{
+    m_values.clear();
+    m_value_index.clear();
+}
+
+namespace {
+
+// The levels as views into the path (no copies: a section of a deep key
+// names every level above it).
+std::vector<std::string_view> key_path_levels(std::string_view rest)
+{
+    std::vector<std::string_view> levels;
+    while (true) {
+        auto const slash = rest.find('\\');
+        std::string_view level = rest.substr(0, slash);
+        auto const first = level.find_first_not_of(" \t");
+        if (first != std::string_view::npos)
+            levels.push_back(level.substr(first, level.find_last_not_of(" \t") - first + 1));
+        if (slash == std::string_view::npos)
+            return levels;
+        rest.remove_prefix(slash + 1);
+    }
+}
+
 }
 
 std::vector<std::string> split_key_path(std::string const& path)
 {
     std::vector<std::string> levels;
-    std::string current;
-    auto flush = [&] {
-        auto first = current.find_first_not_of(" \t");
-        if (first != std::string::npos) {
-            auto last = current.find_last_not_of(" \t");
-            levels.push_back(current.substr(first, last - first + 1));
-        }
-        current.clear();
-    };
-    for (char c : path) {
-        if (c == '\\')
-            flush();
-        else
-            current += c;
-    }
-    flush();
+    for (auto level : key_path_levels(path))
+        levels.emplace_back(level);
     return levels;
 }
 
@@ -119,6 +155,61 @@ std::string Value::bytes() const
     default:
         return raw;
     }
+}
+
+namespace {
+
+Error refused(std::string why) { return Error { EINVAL, std::move(why) }; }
+
+// A name as quoted in a message: long ones shortened.
+std::string shown(std::string const& name)
+{
+    if (name.size() <= 60)
+        return "\"" + name + "\"";
+    size_t cut = 56;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    return "\"" + name.substr(0, cut) + "...\"";
+}
+
+ErrorOr<void> check_name(std::string const& name, char const* what, size_t max_length)
+{
+    if (name.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        return refused(std::string(what) + " " + shown(name) + " holds a line break or NUL, which a registry file cannot store");
+    if (!fits_cp1253(name))
+        return refused(std::string(what) + " " + shown(name) + " holds characters that code page 1253 (Greek) cannot store");
+    size_t const length = utf8_to_cp1253(name).size(); // one byte a character
+    if (length > max_length)
+        return refused(std::string(what) + " " + shown(name) + " has " + std::to_string(length) + " characters; at most "
+            + std::to_string(max_length) + " are allowed");
+    return {};
+}
+
+}
+
+ErrorOr<void> check_key_path(std::vector<std::string> const& levels)
+{
+    if (levels.size() > kMaxKeyDepth)
+        return refused("the key is " + std::to_string(levels.size()) + " levels deep; at most " + std::to_string(kMaxKeyDepth)
+            + " levels are allowed");
+    for (auto const& level : levels)
+        TRY(check_name(level, "the key name", kMaxKeyNameLength));
+    return {};
+}
+
+ErrorOr<void> check_value(std::string const& name, Value const& value)
+{
+    TRY(check_name(name, "the value name", kMaxValueNameLength));
+    std::string const label = name.empty() ? std::string("the default value") : "the value " + shown(name);
+    if ((value.type == ValueType::String || value.type == ValueType::ExpandString) && !fits_cp1253(value.text))
+        return refused("the data of " + label + " holds characters that code page 1253 (Greek) cannot store");
+    size_t const size = value.type == ValueType::String || value.type == ValueType::ExpandString ? utf8_to_cp1253(value.text).size() + 1
+        : value.type == ValueType::Dword                                                     ? 4
+                                                                                             : value.raw.size();
+    if (size > kMaxValueSize)
+        return refused("the data of " + label + " is " + std::to_string(size) + " bytes; at most " + std::to_string(kMaxValueSize)
+            + " bytes (1 MiB) are allowed");
+    return {};
 }
 
 std::string root_name(Root root)
@@ -144,6 +235,8 @@ namespace {
 struct Line {
     std::string_view text;
     int number = 0;
+    bool continues_past_end = false; // its last piece ends in "\" and no line follows
+    bool unterminated = false;       // the text ends inside this line (no line end after it)
 };
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
@@ -169,8 +262,9 @@ std::vector<Line> logical_lines(std::string const& bytes, std::deque<std::string
     size_t at = 0;
     while (at < bytes.size()) {
         size_t end = bytes.find('\n', at);
-        size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos)
+        bool const terminated = end != std::string::npos;
+        size_t next = terminated ? end + 1 : bytes.size();
+        if (!terminated)
             end = bytes.size();
         if (end > at && bytes[end - 1] == '\r')
             --end;
@@ -198,17 +292,21 @@ std::vector<Line> logical_lines(std::string const& bytes, std::deque<std::string
                 lines.push_back({ {}, number });
             }
             joining->resize(last - 1);
+            lines.back().unterminated = !terminated;
             continue;
         }
         if (joining) {
             lines.back().text = *joining;
+            lines.back().unterminated = !terminated;
             joining = nullptr;
         } else {
-            lines.push_back({ piece, number });
+            lines.push_back({ piece, number, false, !terminated });
         }
     }
-    if (joining)
+    if (joining) {
         lines.back().text = *joining;
+        lines.back().continues_past_end = true;
+    }
     return lines;
 }
 
@@ -292,19 +390,44 @@ std::string text_before_nul(std::string_view bytes)
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-ErrorOr<Value> parse_data(std::string_view data, int line)
+Error too_large(int line, size_t size)
+{
+    return damaged(line, "a value holds " + std::to_string(size) + " bytes; at most " + std::to_string(kMaxValueSize) + " are allowed");
+}
+
+Error cut_off(int line) { return damaged(line, "the value is cut off at the end of the file"); }
+
+// A hex list whose last byte is missing a digit, or that ends in a comma.
+bool hex_list_cut(std::string_view list)
+{
+    list = trim(list);
+    if (list.empty())
+        return false;
+    if (list.back() == ',')
+        return true;
+    auto comma = list.rfind(',');
+    return trim(comma == std::string_view::npos ? list : list.substr(comma + 1)).size() < 2;
+}
+
+// at_end: the text ends inside this line, so a value shorter than its full
+// form may have lost its last characters.
+ErrorOr<Value> parse_data(std::string_view data, int line, bool at_end)
 {
     if (!data.empty() && data.front() == '"') {
         size_t at = 0;
         auto text = quoted(data, at);
         if (!text || !trim(data.substr(at)).empty())
             return damaged(line, "malformed string");
+        if (text->size() + 1 > kMaxValueSize)
+            return too_large(line, text->size() + 1);
         return Value::string(text_before_nul(*text));
     }
     if (starts_with(data, "dword:")) {
         std::string_view digits = trim(data.substr(6));
         if (digits.empty() || digits.size() > 8)
             return damaged(line, "malformed dword");
+        if (at_end && digits.size() < 8)
+            return cut_off(line);
         std::uint32_t n = 0;
         for (char c : digits) {
             int d = hex_digit(c);
@@ -332,9 +455,13 @@ ErrorOr<Value> parse_data(std::string_view data, int line)
         }
         if (colon >= data.size() || data[colon] != ':')
             return damaged(line, "malformed hex value");
+        if (at_end && hex_list_cut(data.substr(colon + 1)))
+            return cut_off(line);
         auto bytes = hex_bytes(data.substr(colon + 1));
         if (!bytes)
             return damaged(line, "malformed hex bytes");
+        if (bytes->size() > kMaxValueSize)
+            return too_large(line, bytes->size());
         Value v;
         v.type = static_cast<ValueType>(type);
         if (type == 1 || type == 2) {
@@ -375,12 +502,19 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
     }
     std::string const own_root = root_name(root);
     Key* current = nullptr;
+    struct Opened {
+        std::string raw; // the level as the text spells it
+        Key* key;
+    };
+    std::vector<Opened> opened; // the levels of the last section made
     bool skipping = false; // a section of the other root (imports only), or one deleted
     for (; index < lines.size(); ++index) {
         std::string_view text = trim(lines[index].text);
         int const number = lines[index].number;
         if (text.empty() || text.front() == ';')
             continue;
+        if (lines[index].continues_past_end)
+            return cut_off(number);
 
         if (text.front() == '[') {
             if (text.back() != ']')
@@ -392,16 +526,14 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
                     return damaged(number, "deletion in a store");
                 path = path.substr(1);
             }
-            auto levels = split_key_path(std::string(path));
-            if (levels.empty())
+            auto all_levels = key_path_levels(path);
+            if (all_levels.empty())
                 return damaged(number, "section without a key");
-            auto section_root = mode == ParseMode::Import ? parse_root(levels.front())
-                : (equals_ignoring_case(levels.front(), own_root) ? std::optional<Root>(root) : std::nullopt);
+            auto section_root = mode == ParseMode::Import ? parse_root(std::string(all_levels.front()))
+                : (equals_ignoring_case(all_levels.front(), own_root) ? std::optional<Root>(root) : std::nullopt);
             if (!section_root)
-                return damaged(number, "unknown root " + cp1253_to_utf8(levels.front()));
-            levels.erase(levels.begin());
-            for (auto& level : levels)
-                level = cp1253_to_utf8(level);
+                return damaged(number, "unknown root " + cp1253_to_utf8(all_levels.front()));
+            std::span<std::string_view const> levels(all_levels.data() + 1, all_levels.size() - 1);
             skipping = *section_root != root;
             current = nullptr;
             if (skipping)
@@ -409,16 +541,39 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
             if (remove) {
                 if (levels.empty())
                     return damaged(number, "a root cannot be deleted");
-                auto parent_path = levels;
-                parent_path.pop_back();
+                std::vector<std::string> parent_path;
+                for (auto level : levels.first(levels.size() - 1))
+                    parent_path.push_back(cp1253_to_utf8(level));
                 if (Key* parent = tree.find(parent_path))
-                    parent->remove_child(levels.back());
+                    parent->remove_child(cp1253_to_utf8(levels.back()));
+                opened.clear(); // the keys it held may be gone
                 skipping = true; // lines under a deletion are ignored, as the export tool does
                 continue;
             }
             if (levels.empty())
                 return damaged(number, "values directly under a root");
-            current = &tree.make(levels);
+            // The text is code page 1253 already: only the sizes need a look
+            // (one byte a character).
+            if (levels.size() > kMaxKeyDepth)
+                return damaged(number, "the key is " + std::to_string(levels.size()) + " levels deep; at most "
+                        + std::to_string(kMaxKeyDepth) + " levels are allowed");
+            for (auto const& level : levels) {
+                if (level.size() > kMaxKeyNameLength)
+                    return damaged(number, "a key name has " + std::to_string(level.size()) + " characters; at most "
+                            + std::to_string(kMaxKeyNameLength) + " are allowed");
+            }
+            // Sections usually follow their parent: the levels they share with
+            // the section before are not looked up (or converted) again.
+            size_t shared = 0;
+            while (shared < levels.size() && shared < opened.size() && equals_ignoring_case(levels[shared], opened[shared].raw))
+                ++shared;
+            opened.resize(shared);
+            Key* at = shared ? opened.back().key : &tree;
+            for (size_t i = shared; i < levels.size(); ++i) {
+                at = &at->make_child(cp1253_to_utf8(levels[i]));
+                opened.push_back({ std::string(levels[i]), at });
+            }
+            current = at;
             continue;
         }
 
@@ -434,6 +589,9 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
             auto quoted_name = quoted(text, at);
             if (!quoted_name)
                 return damaged(number, "malformed value name");
+            if (quoted_name->size() > kMaxValueNameLength)
+                return damaged(number, "a value name has " + std::to_string(quoted_name->size()) + " characters; at most "
+                        + std::to_string(kMaxValueNameLength) + " are allowed");
             name = cp1253_to_utf8(*quoted_name);
         }
         std::string_view rest = trim(text.substr(at));
@@ -446,13 +604,10 @@ ErrorOr<void> parse_reg(std::string const& bytes, Root root, Key& tree, ParseMod
             current->remove_value(name);
             continue;
         }
-        auto value = parse_data(data, number);
+        auto value = parse_data(data, number, lines[index].unterminated);
         if (value.is_error())
             return value.release_error();
-        if (NamedValue* existing = current->value(name))
-            existing->value = value.release_value();
-        else
-            current->values.push_back({ std::move(name), value.release_value() });
+        current->set_value(name, value.release_value());
     }
     return {};
 }
@@ -508,10 +663,11 @@ std::string type_prefix(std::uint32_t type)
     return "hex(" + hex + "):";
 }
 
-void write_key(std::string& out, Key const& key, std::string const& path)
+// One section: its header (path in code page 1253) and its values.
+void write_section(std::string& out, Key const& key, std::string const& path)
 {
-    out += "[" + utf8_to_cp1253(path) + "]\r\n";
-    for (auto const& [name, value] : key.values) {
+    out += "[" + path + "]\r\n";
+    for (auto const& [name, value] : key.values()) {
         std::string line = name.empty() ? std::string("@") : quote(utf8_to_cp1253(name));
         line += "=";
         switch (value.type) {
@@ -539,8 +695,33 @@ void write_key(std::string& out, Key const& key, std::string const& path)
         out += line + "\r\n";
     }
     out += "\r\n";
-    for (auto const& child : key.children)
-        write_key(out, *child, path + "\\" + child->name);
+}
+
+// The sections of `top` (when with_top) and of every key below it, parents
+// before children, in creation order. A stack of its own instead of recursion,
+// so the depth of a tree never meets the depth of the call stack.
+void write_tree(std::string& out, Key const& top, std::string path, bool with_top)
+{
+    struct Frame {
+        Key const* key;
+        size_t next_child;
+        size_t path_length;
+    };
+    if (with_top)
+        write_section(out, top, path);
+    std::vector<Frame> stack { { &top, 0, path.size() } };
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next_child == frame.key->children().size()) {
+            stack.pop_back();
+            continue;
+        }
+        Key const& child = *frame.key->children()[frame.next_child++];
+        path.resize(frame.path_length);
+        path += "\\" + utf8_to_cp1253(child.name());
+        write_section(out, child, path);
+        stack.push_back({ &child, 0, path.size() });
+    }
 }
 
 }
@@ -550,13 +731,8 @@ std::string write_reg(Key const& key, Root root, std::vector<std::string> const&
     std::string out = with_header ? "REGEDIT4\r\n\r\n" : "";
     std::string name = root_name(root);
     for (auto const& level : path)
-        name += "\\" + level;
-    if (path.empty()) {
-        for (auto const& child : key.children)
-            write_key(out, *child, name + "\\" + child->name);
-    } else {
-        write_key(out, key, name);
-    }
+        name += "\\" + utf8_to_cp1253(level);
+    write_tree(out, key, std::move(name), !path.empty());
     return out;
 }
 

@@ -50,7 +50,8 @@ ErrorOr<Instance> launch_detached(ServiceConfig const& config, std::map<std::str
     envp.push_back(nullptr);
     std::string directory = config.working_directory.empty() ? "/" : config.working_directory;
 
-    int log = ::open(log_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
+    // A log grows as the service writes; never opened through a planted link.
+    int log = ::open(log_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0640);
     if (log < 0)
         return Error::from_errno(errno, "open " + log_file);
     int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);

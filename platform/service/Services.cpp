@@ -67,11 +67,12 @@ bool answers(ServiceConfig const& config)
 }
 
 // Takes the service's lock so that two programs never start or stop the same
-// service at once.
-ErrorOr<sys::FileLock> lock_service(std::string const& name)
+// service at once; another program's start or stop is waited for at most
+// `max_wait` (the waiting operation's own bound).
+ErrorOr<sys::FileLock> lock_service(std::string const& name, std::chrono::milliseconds max_wait)
 {
     TRY(ensure_runtime_folders());
-    return sys::FileLock::lock(pid_file_path(name), sys::FileLock::Mode::Exclusive);
+    return sys::FileLock::lock(pid_file_path(name), sys::FileLock::Mode::Exclusive, max_wait);
 }
 
 ErrorOr<void> stop_locked(ServiceConfig const& config, std::chrono::milliseconds bound)
@@ -221,7 +222,7 @@ ErrorOr<void> remove_service(std::string const& name)
 {
     auto config = TRY(find_service(name));
     {
-        auto lock = TRY(lock_service(name));
+        auto lock = TRY(lock_service(name, kDefaultBound));
         if (systemd_manages_services())
             TRY(systemd_remove(name));
         else
@@ -242,21 +243,21 @@ ErrorOr<State> service_state(std::string const& name)
 ErrorOr<void> start_service(std::string const& name, std::chrono::milliseconds bound)
 {
     auto config = TRY(find_service(name));
-    auto lock = TRY(lock_service(name));
+    auto lock = TRY(lock_service(name, bound));
     return start_locked(config, bound);
 }
 
 ErrorOr<void> stop_service(std::string const& name, std::chrono::milliseconds bound)
 {
     auto config = TRY(find_service(name));
-    auto lock = TRY(lock_service(name));
+    auto lock = TRY(lock_service(name, bound));
     return stop_locked(config, bound);
 }
 
 ErrorOr<RestartKind> restart_service(std::string const& name, std::chrono::milliseconds bound)
 {
     auto config = TRY(find_service(name));
-    auto lock = TRY(lock_service(name));
+    auto lock = TRY(lock_service(name, bound));
     auto deadline = Clock::now() + bound;
     if (!config.reload_command.empty() && systemd_manages_services() && systemd_active(name)) {
         if (systemd_reload(name) && answers_by(config, deadline))

@@ -1,14 +1,19 @@
 #include "platform/sys/Files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::sys {
 
@@ -21,7 +26,7 @@ bool faulted(FileOperation operation, std::string const& path)
     return g_fault && g_fault(operation, path);
 }
 
-ErrorOr<void> write_all(int fd, std::string const& bytes, std::string const& what)
+ErrorOr<void> write_all(int fd, std::string_view bytes, std::string const& what)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -60,6 +65,8 @@ std::string random_suffix()
 
 void set_file_fault(FileFault fault) { g_fault = fault; }
 
+bool file_fault(FileOperation operation, std::string const& path) { return faulted(operation, path); }
+
 ErrorOr<std::string> read_file(std::string const& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -84,103 +91,218 @@ ErrorOr<std::string> read_file(std::string const& path)
     return bytes;
 }
 
-static ErrorOr<void> write_with_flags(std::string const& path, std::string const& bytes, int flags)
+ErrorOr<std::string> read_file(std::string const& path, std::uint64_t max_bytes)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return Error::from_errno(errno, "stat " + path);
+    if (static_cast<std::uint64_t>(st.st_size) > max_bytes)
+        return Error { EFBIG, path + ": larger than " + std::to_string(max_bytes) + " bytes" };
+    auto bytes = read_file(path);
+    if (!bytes.is_error() && bytes.value().size() > max_bytes)
+        return Error { EFBIG, path + ": larger than " + std::to_string(max_bytes) + " bytes" };
+    return bytes;
+}
+
+ErrorOr<AtomicFile> AtomicFile::create(std::string const& path, unsigned mode)
+{
+    auto slash = path.rfind('/');
+    std::string const name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty())
+        return Error { EISDIR, "replace " + path + ": not a file name" };
+    std::string const folder = folder_of(path);
+    int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd < 0)
+        return Error::from_errno(errno, "open folder of " + path);
+    auto file = create_at(folder_fd, name, mode);
+    ::close(folder_fd);
+    return file;
+}
+
+ErrorOr<AtomicFile> AtomicFile::create_at(int folder_fd, std::string const& name, unsigned mode)
+{
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        return Error { EINVAL, "replace " + name + ": not one file name" };
+    AtomicFile file;
+    file.m_folder = ::fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
+    if (file.m_folder < 0)
+        return Error::from_errno(errno, "replace " + name);
+    file.m_name = name;
+    file.m_mode = mode & 07777;
+    for (int attempt = 0; attempt < 16 && file.m_fd < 0; ++attempt) {
+        std::string temp = "." + name.substr(0, 200) + ".tmp-" + random_suffix();
+        file.m_fd = ::openat(file.m_folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (file.m_fd >= 0)
+            file.m_temp = temp; // ours to remove from now on; a name we did not create never is
+        else if (errno != EEXIST)
+            return Error::from_errno(errno, "create temporary file beside " + name);
+    }
+    if (file.m_fd < 0)
+        return Error { EEXIST, "create temporary file beside " + name };
+    return file;
+}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : m_folder(std::exchange(other.m_folder, -1))
+    , m_fd(std::exchange(other.m_fd, -1))
+    , m_temp(std::move(other.m_temp))
+    , m_name(std::move(other.m_name))
+    , m_mode(other.m_mode)
+{
+}
+
+AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept
+{
+    if (this != &other) {
+        abandon();
+        m_folder = std::exchange(other.m_folder, -1);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_temp = std::move(other.m_temp);
+        m_name = std::move(other.m_name);
+        m_mode = other.m_mode;
+    }
+    return *this;
+}
+
+AtomicFile::~AtomicFile() { abandon(); }
+
+void AtomicFile::abandon()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (m_folder >= 0) {
+        if (!m_temp.empty())
+            ::unlinkat(m_folder, m_temp.c_str(), 0);
+        ::close(m_folder);
+        m_folder = -1;
+    }
+    m_temp.clear();
+}
+
+ErrorOr<void> AtomicFile::write(std::string_view bytes)
+{
+    if (m_fd < 0)
+        return Error { EBADF, "write " + m_name + ": not open" };
+    return write_all(m_fd, bytes, m_name);
+}
+
+ErrorOr<void> AtomicFile::commit(Durability durability)
+{
+    if (m_fd < 0)
+        return Error { EBADF, "commit " + m_name + ": not open" };
+    auto fail = [&](Error error) -> ErrorOr<void> {
+        abandon();
+        return error;
+    };
+    struct stat existing {};
+    bool const has_target = ::fstatat(m_folder, m_name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (has_target && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+        return fail(Error { EISDIR, "replace " + m_name + ": not a regular file" });
+    // Exactly the mode asked for, whatever the umask or the old file had.
+    if (::fchmod(m_fd, static_cast<mode_t>(m_mode)) != 0)
+        return fail(Error::from_errno(errno, "chmod " + m_name));
+    if (has_target && S_ISREG(existing.st_mode) && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()))
+        (void)!::fchown(m_fd, existing.st_uid, existing.st_gid);
+    if (durability == Durability::Sync && ::fsync(m_fd) != 0)
+        return fail(Error::from_errno(errno, "fsync " + m_name));
+    int closing = ::close(m_fd);
+    m_fd = -1;
+    if (closing != 0)
+        return fail(Error::from_errno(errno, "close " + m_name));
+    // rename replaces a link itself: what it pointed to is never touched.
+    if (::renameat(m_folder, m_temp.c_str(), m_folder, m_name.c_str()) != 0)
+        return fail(Error::from_errno(errno, "rename over " + m_name));
+    m_temp.clear();
+    // The rename is done; a folder that cannot be flushed is not a failure of the replace.
+    if (durability == Durability::Sync)
+        ::fsync(m_folder);
+    abandon();
+    return {};
+}
+
+ErrorOr<void> replace_file_atomically(std::string const& path, std::string const& bytes, Durability durability, unsigned mode)
+{
+    auto file = AtomicFile::create(path, mode);
+    if (file.is_error())
+        return file.release_error();
+    if (auto written = file.value().write(bytes); written.is_error())
+        return written;
+    return file.value().commit(durability);
+}
+
+ErrorOr<void> write_file(std::string const& path, std::string const& bytes, unsigned mode)
+{
+    return replace_file_atomically(path, bytes, Durability::Sync, mode);
+}
+
+ErrorOr<void> append_file(std::string const& path, std::string const& bytes, unsigned mode)
+{
+    std::string all;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        auto old = read_file(path);
+        if (old.is_error())
+            return old.release_error();
+        all = old.release_value();
+    }
+    all += bytes;
+    return replace_file_atomically(path, all, Durability::Sync, mode);
+}
+
+ErrorOr<void> create_new_file(std::string const& path, std::string const& bytes, unsigned mode)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777);
     if (fd < 0)
-        return Error::from_errno(errno, "open " + path);
+        return Error::from_errno(errno, "create " + path);
     auto written = write_all(fd, bytes, path);
     if (::close(fd) != 0 && !written.is_error())
         return Error::from_errno(errno, "close " + path);
     return written;
 }
 
-ErrorOr<void> write_file(std::string const& path, std::string const& bytes)
+ErrorOr<FileLock> FileLock::lock(std::string const& path, Mode mode, std::chrono::milliseconds max_wait)
 {
-    return write_with_flags(path, bytes, O_TRUNC);
+    return lock_file(path + ".lock", mode, max_wait);
 }
 
-ErrorOr<void> append_file(std::string const& path, std::string const& bytes)
+ErrorOr<FileLock> FileLock::lock_file(std::string const& lock_path, Mode mode, std::chrono::milliseconds max_wait)
 {
-    return write_with_flags(path, bytes, O_APPEND);
-}
-
-ErrorOr<void> replace_file_atomically(std::string const& path, std::string const& bytes, Durability durability, unsigned mode)
-{
-    struct stat existing {};
-    bool const has_target = ::stat(path.c_str(), &existing) == 0;
-    if (has_target && !S_ISREG(existing.st_mode))
-        return Error { EISDIR, "replace " + path + ": not a regular file" };
-
-    std::string const folder = folder_of(path);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        auto slash = path.rfind('/');
-        std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-        temp = (folder == "/" ? std::string() : folder) + "/." + base + ".tmp-" + random_suffix();
-        if (slash == std::string::npos)
-            temp = "." + base + ".tmp-" + random_suffix();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
-            return Error::from_errno(errno, "create temporary file beside " + path);
-    }
-    if (fd < 0)
-        return Error { EEXIST, "create temporary file beside " + path };
-
-    auto fail = [&](Error error) -> ErrorOr<void> {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temp.c_str());
-        return error;
-    };
-
-    if (auto written = write_all(fd, bytes, temp); written.is_error())
-        return fail(written.release_error());
-    // The new file keeps the target's permissions (and owner, when we may).
-    mode_t wanted = has_target ? (existing.st_mode & 07777) : static_cast<mode_t>(mode);
-    if (::fchmod(fd, wanted) != 0)
-        return fail(Error::from_errno(errno, "chmod " + temp));
-    if (has_target && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()))
-        (void)!::fchown(fd, existing.st_uid, existing.st_gid);
-    if (durability == Durability::Sync && ::fsync(fd) != 0)
-        return fail(Error::from_errno(errno, "fsync " + temp));
-    int closing = ::close(fd);
-    fd = -1;
-    if (closing != 0)
-        return fail(Error::from_errno(errno, "close " + temp));
-    if (::rename(temp.c_str(), path.c_str()) != 0)
-        return fail(Error::from_errno(errno, "rename " + temp + " to " + path));
-    if (durability == Durability::Sync) {
-        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            // The rename is done; a folder that cannot be flushed is not a failure of the replace.
-            ::fsync(dir);
-            ::close(dir);
-        }
-    }
-    return {};
-}
-
-ErrorOr<FileLock> FileLock::lock(std::string const& path, Mode mode, Wait wait)
-{
-    return lock_file(path + ".lock", mode, wait);
-}
-
-ErrorOr<FileLock> FileLock::lock_file(std::string const& lock_path, Mode mode, Wait wait)
-{
-    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC); // a reader without write rights may still share
+    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return Error::from_errno(errno, "open lock " + lock_path);
-    int operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | (wait == Wait::No ? LOCK_NB : 0);
+    auto refuse = [&](int code, std::string why) -> Error {
+        ::close(fd);
+        return Error { code, "lock " + lock_path + ": " + why };
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return refuse(errno, "cannot examine it");
+    if (!S_ISREG(st.st_mode))
+        return refuse(EPERM, "not a plain file");
+    if (st.st_uid != ::geteuid())
+        return refuse(EPERM, "the file belongs to another user");
+    // A lock file left by an older version with wider rights.
+    if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)
+        return refuse(errno, "cannot make it private");
+
+    // flock has no time limit of its own: try, then sleep a little longer each time.
+    int const operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    auto const deadline = std::chrono::steady_clock::now() + max_wait;
+    auto pause = std::chrono::milliseconds(1);
     while (::flock(fd, operation) != 0) {
         if (errno == EINTR)
             continue;
-        int saved = errno;
-        ::close(fd);
-        return Error::from_errno(saved, "lock " + lock_path);
+        if (errno != EWOULDBLOCK)
+            return refuse(errno, std::strerror(errno));
+        if (max_wait.count() <= 0)
+            return refuse(EWOULDBLOCK, "held by another program");
+        auto const now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return refuse(ETIMEDOUT, "held by another program for more than " + std::to_string(max_wait.count()) + " ms");
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
     }
     return FileLock(fd);
 }
@@ -288,10 +410,18 @@ ErrorOr<void> copy_file(std::string const& from, std::string const& to)
         return bytes.release_error();
     struct stat st {};
     unsigned mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0644;
-    auto written = write_file(to, bytes.value());
-    if (written.is_error())
-        return written;
-    ::chmod(to.c_str(), mode);
+    return replace_file_atomically(to, bytes.value(), Durability::Sync, mode);
+}
+
+ErrorOr<void> change_group(std::string const& path, std::string const& group)
+{
+    struct group entry {};
+    struct group* found = nullptr;
+    char buffer[4096];
+    if (::getgrnam_r(group.c_str(), &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return Error { ENOENT, "no group " + group };
+    if (::chown(path.c_str(), static_cast<uid_t>(-1), found->gr_gid) != 0)
+        return Error::from_errno(errno, "change the group of " + path);
     return {};
 }
 

@@ -77,7 +77,10 @@ ErrorOr<int> spawn_with(std::vector<std::string> const& argv, SpawnOptions const
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     } else if (options.output == SpawnOptions::Output::File) {
-        posix_spawn_file_actions_addopen(&actions, 1, options.output_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        // A child's log grows as it writes, so it is appended to rather than
+        // replaced; never through a link planted at its name.
+        posix_spawn_file_actions_addopen(&actions, 1, options.output_file.c_str(),
+            O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
     if (!options.working_directory.empty())

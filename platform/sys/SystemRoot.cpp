@@ -78,6 +78,14 @@ std::string app_data_folder()
     return home_folder() + "/.local/share";
 }
 
+std::string cache_folder()
+{
+    std::string cache = without_trailing_slash(environment_variable("XDG_CACHE_HOME"));
+    if (!cache.empty() && cache.front() == '/')
+        return cache;
+    return home_folder() + "/.cache";
+}
+
 // ~/.config/user-dirs.dirs holds shell-style lines such as
 //   XDG_DESKTOP_DIR="$HOME/Επιφάνεια εργασίας"
 // Only "$HOME/..." and absolute paths are valid there; nothing is executed.

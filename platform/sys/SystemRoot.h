@@ -23,6 +23,7 @@ std::string registry_folder();        // <root>/var/lib/morvane/registry/ (with 
 // Per-user folders (not under the root): they belong to the user, not the machine.
 std::string home_folder();            // $HOME, else the password database's entry
 std::string app_data_folder();        // $XDG_DATA_HOME, default ~/.local/share
+std::string cache_folder();           // $XDG_CACHE_HOME, default ~/.cache
 std::string desktop_folder();         // XDG_DESKTOP_DIR of ~/.config/user-dirs.dirs, default ~/Desktop
 
 // The value of an environment variable ("" when unset).

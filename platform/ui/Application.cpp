@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/gtk/Internal.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -11,9 +12,42 @@
 #include <malloc.h>
 #include <unistd.h>
 
+// The compiled-in empty theme (FirstFrameTheme.c, made at build time).
+extern "C" void morvane_first_frame_theme_register_resource(void);
+
 namespace platform::ui {
 
 static bool s_initialized = false;
+static bool s_theme_after_first_frame = false;
+static bool s_theme_pending = false;
+
+void load_theme_after_first_frame() { s_theme_after_first_frame = true; }
+
+// The desktop theme, when its reading was put off: with GTK_THEME gone again,
+// a change notice of the theme's name makes GTK read the theme the desktop
+// names (its default, Adwaita, when it names none) and restyle every widget.
+void load_pending_theme()
+{
+    if (!s_theme_pending)
+        return;
+    s_theme_pending = false;
+    g_object_notify(G_OBJECT(gtk_settings_get_default()), "gtk-theme-name");
+}
+
+void load_pending_theme_soon()
+{
+    if (!s_theme_pending)
+        return;
+    static bool scheduled = false;
+    if (scheduled)
+        return;
+    scheduled = true;
+    // After the frame being drawn has reached the X server.
+    g_idle_add_full(G_PRIORITY_LOW, [](gpointer) -> gboolean {
+        gdk_display_flush(gdk_display_get_default());
+        load_pending_theme();
+        return G_SOURCE_REMOVE; }, nullptr, nullptr);
+}
 
 ErrorOr<void> initialize(int argc, char** argv, Graphics graphics)
 {
@@ -35,7 +69,22 @@ ErrorOr<void> initialize(int argc, char** argv, Graphics graphics)
     if (strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
         setlocale(LC_CTYPE, "C.UTF-8");
     setlocale(LC_NUMERIC, "C");
-    if (!gtk_init_check(&argc, &argv))
+    // GTK reads the theme named by GTK_THEME when it makes its settings:
+    // for a theme put off, the empty one compiled in, named only for that
+    // moment so that no child program inherits it.
+    bool const put_off_theme = s_theme_after_first_frame && !getenv("GTK_THEME");
+    if (put_off_theme) {
+        morvane_first_frame_theme_register_resource();
+        setenv("GTK_THEME", "MorvaneFirstFrame", 1);
+    }
+    bool const opened = gtk_init_check(&argc, &argv);
+    if (put_off_theme) {
+        if (opened)
+            (void)gtk_settings_get_default();
+        unsetenv("GTK_THEME");
+        s_theme_pending = opened;
+    }
+    if (!opened)
         return Error { 1, "cannot open the X display (DISPLAY is unset or unreachable)" };
     if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
         return Error { 1, "the display is not an X11 display" };

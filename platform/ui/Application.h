@@ -19,6 +19,13 @@ enum class Graphics { Any, CairoOnly };
 ErrorOr<void> initialize(int argc, char** argv, Graphics = Graphics::Any);
 bool is_initialized();
 
+// For a program whose first window the kit draws alone (a game's black
+// tutorial window): GTK reads the desktop theme, some 20-30 ms of work, right
+// after that window's first frame instead of before it. A box (Dialogs.h)
+// shown earlier reads it first, so every themed widget looks as it always
+// does. Call before initialize(); ignored when GTK_THEME is set.
+void load_theme_after_first_frame();
+
 // Waits until at least one event has run (a wait loop that burns no CPU;
 // do_events() in Events.h runs what is pending without waiting).
 void wait_for_events();

@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/gtk/Internal.h"
 
 #include <gtk/gtk.h>
 
@@ -193,6 +194,8 @@ static DialogResult run_folder(DialogRequest const& request)
 
 DialogResult show_dialog(DialogRequest const& request)
 {
+    // A box looks as it always does, even before a game's first frame.
+    load_pending_theme();
     if (s_script)
         return s_script(request);
     if (!is_initialized()) {

@@ -15,6 +15,7 @@ static gboolean on_layout_draw(GtkWidget*, cairo_t* cr, gpointer data)
     auto* impl = static_cast<Form::Impl*>(data);
     set_source_color(cr, impl->background);
     cairo_paint(cr);
+    load_pending_theme_soon();
     return FALSE;
 }
 

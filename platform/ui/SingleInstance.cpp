@@ -1,27 +1,63 @@
 #include "platform/ui/SingleInstance.h"
 
+#include "platform/sys/SystemRoot.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::ui {
 
-std::string SingleInstance::lock_path_for(std::string const& program, unsigned uid, std::string const& runtime_dir)
+namespace {
+
+std::string with_slash(std::string folder) { return folder.back() == '/' ? folder : folder + "/"; }
+
+// A folder of this user's alone: made 0700 when missing, then checked (not
+// followed when it is a link), so that a folder someone else made first or may
+// write is refused instead of used.
+ErrorOr<void> make_private_folder(std::string const& folder)
 {
-    if (!runtime_dir.empty())
-        return runtime_dir + (runtime_dir.back() == '/' ? "" : "/") + program + ".lock";
-    return "/tmp/" + program + "-" + std::to_string(uid) + ".lock";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return Error::from_errno(errno, "cannot make the lock folder " + folder);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return Error::from_errno(errno, "cannot examine the lock folder " + folder);
+    if (!S_ISDIR(st.st_mode))
+        return Error { ENOTDIR, "the lock folder " + folder + " is not a folder" };
+    if (st.st_uid != ::geteuid())
+        return Error { EPERM, "the lock folder " + folder + " belongs to another user" };
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return Error { EPERM, "the lock folder " + folder + " may be written by other users" };
+    return {};
+}
+
+}
+
+ErrorOr<std::string> SingleInstance::lock_folder()
+{
+    std::string const runtime = platform::sys::environment_variable("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime.front() == '/')
+        return with_slash(runtime);
+    std::string const cache = platform::sys::cache_folder();
+    if (cache.empty() || cache.front() != '/')
+        return Error { ENOENT, "no folder of the user's own for the lock (neither XDG_RUNTIME_DIR nor a home folder)" };
+    // The cache folder itself may be missing on a fresh account.
+    if (::mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST)
+        return Error::from_errno(errno, "cannot make " + cache);
+    std::string const folder = cache + "/morvane";
+    TRY(make_private_folder(folder));
+    return folder + "/";
 }
 
 ErrorOr<SingleInstance> SingleInstance::acquire(std::string const& program)
 {
-    char const* runtime = getenv("XDG_RUNTIME_DIR");
     SingleInstance instance;
-    instance.m_path = lock_path_for(program, getuid(), runtime ? runtime : "");
+    instance.m_path = TRY(lock_folder()) + program + ".lock";
     // O_CLOEXEC: a child program must not inherit (and keep) the lock.
-    // O_NOFOLLOW: in /tmp another user could have planted a link in its place.
+    // O_NOFOLLOW: a link planted in the lock's place is not followed.
     instance.m_fd = open(instance.m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (instance.m_fd < 0)
         return Error::from_errno(errno, "cannot open the lock file " + instance.m_path);

@@ -1,8 +1,13 @@
 #pragma once
 
-// One running copy per program and user: an exclusive lock on a file in
-// $XDG_RUNTIME_DIR (or /tmp/<program>-<uid>.lock), held while the object lives.
-// Programs hold it for their whole life.
+// One running copy per program and user: an exclusive lock on a file in a
+// folder of the user's own, held while the object lives. Programs hold it for
+// their whole life.
+//
+// The folder is $XDG_RUNTIME_DIR, or without it "morvane" in the user's cache
+// folder ($XDG_CACHE_HOME, default ~/.cache), made 0700 and used only when it
+// belongs to the user and no one else may write it. Never a fixed name in the
+// shared temporary folder: another user could make that first and hold it.
 
 #include "platform/core/Error.h"
 
@@ -12,7 +17,8 @@ namespace platform::ui {
 
 class SingleInstance {
 public:
-    // Error only when the lock file cannot be made at all.
+    // Error only when the lock file cannot be made at all (then no copy is
+    // kept from starting).
     static ErrorOr<SingleInstance> acquire(std::string const& program);
     SingleInstance(SingleInstance&&) noexcept;
     SingleInstance& operator=(SingleInstance&&) noexcept;
@@ -22,8 +28,8 @@ public:
     bool is_first() const { return m_first; }
     std::string const& lock_path() const { return m_path; }
 
-    // Where the lock of `program` lives for user `uid` ("" runtime folder: unset).
-    static std::string lock_path_for(std::string const& program, unsigned uid, std::string const& runtime_dir);
+    // The folder of the locks, made and checked as above; ends in "/".
+    static ErrorOr<std::string> lock_folder();
 
 private:
     SingleInstance() = default;

@@ -6,6 +6,8 @@
 // replaces a good file with half of itself.
 
 #include "platform/zip/Unzip.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Folders.h"
 
 #include <zip.h>
 
@@ -22,73 +24,33 @@
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform::zip {
+
+namespace sys = platform::sys;
 
 namespace {
 
 constexpr char const* kVersionDate = "24-Dec-2026";
 
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : m_fd(fd) { }
-    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) { }
-    Fd& operator=(Fd&& other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_fd = std::exchange(other.m_fd, -1);
-        }
-        return *this;
-    }
-    ~Fd() { reset(); }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
 
 uint32_t read_le32(unsigned char const* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t read_le16(unsigned char const* p) { return uint16_t(p[0] | p[1] << 8); }
 uint64_t read_le64(unsigned char const* p) { return uint64_t(read_le32(p)) | uint64_t(read_le32(p + 4)) << 32; }
 
-// Splits an entry name into folder levels under the destination. Backslashes
-// count as separators (archives made on Windows). Empty when the name is
-// absolute, has a drive letter or a ".." level, or names nothing.
-std::optional<std::vector<std::string>> safe_components(std::string name, bool space_to_underscore)
+// The folder levels of an entry name under the destination (backslashes
+// count as separators: archives made on Windows). None when the name would
+// leave the destination.
+std::optional<std::vector<std::string>> safe_components(std::string const& name, bool space_to_underscore)
 {
-    std::replace(name.begin(), name.end(), '\\', '/');
-    if (name.empty() || name.front() == '/')
-        return std::nullopt;
-    if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
-        return std::nullopt;
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t slash = name.find('/', start);
-        if (slash == std::string::npos)
-            slash = name.size();
-        std::string part = name.substr(start, slash - start);
-        start = slash + 1;
-        if (part.empty() || part == ".")
-            continue;
-        if (part == "..")
-            return std::nullopt;
-        if (space_to_underscore)
-            std::replace(part.begin(), part.end(), ' ', '_');
-        parts.push_back(std::move(part));
+    auto levels = sys::levels_inside_folder(name);
+    if (levels && space_to_underscore) {
+        for (auto& level : *levels)
+            std::replace(level.begin(), level.end(), ' ', '_');
     }
-    return parts;
+    return levels;
 }
 
 std::string method_name(int32_t method)
@@ -155,7 +117,8 @@ private:
     int32_t handle_entry(zip_uint64_t index, zip_stat_t const&, std::string const& name);
     int open_folder(std::vector<std::string> const& parts, size_t count, int32_t& code);
     zip_file_t* open_entry(zip_uint64_t index, zip_stat_t const&, std::string const& name, int32_t& code);
-    int32_t copy_entry(zip_file_t*, std::string const& name, int out_fd);
+    int32_t copy_entry(zip_file_t*, zip_stat_t const&, std::string const& name, int out_fd);
+    int32_t check_free_space(std::string const& dir);
     void report_entry(zip_stat_t const&, std::string const& name);
 
     Options const& m_options;
@@ -163,14 +126,13 @@ private:
     std::vector<std::string> const& m_include;
     std::vector<std::string> const& m_exclude;
     zip_t* m_archive = nullptr;
-    Fd m_root;
+    std::optional<sys::OpenFolder> m_root;
     std::string m_cached_key;
-    Fd m_cached_folder;
+    std::optional<sys::OpenFolder> m_cached_folder;
     bool m_replace_all = false;
     bool m_replace_none = false;
     std::string m_password;
     bool m_have_password = false;
-    unsigned m_temp_counter = 0;
 };
 
 int32_t Extraction::open_archive()
@@ -233,34 +195,29 @@ bool Extraction::wanted(std::string const& name) const
 int Extraction::open_folder(std::vector<std::string> const& parts, size_t count, int32_t& code)
 {
     if (count == 0)
-        return m_root.get();
+        return m_root->fd();
     std::string key;
     for (size_t i = 0; i < count; ++i)
         key += parts[i] + '/';
-    if (m_cached_folder.valid() && key == m_cached_key)
-        return m_cached_folder.get();
+    if (m_cached_folder && key == m_cached_key)
+        return m_cached_folder->fd();
     m_cached_folder.reset();
     m_cached_key.clear();
-    Fd current;
-    int at = m_root.get();
-    for (size_t i = 0; i < count; ++i) {
-        if (::mkdirat(at, parts[i].c_str(), 0755) != 0 && errno != EEXIST) {
-            complain("cannot create folder " + key + ": " + std::strerror(errno) + "\n");
-            code = DiskError;
-            return -1;
-        }
-        int next = ::openat(at, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0) {
+    auto folder = m_root->open_levels(parts, count, sys::Links::Refuse);
+    if (folder.is_error()) {
+        int error = folder.error().code;
+        if (error == ELOOP || error == ENOTDIR) {
             complain("refused: " + key + " passes through a link or a file\n");
             code = Error;
-            return -1;
+        } else {
+            complain("cannot create folder " + key + ": " + std::strerror(error) + "\n");
+            code = DiskError;
         }
-        current = Fd(next);
-        at = next;
+        return -1;
     }
-    m_cached_folder = std::move(current);
+    m_cached_folder.emplace(folder.release_value());
     m_cached_key = key;
-    return m_cached_folder.get();
+    return m_cached_folder->fd();
 }
 
 zip_file_t* Extraction::open_entry(zip_uint64_t index, zip_stat_t const& st, std::string const& name, int32_t& code)
@@ -325,9 +282,10 @@ zip_file_t* Extraction::open_entry(zip_uint64_t index, zip_stat_t const& st, std
 
 // Copies an entry's data to out_fd (or to the print callback when out_fd is
 // -1); reading to the end lets libzip check the CRC.
-int32_t Extraction::copy_entry(zip_file_t* file, std::string const& name, int out_fd)
+int32_t Extraction::copy_entry(zip_file_t* file, zip_stat_t const& st, std::string const& name, int out_fd)
 {
     static thread_local std::vector<char> buffer(1 << 16);
+    uint64_t copied = 0;
     for (;;) {
         zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
         if (got < 0) {
@@ -336,6 +294,13 @@ int32_t Extraction::copy_entry(zip_file_t* file, std::string const& name, int ou
         }
         if (got == 0)
             return Ok;
+        // The free space was measured against the announced sizes: an entry
+        // that unpacks to more than its own announcement goes no further.
+        copied += uint64_t(got);
+        if ((st.valid & ZIP_STAT_SIZE) && copied > st.size) {
+            complain(name + ": holds more data than the archive announces for it\n");
+            return Error;
+        }
         if (out_fd < 0) {
             if (m_functions.print)
                 m_functions.print(buffer.data(), static_cast<unsigned long>(got));
@@ -412,7 +377,7 @@ int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::
         zip_file_t* file = open_entry(index, st, name, code);
         if (!file)
             return code;
-        code = copy_entry(file, name, -1);
+        code = copy_entry(file, st, name, -1);
         zip_fclose(file);
         if (m_options.test_zip && code == Ok)
             inform("    testing: " + name + "   OK\n");
@@ -466,37 +431,73 @@ int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::
     if (!file)
         return code;
 
-    mode_t mode = (unix_mode & 0777) ? (unix_mode & 0777) : 0644;
-    std::string temp = "." + leaf.substr(0, 200) + ".part" + std::to_string(::getpid()) + "-" + std::to_string(++m_temp_counter);
-    Fd out(::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!out.valid()) {
+    // The stored read and run bits; never writable by group or others (the
+    // writer sets the mode exactly, with no umask to take them away).
+    mode_t mode = (unix_mode & 0777) ? (unix_mode & 0755) : 0644;
+    auto out = sys::AtomicFile::create_at(folder, leaf, mode);
+    if (out.is_error()) {
         zip_fclose(file);
-        complain(name + ": cannot create: " + std::strerror(errno) + "\n");
+        complain(name + ": cannot create: " + out.error().message + "\n");
         return DiskError;
     }
-    code = copy_entry(file, name, out.get());
+    code = copy_entry(file, st, name, out.value().fd());
     zip_fclose(file);
     if (code == Ok && (st.valid & ZIP_STAT_MTIME)) {
         struct timespec times[2] = { { st.mtime, 0 }, { st.mtime, 0 } };
-        ::futimens(out.get(), times);
+        ::futimens(out.value().fd(), times);
     }
-    if (code == Ok && ::close(out.release()) != 0)
-        code = DiskError;
-    if (code == Ok && ::renameat(folder, temp.c_str(), folder, leaf.c_str()) != 0) {
-        if (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST) {
+    if (code != Ok)
+        return code; // the temporary file goes with `out`
+    if (auto committed = out.value().commit(sys::Durability::NoSync); committed.is_error()) {
+        int error = committed.error().code;
+        if (error == EISDIR || error == ENOTEMPTY || error == EEXIST) {
             complain(name + ": a folder of that name is in the way\n");
-            code = Error;
-        } else {
-            complain(name + ": cannot replace: " + std::strerror(errno) + "\n");
-            code = DiskError;
+            return Error;
         }
-    }
-    if (code != Ok) {
-        ::unlinkat(folder, temp.c_str(), 0);
-        return code;
+        complain(name + ": cannot replace: " + std::strerror(error) + "\n");
+        return DiskError;
     }
     inform(std::string(st.comp_method == ZIP_CM_STORE ? " extracting: " : "  inflating: ") + name + "\n");
     return Ok;
+}
+
+// Refuses, before anything is written, an archive whose announced contents
+// (the entries this run would write) do not fit the free space of the
+// destination's file system with a margin: every entry rounded up to a whole
+// block, plus 1 MiB or 1 % of the total, whichever is more. Without the check
+// an archive that announces more than the disk holds fills it.
+int32_t Extraction::check_free_space(std::string const& dir)
+{
+    uint64_t bytes = 0;
+    uint64_t files = 0;
+    zip_int64_t const count = zip_get_num_entries(m_archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(m_archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !wanted(st.name))
+            continue;
+        ++files;
+        if (st.valid & ZIP_STAT_SIZE)
+            bytes += st.size;
+    }
+    // The destination may not exist yet: its nearest existing folder tells the file system.
+    std::filesystem::path probe = std::filesystem::absolute(dir);
+    struct statvfs fs {};
+    while (::statvfs(probe.c_str(), &fs) != 0) {
+        if (!probe.has_relative_path())
+            return Ok; // nothing to measure: the writes will tell
+        probe = probe.parent_path();
+    }
+    uint64_t const block = fs.f_frsize ? fs.f_frsize : fs.f_bsize;
+    uint64_t const free_bytes = uint64_t(fs.f_bavail) * block;
+    uint64_t const needed = bytes + files * block + std::max<uint64_t>(1 << 20, bytes / 100);
+    bool const inodes_short = fs.f_files > 0 && files > uint64_t(fs.f_favail);
+    if (needed <= free_bytes && !inodes_short)
+        return Ok;
+    complain("not enough free space in " + dir + ": the archive unpacks to " + std::to_string(bytes) + " bytes in "
+        + std::to_string(files) + " entries, and only " + std::to_string(free_bytes) + " bytes"
+        + (inodes_short ? " and " + std::to_string(fs.f_favail) + " file entries" : std::string())
+        + " are free; nothing was extracted\n");
+    return DiskError;
 }
 
 int32_t Extraction::run()
@@ -532,13 +533,15 @@ int32_t Extraction::run()
     bool writes = !m_options.extract_list && !m_options.verbose && !m_options.test_zip && !m_options.write_to_stdout;
     if (writes) {
         std::string dir = m_options.extract_dir.empty() ? std::string(".") : m_options.extract_dir;
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        m_root = Fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!m_root.valid()) {
+        // Refused before anything is written, the folder itself included.
+        if (int32_t code = check_free_space(dir); code != Ok)
+            return code;
+        auto root = sys::OpenFolder::make(dir);
+        if (root.is_error()) {
             complain("cannot create folder " + dir + "\n");
             return DiskError;
         }
+        m_root.emplace(root.release_value());
     }
 
     int32_t result = Ok;

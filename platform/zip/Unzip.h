@@ -8,6 +8,12 @@
 // Entries whose names would leave the destination folder (absolute names,
 // "..", drive letters, backslash tricks) and symbolic-link entries are refused:
 // nothing is written for them, the rest is extracted, and the result is not 0.
+//
+// An archive whose announced contents do not fit the destination's free space
+// (with a margin: each entry a whole block more, and 1 MiB or 1 % more in all)
+// is refused before anything is written, with DiskError and a message through
+// the print callback; an entry that unpacks to more than announced is cut off
+// and not kept.
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +33,7 @@ enum ResultCode : int32_t {
     NoZip = 9,             // not an archive, or missing
     BadParameter = 10,
     NoFilesFound = 11,     // an include list matched nothing
-    DiskError = 50,        // writing to the destination failed
+    DiskError = 50,        // writing to the destination failed, or it has not the room
     UnexpectedEof = 51,    // the archive ends too early
     Cancelled = 80,        // the service callback asked to stop
     Unsupported = 81,      // compression or encryption method not supported

@@ -1,7 +1,11 @@
 #include "tests/support/TestFolder.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace testsupport {
 
@@ -14,14 +18,70 @@ std::string make_test_folder(std::string const& name)
     return path.string() + "/";
 }
 
-std::string make_current_test_folder()
+static std::string current_test_name()
 {
     auto const* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!info)
+        return "outside-a-test";
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (c == '/')
             c = '_';
-    return make_test_folder(name);
+    return name;
+}
+
+std::string make_current_test_folder() { return make_test_folder(current_test_name()); }
+
+TestFolder::TestFolder(Root root)
+{
+    static std::atomic<int> serial { 0 };
+    m_path = make_test_folder(current_test_name() + "/folder-" + std::to_string(serial++));
+    m_path.pop_back();
+    if (root == Root::Yes) {
+        std::filesystem::create_directories(m_path + "/etc");
+        ::setenv("KIT_SYSROOT", m_path.c_str(), 1);
+        m_root = true;
+    }
+}
+
+TestFolder::~TestFolder()
+{
+    if (m_root)
+        ::unsetenv("KIT_SYSROOT");
+    std::error_code ignored;
+    // A test may have taken its own rights away from something inside.
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void TestFolder::write(std::string const& relative, std::string const& bytes) const
+{
+    auto target = std::filesystem::path(m_path) / relative;
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream(target, std::ios::binary) << bytes;
+}
+
+std::string TestFolder::read(std::string const& relative) const
+{
+    std::ifstream in(m_path + "/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ScopedEnv::ScopedEnv(std::string name, std::string const& value) : m_name(std::move(name))
+{
+    if (char const* v = std::getenv(m_name.c_str())) {
+        m_had = true;
+        m_old = v;
+    }
+    ::setenv(m_name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_had)
+        ::setenv(m_name.c_str(), m_old.c_str(), 1);
+    else
+        ::unsetenv(m_name.c_str());
 }
 
 }

@@ -1,10 +1,18 @@
-#include "../../../platform/sys/tests/TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "platform/registry/Registry.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testsupport::TestFolder;
+using testsupport::ScopedEnv;
 
 namespace reg = platform::registry;
 namespace sys = platform::sys;
@@ -13,12 +21,12 @@ using namespace std::chrono_literals;
 namespace {
 
 struct MorvaneReg : testing::Test {
-    TempFolder root;
+    TestFolder root;
 
     sys::SpawnOptions options(std::string const& input = {})
     {
         sys::SpawnOptions o;
-        o.extra_environment = { { "KIT_SYSROOT", root.path } };
+        o.extra_environment = { { "KIT_SYSROOT", root.path() } };
         o.input_file = input;
         return o;
     }
@@ -30,9 +38,17 @@ struct MorvaneReg : testing::Test {
         EXPECT_FALSE(result.is_error());
         return result.value_or({});
     }
+    // Exit code and standard error (what the IT person reads) of one run.
+    sys::RunOutput run_for_errors(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), { "sh", "-c", "\"$0\" \"$@\" 2>&1 >/dev/null", MORVANE_REG });
+        auto result = sys::run_and_capture(args, 20s, options());
+        EXPECT_FALSE(result.is_error());
+        return result.value_or({});
+    }
     reg::Registry hklm(reg::View view = reg::View::Bits32)
     {
-        ScopedEnv sysroot("KIT_SYSROOT", root.path);
+        ScopedEnv sysroot("KIT_SYSROOT", root.path());
         return reg::Registry::open(reg::Root::LocalMachine, view).release_value();
     }
 };
@@ -165,4 +181,66 @@ TEST_F(MorvaneReg, ConcurrentAddsLoseNothing)
     auto values = hklm().values("SOFTWARE\\Veltrano\\MorvaneJoomla");
     ASSERT_FALSE(values.is_error());
     EXPECT_EQ(values.value().size(), 400u);
+}
+
+// A lock that another user's program holds on the store (a child that took
+// it and then became the user nobody, keeping its descriptor): the tool says
+// so and ends with 1 after its bounded wait, instead of hanging.
+TEST_F(MorvaneReg, ALockHeldElsewhereEndsWithAnError)
+{
+    EXPECT_EQ(run({ "add", kKey, "/v", "Domain", "/d", "school.gr" }).exit_code, 0);
+    std::string const store = root / "var/lib/morvane/registry/hklm-32.reg";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        auto held = sys::FileLock::lock(store, sys::FileLock::Mode::Exclusive, 0ms);
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        char byte = held.is_error() ? 'e' : 'k';
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(byte, 'k');
+    auto refused = run_for_errors({ "add", kKey, "/v", "Domain", "/d", "other", "/f" });
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.output.find("ERROR: the registry store " + store + " is in use by another program"), std::string::npos)
+        << refused.output;
+    EXPECT_EQ(hklm().read_value("SOFTWARE\\Veltrano\\MorvaneJoomla", "Domain").value()->text, "school.gr");
+}
+
+// What the store cannot hold is refused with the reason, and nothing changes.
+TEST_F(MorvaneReg, RefusesWhatTheStoreCannotHold)
+{
+    EXPECT_EQ(run({ "add", kKey, "/v", "Domain", "/d", "school.gr" }).exit_code, 0);
+    std::string const store = root / "var/lib/morvane/registry/hklm-32.reg";
+    std::string const before = sys::read_file(store).value();
+    std::string deep = "HKLM\\SOFTWARE";
+    for (int i = 1; i < 600; ++i)
+        deep += "\\k";
+    ASSERT_FALSE(sys::write_file(root / "cut.reg",
+                     "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Fresh]\r\n\"a\"=\"b\"\r\n\"e\"=hex(2):25,48,\\\r\n")
+                     .is_error());
+    struct Case {
+        std::vector<std::string> args;
+        char const* says;
+    } const cases[] = {
+        { { "add", deep }, "600 levels deep; at most 512" },
+        { { "add", kKey, "/v", "Имя", "/d", "x" }, "code page 1253 (Greek) cannot store" },
+        { { "add", kKey, "/v", "Domain", "/d", "学校", "/f" }, "code page 1253 (Greek) cannot store" },
+        { { "import", root / "cut.reg" }, "cut off at the end of the file. Nothing was imported." },
+    };
+    for (auto const& c : cases) {
+        auto refused = run_for_errors(c.args);
+        EXPECT_EQ(refused.exit_code, 1) << c.args[1];
+        EXPECT_NE(refused.output.find(c.says), std::string::npos) << refused.output;
+    }
+    EXPECT_EQ(sys::read_file(store).value(), before);
 }

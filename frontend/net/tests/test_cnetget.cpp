@@ -2,6 +2,7 @@
 // loopback server.
 #include "frontend/net/CNetGet.h"
 #include "platform/http/tests/LoopbackServer.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -237,7 +238,7 @@ TEST(FetchUrl, ToAFileWritesTheExactBytesAndCountsThem)
 {
     std::string bytes("GIF89a\x01\x00 \xFF\x00;  ", 14);
     LoopbackServer server([&](auto const&) { return Reply { 200, "OK", bytes }; });
-    auto path = std::filesystem::temp_directory_path() / ("net-download-" + std::to_string(::getpid()));
+    auto path = std::filesystem::path(testsupport::make_current_test_folder()) / "a.gif";
 
     std::int32_t count = 123; // the expected total going in
     EXPECT_EQ(FetchUrl(server.url("/a.gif"), "", { .fileName = path.string(), .byteCount = &count }), "");
@@ -251,7 +252,7 @@ TEST(FetchUrl, ToAFileWritesTheExactBytesAndCountsThem)
 
 TEST(FetchUrl, SchoolNameResolvesThroughTheKitsHostsFile)
 {
-    auto root = std::filesystem::temp_directory_path() / ("net-root-" + std::to_string(::getpid()));
+    auto root = std::filesystem::path(testsupport::make_current_test_folder()) / "root";
     std::filesystem::create_directories(root / "etc");
     std::ofstream(root / "etc" / "hosts") << "127.0.0.1 localhost\n127.0.0.1 example.gr # joomla morvane\n";
     ::setenv("KIT_SYSROOT", root.c_str(), 1);

@@ -6,11 +6,15 @@
 #include "frontend/net/modContent.h"
 #include "platform/http/Base64.h"
 #include "platform/http/tests/LoopbackServer.h"
+#include "tests/support/HostileServer.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -140,16 +144,6 @@ TEST(ExtraFiles, DamagedRecordsStopTheReadingWithoutAPartialRecord)
         EXPECT_EQ(parsed[0].name, "a.txt") << name;
     }
     EXPECT_TRUE(fParseExtraFiles("").empty());
-}
-
-TEST(ExtraFiles, NamesThatLeaveTheThemeFolderAreUnsafe)
-{
-    for (auto name : { "banner.gif", "images/pic.gif", "images\\pic.gif", "a..b.gif", "./x.css" })
-        EXPECT_TRUE(fIsSafeThemeName(name)) << name;
-    for (auto name : { "", "..", "../x", "images/../../x", "..\\x", "/etc/passwd", "\\x", "a/.." })
-        EXPECT_FALSE(fIsSafeThemeName(name)) << name;
-    // A NUL inside the name: a const char* row would end at the NUL.
-    EXPECT_FALSE(fIsSafeThemeName(std::string("a\0b", 3)));
 }
 
 // A content server with a version, a block, an internet answer and files.
@@ -379,6 +373,188 @@ TEST_F(ContentDownload, FrontEndStartUpOrderWithTheServerFromTheInstallationKey)
     modMain::ContentVersion = 0;
     modMain::CommercialBlock.clear();
     ::unsetenv("KIT_SYSROOT");
+}
+
+}
+
+namespace {
+
+using testsupport::HostileReply;
+using testsupport::HostileServer;
+using Kind = HostileReply::Kind;
+
+HostileReply answer(std::string body) { return { Kind::Answer, std::move(body) }; }
+HostileReply huge(bool announced) { return { Kind::Huge, {}, std::uint64_t(1) << 30, announced }; }
+HostileReply trickle() { return { Kind::Trickle }; }
+HostileReply silent() { return { Kind::Silent }; }
+
+struct HostileCase {
+    char const* name;
+    HostileReply check;
+    HostileReply get;
+    std::vector<std::pair<std::string, HostileReply>> files; // listed in the block, in order
+    bool new_block;                                          // the refresh ends with the server's block cached
+    std::vector<std::string> arrived;                        // the names in ethemes.dat afterwards
+};
+
+class HostileContentServer : public testing::TestWithParam<HostileCase> { };
+
+// The worst content servers: the content's network steps end within their
+// share of the start's bound (defaults), and no cache grows beyond its cap.
+TEST_P(HostileContentServer, TheRefreshEndsInTimeAndNoCacheGrowsBeyondItsCap)
+{
+    auto const& c = GetParam();
+    auto folder = std::filesystem::path(testsupport::make_current_test_folder());
+    std::filesystem::create_directories(folder / "theme");
+    std::string block;
+    HostileServer server(testsupport::own_loopback_address(), 0, [&](std::string const& target, std::string const& body) {
+        if (target == "/jmorvane/c.php")
+            return body == "a=check" ? c.check : c.get.kind == Kind::Answer ? answer("OK" + block) : c.get;
+        if (target == "/internet.php")
+            return answer("OK");
+        for (auto const& [path, reply] : c.files)
+            if (target == path)
+                return reply;
+        return answer("");
+    });
+    ASSERT_TRUE(server.listening()) << strerror(server.error());
+    block = "<p>new</p><!-- DOWNLOAD_START\r\n";
+    for (auto const& [path, reply] : c.files)
+        block += server.url(path) + "|" + path.substr(1) + ".gif\r\n";
+    block += "DOWNLOAD_END -->";
+
+    write_file(folder / "c.dat", fFormatContentCache(2, "<p>old</p>"));
+    auto start = std::chrono::steady_clock::now();
+    modMain::SetNetworkDeadlines(modMain::NetworkLimits {}, start);
+    ContentSettings settings { folder.string() + "/", server.url("") };
+    settings.deadline = modMain::ContentDeadline;
+    ContentState state;
+    LoadContentCache(settings, state);
+    RefreshContent(settings, state);
+    LoadContentCache(settings, state);
+    UnpackExtraFiles(settings, (folder / "theme").string());
+    auto took = std::chrono::steady_clock::now() - start;
+    modMain::NetworkDeadline.reset();
+    modMain::ContentDeadline.reset();
+
+    EXPECT_LT(took, std::chrono::seconds(15)) << "the start's network bound is 10 s";
+    EXPECT_EQ(state.CommercialBlock, c.new_block ? block : "<p>old</p>");
+    ContentLimits limits;
+    EXPECT_LE(std::filesystem::file_size(folder / "c.dat"), (limits.maxBlock + 2) / 3 * 4 + 16);
+    std::vector<std::string> arrived;
+    if (std::filesystem::exists(folder / "ethemes.dat")) {
+        EXPECT_LE(std::filesystem::file_size(folder / "ethemes.dat"), limits.maxFiles);
+        for (auto const& file : fParseExtraFiles(read_file(folder / "ethemes.dat")))
+            arrived.push_back(file.name);
+    }
+    EXPECT_EQ(arrived, c.arrived);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HostileContentServer,
+    testing::Values(HostileCase { "CheckAnswer1GBAnnounced", huge(true), answer(""), {}, false, {} },
+        HostileCase { "CheckAnswer1GBUnannounced", huge(false), answer(""), {}, false, {} },
+        HostileCase { "Block1GB", answer("OK5"), huge(false), {}, false, {} },
+        HostileCase { "Trickling", trickle(), answer(""), {}, false, {} },
+        HostileCase { "NeverAnswering", silent(), answer(""), {}, false, {} },
+        HostileCase { "TenSilentExtraFiles", answer("OK5"), answer(""),
+            { { "/f0", silent() }, { "/f1", silent() }, { "/f2", silent() }, { "/f3", silent() }, { "/f4", silent() },
+                { "/f5", silent() }, { "/f6", silent() }, { "/f7", silent() }, { "/f8", silent() }, { "/f9", silent() } },
+            true, {} },
+        HostileCase { "ExtraFiles1GBAndTrickling", answer("OK5"), answer(""),
+            { { "/big", huge(false) }, { "/announced", huge(true) }, { "/small", answer("GIF") }, { "/slow", trickle() } },
+            true, { "small.gif" } }),
+    [](auto const& info) { return std::string(info.param.name); });
+
+// A cache from before the caps (or planted) above them is not read; the next
+// refresh fetches the block and its files again and replaces both.
+TEST(ContentCaps, CachedFilesAboveTheirCapsAreIgnoredAndReplaced)
+{
+    auto folder = std::filesystem::path(testsupport::make_current_test_folder());
+    std::filesystem::create_directories(folder / "theme");
+    ContentSettings settings { folder.string() + "/", "" };
+    settings.limits = { 1000, 500, 2000 };
+    HostileServer server(testsupport::own_loopback_address(), 0, [&](std::string const& target, std::string const& body) {
+        if (target == "/jmorvane/c.php")
+            return answer(body == "a=check" ? "OK3" : "OK<p>fresh</p><!-- DOWNLOAD_START\r\n" + settings.contentServer + "/a|a.gif\r\nDOWNLOAD_END -->");
+        if (target == "/internet.php")
+            return answer("OK");
+        return target == "/a" ? answer("GIF") : answer("");
+    });
+    ASSERT_TRUE(server.listening());
+    settings.contentServer = server.url("");
+
+    write_file(folder / "c.dat", fFormatContentCache(9, std::string(2000, 'b')));
+    ContentState state;
+    LoadContentCache(settings, state);
+    EXPECT_EQ(state.ContentVersion, 0);
+    EXPECT_EQ(state.CommercialBlock, "");
+    RefreshContent(settings, state);
+    LoadContentCache(settings, state);
+    EXPECT_EQ(state.ContentVersion, 3);
+
+    write_file(folder / "ethemes.dat", fFormatExtraFile({ "a.gif", std::string(3000, 'x') }));
+    UnpackExtraFiles(settings, (folder / "theme").string());
+    EXPECT_FALSE(std::filesystem::exists(folder / "theme" / "a.gif")) << "an archive above its cap is not unpacked";
+    LoadContentCache(settings, state);
+    EXPECT_EQ(state.ContentVersion, 0) << "so the next refresh replaces it";
+    RefreshContent(settings, state);
+    UnpackExtraFiles(settings, (folder / "theme").string());
+    EXPECT_EQ(read_file(folder / "ethemes.dat"), fFormatExtraFile({ "a.gif", "GIF" }));
+    EXPECT_EQ(read_file(folder / "theme" / "a.gif"), "GIF");
+
+    // A record above the file cap inside an archive within the sum.
+    write_file(folder / "ethemes.dat", fFormatExtraFile({ "b.gif", std::string(600, 'x') }) + fFormatExtraFile({ "c.gif", "c" }));
+    UnpackExtraFiles(settings, (folder / "theme").string());
+    EXPECT_FALSE(std::filesystem::exists(folder / "theme" / "b.gif"));
+    EXPECT_EQ(read_file(folder / "theme" / "c.gif"), "c");
+}
+
+// Links planted at every path the content writes: what they point to stays
+// as it was, and the files come out 0644 even at umask 000.
+TEST(ContentFiles, PlantedLinksAreReplacedAndFilesComeOut0644)
+{
+    auto folder = std::filesystem::path(testsupport::make_current_test_folder());
+    std::filesystem::create_directories(folder / "theme");
+    std::filesystem::create_directories(folder / "outside");
+    ContentSettings settings { folder.string() + "/", "" };
+    HostileServer server(testsupport::own_loopback_address(), 0, [&](std::string const& target, std::string const& body) {
+        if (target == "/jmorvane/c.php")
+            return answer(body == "a=check" ? "OK3"
+                                            : "OK<!-- DOWNLOAD_START\r\n" + settings.contentServer + "/a|banner.gif\r\n"
+                    + settings.contentServer + "/a|images\\pic.gif\r\nDOWNLOAD_END -->");
+        return answer(target == "/internet.php" ? "OK" : "GIF");
+    });
+    ASSERT_TRUE(server.listening());
+    settings.contentServer = server.url("");
+
+    std::vector<std::string> victims;
+    auto plant = [&](std::string const& at) {
+        std::string victim = (folder / "outside" / std::to_string(victims.size())).string();
+        write_file(victim, "precious");
+        std::filesystem::create_symlink(victim, folder / at);
+        victims.push_back(victim);
+    };
+    for (auto at : { "c.dat", "c.dat.new", "ethemes.dat", "ethemes.dat.new", "theme/banner.gif" })
+        plant(at);
+    std::filesystem::create_directory_symlink(folder / "outside", folder / "theme" / "images");
+
+    mode_t old_umask = ::umask(0);
+    RefreshContent(settings, ContentState {});
+    UnpackExtraFiles(settings, (folder / "theme").string());
+    ::umask(old_umask);
+
+    for (auto const& victim : victims)
+        EXPECT_EQ(read_file(victim), "precious") << victim;
+    EXPECT_FALSE(std::filesystem::exists(folder / "outside" / "pic.gif"));
+    EXPECT_EQ(read_file(folder / "theme" / "images" / "pic.gif"), "GIF");
+    for (auto written : { "c.dat", "ethemes.dat", "theme/banner.gif", "theme/images/pic.gif" }) {
+        auto status = std::filesystem::symlink_status(folder / written);
+        EXPECT_EQ(status.type(), std::filesystem::file_type::regular) << written;
+        EXPECT_EQ(status.permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read
+                | std::filesystem::perms::others_read)
+            << written;
+    }
 }
 
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace platform::browser {
@@ -47,12 +48,11 @@ char const* offline_rules()
 ])";
 }
 
-ErrorOr<WebKitUserContentFilter*> offline_filter()
-{
-    static WebKitUserContentFilter* filter = nullptr;
-    if (filter)
-        return filter;
+namespace {
 
+// Compiles rules into a filter, waiting (bounded) while events run.
+ErrorOr<WebKitUserContentFilter*> compile(std::string const& identifier, std::string const& rules_text)
+{
     // The compiler writes its output to a folder; a private temporary one,
     // removed as soon as the filter is loaded (the views keep it in memory).
     GError* error = nullptr;
@@ -64,10 +64,10 @@ ErrorOr<WebKitUserContentFilter*> offline_filter()
         return Error { BrowserError::Script, message };
     }
     WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(folder);
-    GBytes* rules = g_bytes_new_static(offline_rules(), strlen(offline_rules()));
+    GBytes* rules = g_bytes_new(rules_text.data(), rules_text.size());
     // Heap-held: a late answer after a time-out must find it.
     auto* compile = new Compile;
-    webkit_user_content_filter_store_save(store, "offline", rules, nullptr, on_saved, compile);
+    webkit_user_content_filter_store_save(store, identifier.c_str(), rules, nullptr, on_saved, compile);
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     guint ticker = g_timeout_add(10, wake_up, nullptr);
@@ -81,13 +81,72 @@ ErrorOr<WebKitUserContentFilter*> offline_filter()
     g_free(folder);
 
     if (!compile->done)
-        return Error { BrowserError::TimedOut, "the offline filter was not compiled in time" }; // compile leaks on purpose
+        return Error { BrowserError::TimedOut, "the " + identifier + " filter was not compiled in time" }; // compile leaks on purpose
     g_object_unref(store);
-    filter = compile->filter;
+    WebKitUserContentFilter* filter = compile->filter;
     std::string message = compile->error;
     delete compile;
     if (!filter)
-        return Error { BrowserError::Script, "offline filter: " + message };
+        return Error { BrowserError::Script, identifier + " filter: " + message };
+    return filter;
+}
+
+// A text matched literally by the filters' regular expressions.
+std::string regex_literal(std::string const& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (std::strchr(".*+?()[]{}|^$\\", c))
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+}
+
+ErrorOr<WebKitUserContentFilter*> offline_filter()
+{
+    static WebKitUserContentFilter* filter = nullptr;
+    if (!filter)
+        filter = TRY(compile("offline", offline_rules()));
+    return filter;
+}
+
+std::string folder_rules(std::string const& page_folder)
+{
+    std::string rules = R"([
+  {"trigger": {"url-filter": "^file:"}, "action": {"type": "block"}})";
+    if (!page_folder.empty()) {
+        std::string folder = page_folder;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        char* uri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
+        if (uri) {
+            // The folder's address exactly, and everything beneath it.
+            std::string escaped = regex_literal(uri);
+            g_free(uri);
+            for (auto const& json_escaped : { escaped + "$", escaped + "/" }) {
+                std::string quoted;
+                for (char c : json_escaped) {
+                    if (c == '"' || c == '\\')
+                        quoted += '\\';
+                    quoted += c;
+                }
+                rules += R"(,
+  {"trigger": {"url-filter": "^)" + quoted + R"(", "url-filter-is-case-sensitive": true}, "action": {"type": "ignore-previous-rules"}})";
+            }
+        }
+    }
+    return rules + "\n]";
+}
+
+ErrorOr<WebKitUserContentFilter*> folder_filter(std::string const& page_folder)
+{
+    static std::map<std::string, WebKitUserContentFilter*> filters;
+    auto& filter = filters[page_folder];
+    if (!filter)
+        filter = TRY(compile("folder", folder_rules(page_folder)));
     return filter;
 }
 

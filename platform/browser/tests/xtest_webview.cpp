@@ -110,7 +110,7 @@ protected:
     {
         m_form = std::make_unique<ui::Form>(ui::BorderStyle::None);
         m_form->set_bounds(0, 0, 800, 600);
-        auto view = WebView::create(*m_form);
+        auto view = WebView::create(*m_form, BROWSER_FIXTURES);
         ASSERT_FALSE(view.is_error()) << view.error().message;
         m_view = view.release_value();
         m_form->show();
@@ -363,4 +363,34 @@ TEST_F(WebViewTest, AnEndedPageProcessFailsCallsAtOnceAndANewPageBringsItBack)
 
     load("<body><p id='p'>2</p></body>");
     EXPECT_EQ(m_view->inner_html("p").value(), "2");
+}
+
+// The page process runs in WebKit's bubblewrap sandbox (another mount
+// namespace, under bwrap), and file loads, which WebKit's network process
+// makes outside that sandbox, are refused outside the page folder: a picture
+// there loads, the same picture elsewhere on the machine does not.
+TEST_F(WebViewTest, ThePageRunsInTheSandboxAndSeesNoFileOutsideItsFolder)
+{
+    std::string outside = testsupport::make_current_test_folder() + "outside.svg";
+    std::filesystem::copy_file(std::string(BROWSER_FIXTURES) + "/dot.svg", outside);
+    load("<body><img id='in' src='dot.svg'><img id='out' src='file://" + outside + "'></body>");
+    EXPECT_TRUE(pump_until([&] { return m_view->ready_state() == browser::ReadyState::Complete; }));
+    EXPECT_EQ(eval("return document.getElementById('in').naturalWidth;"), "40");
+    EXPECT_EQ(eval("return document.getElementById('out').naturalWidth;"), "0");
+
+    auto processes = page_processes();
+    ASSERT_EQ(processes.size(), 1u);
+    auto mount_namespace = [](std::string const& pid) {
+        std::error_code error;
+        return std::filesystem::read_symlink("/proc/" + pid + "/ns/mnt", error).string();
+    };
+    EXPECT_NE(mount_namespace(std::to_string(processes[0])), mount_namespace("self"));
+    std::ifstream stat("/proc/" + std::to_string(processes[0]) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    int parent = std::stoi(line.substr(line.rfind(')') + 4));
+    std::ifstream parent_name("/proc/" + std::to_string(parent) + "/comm");
+    std::string name;
+    std::getline(parent_name, name);
+    EXPECT_EQ(name, "bwrap");
 }

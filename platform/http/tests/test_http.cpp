@@ -2,6 +2,7 @@
 #include "platform/http/ErrorMap.h"
 #include "platform/http/Http.h"
 #include "platform/http/tests/LoopbackServer.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ class TemporaryRoot {
 public:
     explicit TemporaryRoot(std::string const& hosts)
     {
-        m_root = std::filesystem::temp_directory_path() / ("http-root-" + std::to_string(::getpid()));
+        m_root = std::filesystem::path(testsupport::make_current_test_folder()) / "root";
         std::filesystem::create_directories(m_root / "etc");
         std::ofstream(m_root / "etc" / "hosts") << hosts;
         ::setenv("KIT_SYSROOT", m_root.c_str(), 1);

@@ -2,6 +2,7 @@
 #include "platform/http/Http.h"
 #include "platform/http/tests/LoopbackServer.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace platform::http;
 
 TEST(HttpClientTls, SelfSignedCertificateIsRefused)
 {
-    auto folder = std::filesystem::temp_directory_path() / ("http-tls-" + std::to_string(::getpid()));
+    auto folder = std::filesystem::path(testsupport::make_current_test_folder());
     std::filesystem::create_directories(folder);
     std::string key = (folder / "key.pem").string();
     std::string certificate = (folder / "cert.pem").string();

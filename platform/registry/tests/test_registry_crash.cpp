@@ -1,4 +1,6 @@
-#include "../../sys/tests/TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "platform/registry/Registry.h"
 #include "platform/sys/Process.h"
@@ -6,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>
+
+using testsupport::TestFolder;
 
 using namespace platform::registry;
 namespace sys = platform::sys;
@@ -15,7 +19,7 @@ namespace sys = platform::sys;
 // back, and every value of the store comes from the same rewrite.
 TEST(RegistryCrash, KillDuringRewriteLeavesOldOrNew)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const store = dir / "hklm.reg";
     auto r = Registry::at(store, Root::LocalMachine);
     std::mt19937 random(12345);

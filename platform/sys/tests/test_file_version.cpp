@@ -1,4 +1,6 @@
-#include "TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "platform/sys/FileVersion.h"
 #include "platform/sys/Files.h"
@@ -6,13 +8,15 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::TestFolder;
+
 using namespace platform::sys;
 
 TEST(FileVersion, FromTheNoteOrTheLibraryName)
 {
     EXPECT_EQ(file_version(VERSION_PROBE), "6.12");
 
-    TempFolder dir;
+    TestFolder dir;
     // An ELF file without our note: the library name tells.
     ASSERT_FALSE(copy_file("/bin/true", dir / "libengine.so.3.1.7").is_error());
     EXPECT_EQ(file_version(dir / "libengine.so.3.1.7"), "3.1");
@@ -27,12 +31,12 @@ TEST(FileVersion, FromTheNoteOrTheLibraryName)
     ASSERT_FALSE(write_file(dir / "libtext.so.2.2", "not an ELF file").is_error());
     EXPECT_EQ(file_version(dir / "libtext.so.2.2"), "");
     EXPECT_EQ(file_version(dir / "missing"), "");
-    EXPECT_EQ(file_version(dir.path), "");
+    EXPECT_EQ(file_version(dir.path()), "");
 }
 
 TEST(FileVersion, DamagedElfHeadersGiveNothing)
 {
-    TempFolder dir;
+    TestFolder dir;
     auto bytes = read_file(VERSION_PROBE).value();
     for (size_t cut : { size_t(5), size_t(64), bytes.size() / 2, bytes.size() - 10 }) {
         ASSERT_FALSE(write_file(dir / "cut", bytes.substr(0, cut)).is_error());

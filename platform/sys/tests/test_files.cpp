@@ -1,4 +1,6 @@
-#include "TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "platform/sys/Files.h"
 
@@ -10,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::TestFolder;
+
 using namespace platform::sys;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 static std::vector<std::string> entries(std::string const& folder)
@@ -22,28 +27,99 @@ static std::vector<std::string> entries(std::string const& folder)
     return names;
 }
 
-TEST(AtomicReplace, WritesNewFileAndKeepsTheTargetsMode)
+TEST(AtomicReplace, WritesTheFileWithExactlyTheModeAskedForWhateverTheUmask)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const file = dir / "hosts";
+    mode_t old_umask = ::umask(0);
     ASSERT_FALSE(replace_file_atomically(file, "one\n").is_error());
     EXPECT_EQ(read_file(file).value(), "one\n");
-    ::chmod(file.c_str(), 0600);
+    EXPECT_EQ(entry_info(file).mode, 0644u);
+    ::chmod(file.c_str(), 0666);
     ASSERT_FALSE(replace_file_atomically(file, "two\n").is_error());
     EXPECT_EQ(read_file(file).value(), "two\n");
-    struct stat st {};
-    ::stat(file.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(entries(dir.path), std::vector<std::string> { "hosts" }) << "no temporary file left";
+    EXPECT_EQ(entry_info(file).mode, 0644u) << "an old file's loose mode is not kept";
+    ASSERT_FALSE(write_file(file, "three\n", 0600).is_error());
+    EXPECT_EQ(entry_info(file).mode, 0600u);
+    ::umask(old_umask);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "hosts" }) << "no temporary file left";
+}
+
+// A link planted where a file is written is replaced by the file; what it
+// pointed to is never touched, at the target or at a temporary name.
+TEST(AtomicReplace, APlantedLinkIsReplacedAndItsTargetUntouched)
+{
+    TestFolder dir;
+    std::string const victim = dir / "victim";
+    ASSERT_FALSE(write_file(victim, "precious\n", 0600).is_error());
+    fs::create_symlink(victim, dir / "c.dat");
+    ASSERT_FALSE(replace_file_atomically(dir / "c.dat", "new\n").is_error());
+    EXPECT_EQ(read_file(victim).value(), "precious\n");
+    EXPECT_EQ(entry_info(victim).mode, 0600u);
+    EXPECT_FALSE(entry_info(dir / "c.dat").is_symlink);
+    EXPECT_EQ(read_file(dir / "c.dat").value(), "new\n");
+
+    // The old fixed temporary name of the cache writer.
+    fs::create_symlink(victim, dir / "c.dat.new");
+    ASSERT_FALSE(replace_file_atomically(dir / "c.dat", "newer\n").is_error());
+    EXPECT_EQ(read_file(victim).value(), "precious\n");
+}
+
+TEST(AtomicReplace, AppendingWritesTheFileAnewAndNeverThroughALink)
+{
+    TestFolder dir;
+    ASSERT_FALSE(append_file(dir / "vhosts.conf", "one\n").is_error());
+    ASSERT_FALSE(append_file(dir / "vhosts.conf", "two\n").is_error());
+    EXPECT_EQ(read_file(dir / "vhosts.conf").value(), "one\ntwo\n");
+    ASSERT_FALSE(write_file(dir / "victim", "precious\n").is_error());
+    fs::create_symlink(dir / "victim", dir / "linked.conf");
+    ASSERT_FALSE(append_file(dir / "linked.conf", "more\n").is_error());
+    EXPECT_EQ(read_file(dir / "victim").value(), "precious\n");
+    EXPECT_EQ(read_file(dir / "linked.conf").value(), "more\n");
+}
+
+TEST(AtomicReplace, AProbeFileIsNeverOpenedWhenSomethingIsThere)
+{
+    TestFolder dir;
+    std::string const victim = dir / "victim";
+    ASSERT_FALSE(write_file(victim, "precious\n").is_error());
+    fs::create_symlink(victim, dir / "probe");
+    auto created = create_new_file(dir / "probe", "x");
+    ASSERT_TRUE(created.is_error());
+    EXPECT_EQ(created.error().code, EEXIST);
+    EXPECT_EQ(read_file(victim).value(), "precious\n");
+    ASSERT_FALSE(create_new_file(dir / "fresh", "x").is_error());
+    EXPECT_EQ(entry_info(dir / "fresh").mode, 0600u);
+}
+
+TEST(AtomicReplace, StepsForDataThatArrivesInPieces)
+{
+    TestFolder dir;
+    {
+        auto file = AtomicFile::create(dir / "big", 0644);
+        ASSERT_FALSE(file.is_error());
+        ASSERT_FALSE(file.value().write("one ").is_error());
+        ASSERT_FALSE(file.value().write("two").is_error());
+        EXPECT_FALSE(fs::exists(dir / "big")) << "nothing at the target before the commit";
+        ASSERT_FALSE(file.value().commit().is_error());
+    }
+    EXPECT_EQ(read_file(dir / "big").value(), "one two");
+    {
+        auto file = AtomicFile::create(dir / "big", 0644);
+        ASSERT_FALSE(file.is_error());
+        ASSERT_FALSE(file.value().write("half").is_error());
+    } // abandoned
+    EXPECT_EQ(read_file(dir / "big").value(), "one two");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "big" });
 }
 
 TEST(AtomicReplace, FailureLeavesTargetAndNoTemporary)
 {
-    TempFolder dir;
+    TestFolder dir;
     fs::create_directory(dir / "folder");
     auto result = replace_file_atomically(dir / "folder", "x");
     EXPECT_TRUE(result.is_error());
-    EXPECT_EQ(entries(dir.path), std::vector<std::string> { "folder" });
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "folder" });
     EXPECT_TRUE(replace_file_atomically(dir / "missing/file", "x").is_error());
 
 }
@@ -52,7 +128,7 @@ TEST(AtomicReplace, FailureLeavesTargetAndNoTemporary)
 // would) leaves the old file and no temporary one.
 TEST(AtomicReplace, WriteFailingHalfWayLeavesTheOldFile)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const file = dir / "hosts";
     ASSERT_FALSE(write_file(file, "old contents\n").is_error());
     pid_t child = ::fork();
@@ -69,36 +145,96 @@ TEST(AtomicReplace, WriteFailingHalfWayLeavesTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write is reported";
     EXPECT_EQ(read_file(file).value(), "old contents\n");
-    EXPECT_EQ(entries(dir.path), std::vector<std::string> { "hosts" });
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string> { "hosts" });
 }
 
 TEST(FileLock, ExclusiveExcludesAndSharedShares)
 {
-    TempFolder dir;
+    TestFolder dir;
     std::string const store = dir / "store";
     {
-        auto shared1 = FileLock::lock(store, FileLock::Mode::Shared);
+        auto shared1 = FileLock::lock(store, FileLock::Mode::Shared, 0ms);
         ASSERT_FALSE(shared1.is_error());
-        auto shared2 = FileLock::lock(store, FileLock::Mode::Shared, FileLock::Wait::No);
+        auto shared2 = FileLock::lock(store, FileLock::Mode::Shared, 0ms);
         EXPECT_FALSE(shared2.is_error());
-        auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, FileLock::Wait::No);
+        auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, 0ms);
         ASSERT_TRUE(exclusive.is_error());
         EXPECT_EQ(exclusive.error().code, EWOULDBLOCK);
     }
-    auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, FileLock::Wait::No);
+    auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, 0ms);
     EXPECT_FALSE(exclusive.is_error()) << "released when the holders went";
     EXPECT_TRUE(fs::exists(store + ".lock"));
 }
 
+TEST(FileLock, PrivateToItsOwnerAndNeverThroughALink)
+{
+    testsupport::TestFolder dir;
+    std::string const store = dir / "store";
+    ::umask(0);
+    auto lock = FileLock::lock(store, FileLock::Mode::Shared, 0ms);
+    ::umask(022);
+    ASSERT_FALSE(lock.is_error());
+    EXPECT_EQ(entry_info(store + ".lock").mode & 07777, 0600u) << "even at umask 000";
+
+    // A lock file of an older version, with wider rights, is made private.
+    ASSERT_FALSE(write_file(dir / "old.lock", "").is_error());
+    ::chmod((dir / "old.lock").c_str(), 0644);
+    ASSERT_FALSE(FileLock::lock(dir / "old", FileLock::Mode::Exclusive, 0ms).is_error());
+    EXPECT_EQ(entry_info(dir / "old.lock").mode & 07777, 0600u);
+
+    ASSERT_FALSE(write_file(dir / "target", "keep").is_error());
+    ASSERT_EQ(::symlink((dir / "target").c_str(), (dir / "linked.lock").c_str()), 0);
+    EXPECT_TRUE(FileLock::lock(dir / "linked", FileLock::Mode::Exclusive, 0ms).is_error());
+    EXPECT_EQ(read_file(dir / "target").value(), "keep");
+}
+
+// A lock held through a descriptor that another user's program has (here a
+// child that opened the file and then became the user nobody) ends the wait
+// with an error after the bound, instead of hanging.
+TEST(FileLock, AHeldLockEndsTheWaitAfterTheBound)
+{
+    testsupport::TestFolder dir;
+    std::string const store = dir / "store";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        auto held = FileLock::lock(store, FileLock::Mode::Shared, 0ms);
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        char byte = held.is_error() ? 'e' : 'k';
+        (void)!::write(ready[1], &byte, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(byte, 'k');
+
+    auto const start = std::chrono::steady_clock::now();
+    auto exclusive = FileLock::lock(store, FileLock::Mode::Exclusive, 300ms);
+    auto const waited = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(exclusive.is_error());
+    EXPECT_EQ(exclusive.error().code, ETIMEDOUT);
+    EXPECT_GE(waited, 300ms);
+    EXPECT_FALSE(FileLock::lock(store, FileLock::Mode::Shared, 0ms).is_error()) << "sharing is still possible";
+
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_FALSE(FileLock::lock(store, FileLock::Mode::Exclusive, 300ms).is_error()) << "free once the holder ended";
+}
+
 TEST(Files, EntryInfoAndFolders)
 {
-    TempFolder dir;
-    EXPECT_EQ(entry_info(dir.path).kind, EntryKind::Folder);
+    TestFolder dir;
+    EXPECT_EQ(entry_info(dir.path()).kind, EntryKind::Folder);
     EXPECT_EQ(entry_info(dir / "none").kind, EntryKind::Missing);
     ASSERT_FALSE(write_file(dir / "f", "abc").is_error());
     EXPECT_EQ(entry_info(dir / "f").kind, EntryKind::File);
     EXPECT_EQ(entry_info(dir / "f").size, 3u);
-    fs::create_directory_symlink(dir.path, dir / "link");
+    fs::create_directory_symlink(dir.path(), dir / "link");
     auto link = entry_info(dir / "link");
     EXPECT_EQ(link.kind, EntryKind::Folder);
     EXPECT_TRUE(link.is_symlink);
@@ -115,7 +251,7 @@ TEST(Files, EntryInfoAndFolders)
 
 TEST(Files, FaultsCanBeInjected)
 {
-    TempFolder dir;
+    TestFolder dir;
     set_file_fault([](FileOperation op, std::string const& path) {
         return op == FileOperation::RemoveFile && path.ends_with("/stuck");
     });

@@ -1,4 +1,6 @@
-#include "TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
@@ -6,15 +8,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+using testsupport::TestFolder;
+
 using namespace platform::sys;
 using namespace std::chrono_literals;
 
 TEST(Process, ExitCodeAndNoShell)
 {
-    TempFolder dir;
+    TestFolder dir;
     // The argument reaches the program as it is: no shell expands it.
     SpawnOptions in_dir;
-    in_dir.working_directory = dir.path;
+    in_dir.working_directory = dir.path();
     auto pid = spawn({ "sh", "-c", "test \"$1\" = '$(touch x); *' && exit 7", "sh", "$(touch x); *" }, in_dir);
     ASSERT_FALSE(pid.is_error());
     auto code = wait_for(pid.value(), 10s);
@@ -32,7 +36,7 @@ TEST(Process, MissingProgramIsAnError)
 
 TEST(Process, OutputInputAndEnvironment)
 {
-    TempFolder dir;
+    TestFolder dir;
     ASSERT_FALSE(write_file(dir / "in", "from stdin\n").is_error());
     SpawnOptions options;
     options.output = SpawnOptions::Output::File;
@@ -47,7 +51,7 @@ TEST(Process, OutputInputAndEnvironment)
     SpawnOptions hidden;
     hidden.output = SpawnOptions::Output::Null;
     hidden.extra_environment = { { "MORVANE_EXTRA", "1" } };
-    hidden.working_directory = dir.path;
+    hidden.working_directory = dir.path();
     pid = spawn({ "sh", "-c", "read line || echo eof > seen; test \"$MORVANE_EXTRA\" = 1 && test -n \"$PATH\"" }, hidden);
     ASSERT_FALSE(pid.is_error());
     EXPECT_EQ(wait_for(pid.value(), 10s).value(), 0);

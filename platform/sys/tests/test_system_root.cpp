@@ -1,9 +1,14 @@
-#include "TempFolder.h"
+#include "tests/support/TestFolder.h"
+
+#include <filesystem>
 
 #include "platform/sys/SystemRoot.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+
+using testsupport::TestFolder;
+using testsupport::ScopedEnv;
 
 using namespace platform::sys;
 
@@ -40,16 +45,16 @@ TEST(SystemRoot, AppDataFollowsXdgDataHome)
 
 TEST(SystemRoot, DesktopFromUserDirsFile)
 {
-    TempFolder home;
-    ScopedEnv h("HOME", home.path);
+    TestFolder home;
+    ScopedEnv h("HOME", home.path());
     ScopedEnv config("XDG_CONFIG_HOME", "");
-    EXPECT_EQ(desktop_folder(), home.path + "/Desktop") << "no user-dirs.dirs";
+    EXPECT_EQ(desktop_folder(), home.path() + "/Desktop") << "no user-dirs.dirs";
 
     std::filesystem::create_directories(home / ".config");
     std::ofstream(home / ".config/user-dirs.dirs") << "# written by the desktop\n"
                                                    << "XDG_DOCUMENTS_DIR=\"$HOME/Έγγραφα\"\n"
                                                    << "XDG_DESKTOP_DIR=\"$HOME/Επιφάνεια \\\"εργασίας\\\"\"\n";
-    EXPECT_EQ(desktop_folder(), home.path + "/Επιφάνεια \"εργασίας\"");
+    EXPECT_EQ(desktop_folder(), home.path() + "/Επιφάνεια \"εργασίας\"");
 
     std::ofstream(home / ".config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"/srv/desk/\"\nXDG_DESKTOP_DIR=`rm -rf x`\n";
     EXPECT_EQ(desktop_folder(), "/srv/desk") << "an unquoted line is not valid and runs nothing";

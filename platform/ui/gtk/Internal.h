@@ -11,6 +11,11 @@
 
 namespace platform::ui {
 
+// The desktop theme put off by load_theme_after_first_frame(): read now, or
+// once the frame being drawn is out. Both do nothing when nothing is put off.
+void load_pending_theme();
+void load_pending_theme_soon();
+
 struct Form::Impl {
     GtkWidget* window = nullptr;
     GtkWidget* layout = nullptr;

@@ -3,10 +3,16 @@
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace platform::zip;
@@ -82,6 +88,20 @@ TEST_F(UnzipLayer, ExtractsFoldersFilesAndModesIntoNewDestination)
     EXPECT_EQ(slurp(dest / "deep/er/Αρχείο.txt"), std::string(100000, 'x'));
     EXPECT_EQ(slurp(dest / "stored.bin"), std::string("\0\1\2", 3));
     EXPECT_TRUE((fs::status(dest / "bin/run").permissions() & fs::perms::owner_exec) != fs::perms::none);
+}
+
+// The stored modes come out exactly (no umask applies), but never writable by
+// group or others.
+TEST_F(UnzipLayer, StoredModesNeverMakeFilesWritableByOthers)
+{
+    ASSERT_TRUE(make_zip(archive(), { { "open.sh", "#!/bin/sh\n", Entry::Kind::File, 0777 },
+                                        { "plain.txt", "x", Entry::Kind::File, 0666 } }));
+    fs::path dest = root() / "dest";
+    mode_t old_umask = ::umask(0);
+    EXPECT_EQ(extract(archive(), dest), Ok) << m_printed;
+    ::umask(old_umask);
+    EXPECT_EQ(fs::status(dest / "open.sh").permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_EQ(fs::status(dest / "plain.txt").permissions() & fs::perms::all, fs::perms(0644));
 }
 
 TEST_F(UnzipLayer, OverwritesExistingFilesAndReplacesPlantedLinksNotTheirTargets)
@@ -335,4 +355,53 @@ TEST_F(UnzipLayer, OptionsChangeWhatIsWritten)
     EXPECT_EQ(extract(archive(), fresh, nullptr, keep), Ok);
     EXPECT_EQ(slurp(fresh / "deep/my file.txt"), "mine");
     EXPECT_EQ(slurp(fresh / "other.txt"), "new");
+}
+
+// An archive that announces more than the destination's free space (a 4 MiB
+// tmpfs, mounted in a mount namespace of the test's own, gone with it) is
+// refused before anything is written, not even the destination folder; one
+// that fits is extracted there.
+TEST_F(UnzipLayer, AnArchiveLargerThanTheFreeSpaceIsRefusedBeforeWriting)
+{
+    ASSERT_TRUE(make_zip(archive(), { { "big/zeros.bin", std::string(8 << 20, '\0') }, { "small.txt", "hello" } }));
+    std::string const fitting = (root() / "fits.zip").string();
+    ASSERT_TRUE(make_zip(fitting, { { "site/index.php", std::string(100000, 'x') } }));
+    fs::path const disk = root() / "disk";
+    fs::create_directories(disk);
+
+    // The child reports: result of the big archive, what it printed, what the
+    // tmpfs held after it, then the result of the fitting one.
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=4m") != 0)
+            ::_exit(77);
+        std::string text = std::to_string(extract(archive(), disk / "site")) + "\n" + m_printed;
+        for (auto const& e : fs::recursive_directory_iterator(disk))
+            text += "written: " + e.path().string() + "\n";
+        m_printed.clear();
+        text += "fitting: " + std::to_string(extract(fitting, disk / "other")) + "\n";
+        (void)!::write(report[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no private mount namespace here (needs root)";
+    EXPECT_EQ(text.substr(0, text.find('\n')), std::to_string(DiskError)) << text;
+    EXPECT_NE(text.find("not enough free space in " + (disk / "site").string() + ": the archive unpacks to 8388613 bytes"),
+        std::string::npos) << text;
+    EXPECT_EQ(text.find("written: "), std::string::npos) << "nothing was written: " << text;
+    EXPECT_NE(text.find("fitting: 0\n"), std::string::npos) << text;
+    EXPECT_TRUE(fs::is_empty(disk)) << "the tmpfs went with the namespace";
 }

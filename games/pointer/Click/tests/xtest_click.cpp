@@ -11,6 +11,10 @@
 #include <iterator>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -166,6 +170,32 @@ TEST_F(ClickWindow, SecondCopyShowsTheMessageAndEndsAlone)
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(first.running());
     EXPECT_FALSE(visible("Απλό κλικ").empty());
+}
+
+// Without XDG_RUNTIME_DIR, a lock file of the old fixed name in the shared
+// temporary folder, made and held first by someone else, does not keep the
+// game from starting.
+TEST_F(ClickWindow, ALockHeldInTheSharedTempFolderDoesNotStopTheGame)
+{
+    start_session(1024, 768);
+    std::string const planted = "/tmp/Click-" + std::to_string(getuid()) + ".lock";
+    int held = open(planted.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    bool const ours = flock(held, LOCK_EX | LOCK_NB) == 0;
+
+    ChildProcess::Options options;
+    options.environment = environment();
+    options.environment["XDG_RUNTIME_DIR"] = ""; // empty counts as unset
+    options.environment["XDG_CACHE_HOME"] = m_folder + "cache";
+    options.output_file = m_folder + "click.log";
+    auto game = ChildProcess::start({ CLICK_EXE }, options);
+    std::string const window = pass_tutorial();
+    close(held);
+    if (ours)
+        unlink(planted.c_str());
+    EXPECT_FALSE(window.empty()) << "the game did not start";
+    EXPECT_TRUE(game.running());
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "cache/morvane/Click.lock"));
 }
 
 enum class CloseBy { Esc, ClosePicture };

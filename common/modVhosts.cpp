@@ -1,0 +1,222 @@
+// modVhosts: the pupils' and the school's virtual hosts and hosts lines.
+
+#include "common/modVhosts.h"
+
+#include "platform/service/Services.h"
+#include "platform/sys/CodePage.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/SystemRoot.h"
+
+namespace modVhosts {
+
+// How long a rewrite waits for another program's rewrite of the same file.
+constexpr std::chrono::seconds kFileLockWait { 10 };
+
+
+namespace sys = platform::sys;
+
+namespace {
+
+std::string with_slash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string without_slash(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string read_bytes(std::string const& path)
+{
+    auto bytes = sys::read_file(path);
+    return bytes.is_error() ? std::string() : bytes.release_value();
+}
+
+std::string hosts_line(std::string const& address, std::string const& host)
+{
+    return address + "\t" + host + "\t" + kHostsMarker;
+}
+
+// Each element 1..n followed by LF.
+bool write_lines(std::string const& path, modGeneral::StringList const& lines)
+{
+    std::string bytes;
+    for (size_t i = 1; i < lines.size(); ++i)
+        bytes += lines[i] + "\n";
+    return modGeneral::fWriteFileBytes(path, bytes);
+}
+
+// Appends the filled template and CR LF to httpd-vhosts.conf (made when
+// missing), as one atomic rewrite under the file's lock.
+bool append_virtual_host(std::string const& apacheFolder, std::string const& block)
+{
+    std::string const path = with_slash(apacheFolder) + "conf/extra/httpd-vhosts.conf";
+    auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, kFileLockWait);
+    if (lock.is_error())
+        return false;
+    return modGeneral::fWriteFileBytes(path, read_bytes(path) + block + "\r\n");
+}
+
+std::string fill(std::string text, std::string const& placeholder, std::string const& value)
+{
+    return sys::replace_ignoring_case(text, placeholder, value);
+}
+
+}
+
+bool fIsValidUserName(std::string const& name)
+{
+    if (name.empty() || name.size() > 16 || name[0] < 'a' || name[0] > 'z')
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+modGeneral::StringList ReadLines(std::string const& path)
+{
+    modGeneral::StringList lines = modGeneral::NewList();
+    std::string const bytes = read_bytes(path);
+    if (bytes.empty())
+        return lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) {
+            modGeneral::AddToList(lines, bytes.substr(start));
+            break;
+        }
+        modGeneral::AddToList(lines, bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string fRestartService(std::string const& name)
+{
+    auto restarted = platform::service::restart_service(name);
+    if (!restarted.is_error())
+        return {};
+    return restarted.error().message.empty() ? "restart " + name : restarted.error().message;
+}
+
+bool RestartService(std::string const& name) { return fRestartService(name).empty(); }
+
+bool ClearHostsAttributes(std::string const& path)
+{
+    if (modGeneral::fFileExists(path))
+        (void)sys::make_writable(path);
+    return true;
+}
+
+void RefreshDnsCache(bool start)
+{
+    // A test installation under its own root has no cache of its own; the
+    // machine's caches are not the kit's to touch then.
+    if (!start || !sys::system_root().empty())
+        return;
+    modGeneral::fRunHiddenAndWait(std::vector<std::string> { "nscd", "--invalidate=hosts" });
+    modGeneral::fRunHiddenAndWait(std::vector<std::string> { "resolvectl", "flush-caches" });
+}
+
+bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
+{
+    std::string const path = sys::hosts_file();
+    bool written = false;
+    {
+        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, kFileLockWait);
+        if (lock.is_error())
+            return false;
+        ClearHostsAttributes(path);
+        auto lines = ReadLines(path);
+        modGeneral::AddToList(lines, "");
+        modGeneral::AddToList(lines, hosts_line(hostsIp, hostName));
+        written = write_lines(path, lines);
+    }
+    RefreshDnsCache(true);
+    return written;
+}
+
+SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const& place, Progress const& progress,
+    std::string* problem)
+{
+    std::string const user = sys::to_lower_ascii(userName);
+    if (!fIsValidUserName(user))
+        return SiteHostResult::BadName;
+    std::string const apache = with_slash(place.apacheFolder);
+    std::string const siteRoot = apache + "vhosts/" + user;
+    modGeneral::CreateFolderPath(siteRoot + "/htdocs");
+    modGeneral::CreateFolderPath(siteRoot + "/htdocs/logs");
+    modGeneral::CreateFolderPath(siteRoot + "/htdocs/tmp");
+
+    std::string block = read_bytes(apache + "conf/vhosts.txt");
+    if (block.empty())
+        return SiteHostResult::NoTemplate;
+    std::string const domain = sys::to_lower_ascii(user + "." + place.schoolDomain);
+    block = fill(block, "%PATH%", without_slash(siteRoot));
+    block = fill(block, "%DOMAIN%", user + "." + place.schoolDomain);
+    block = fill(block, "%USER%", user);
+    if (!append_virtual_host(apache, block))
+        return SiteHostResult::VhostsNotWritten;
+
+    if (progress)
+        progress("Ενεργοποίηση subdomain");
+    bool const hostsWritten = AddHostsEntry(domain, place.hostsIp);
+
+    if (progress)
+        progress("Επανεκκίνηση υπηρεσίας");
+    // A web server that did not come back is no success: every site is away.
+    std::string const restart = fRestartService(kApacheService);
+    if (!hostsWritten)
+        return SiteHostResult::HostsNotWritten;
+    if (!restart.empty()) {
+        if (problem)
+            *problem = restart;
+        return SiteHostResult::NotRestarted;
+    }
+    return SiteHostResult::Added;
+}
+
+bool UpdateSchoolHosts(std::string const& schoolDomain, std::string const& hostsIp)
+{
+    std::string const path = sys::hosts_file();
+    bool written = false;
+    {
+        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, kFileLockWait);
+        if (lock.is_error())
+            return false;
+        ClearHostsAttributes(path);
+        auto lines = modGeneral::NewList();
+        auto old = ReadLines(path);
+        for (size_t i = 1; i < old.size(); ++i)
+            if (!old[i].empty() && sys::find_ignoring_case(old[i], kHostsMarker) == std::string::npos)
+                modGeneral::AddToList(lines, old[i]);
+        modGeneral::AddToList(lines, "");
+        modGeneral::AddToList(lines, hosts_line(hostsIp, "www." + schoolDomain));
+        modGeneral::AddToList(lines, hosts_line(hostsIp, schoolDomain));
+        written = write_lines(path, lines);
+    }
+    RefreshDnsCache(true);
+    return written;
+}
+
+bool AddSchoolVirtualHost(std::string const& apacheFolder, std::string const& schoolDomain)
+{
+    std::string const apache = with_slash(apacheFolder);
+    std::string block = read_bytes(apache + "conf/tld.txt");
+    if (block.empty())
+        return false;
+    block = fill(block, "%PATH%", without_slash(apache));
+    block = fill(block, "%DOMAIN%", schoolDomain);
+    if (!append_virtual_host(apache, block))
+        return false;
+    return RestartService(kApacheService);
+}
+
+}

@@ -1,0 +1,171 @@
+// The privileged steps carried out in the front end's own process.
+
+#include "frontend/CSiteInstaller.h"
+
+#include "common/modGeneral.h"
+#include "common/modUnzip.h"
+#include "frontend/modDatabase.h"
+#include "frontend/modMain.h"
+#include "frontend/modSite.h"
+#include "platform/db/Database.h"
+#include "platform/db/PasswordHash.h"
+#include "platform/sys/Files.h"
+
+#include "platform/sys/CodePage.h"
+
+namespace {
+
+namespace db = platform::db;
+namespace sys = platform::sys;
+using Status = SiteInstallResult::Status;
+
+void show(SiteProgress const& progress, std::string const& text)
+{
+    if (progress.show)
+        progress.show(text);
+}
+
+SiteInstallResult failed(Status status, std::string detail = {})
+{
+    SiteInstallResult result;
+    result.status = status;
+    result.detail = std::move(detail);
+    return result;
+}
+
+// Reads the template (missing: empty), fills it, writes it back whole, as bytes.
+void fill_template(std::string const& path, std::string (*fill)(std::string const&, modSite::SiteValues const&),
+    modSite::SiteValues const& values)
+{
+    auto bytes = sys::read_file(path);
+    modGeneral::fWriteFileBytes(path, fill(bytes.is_error() ? std::string() : bytes.value(), values));
+}
+
+}
+
+void CLocalSiteInstaller::start_admin_hash()
+{
+    if (m_adminHash.valid())
+        return;
+    m_adminPassword = modDatabase::fPasswordSetting("SiteAdminPassword");
+    m_adminHash = std::async(std::launch::async, [password = m_adminPassword] { return db::bcrypt_hash(password); });
+}
+
+SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(std::string const& userName, SiteProgress const& progress)
+{
+    start_admin_hash();
+    SiteHostOutcome outcome;
+    outcome.result = modVhosts::CreateSiteHost(userName,
+        { modMain::ApacheFolder, modMain::SchoolDomain, modMain::HostsIp }, progress.show, &outcome.detail);
+    return outcome;
+}
+
+SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, SiteProgress const& progress)
+{
+    std::string const user = sys::to_lower_ascii(userName);
+    if (!modVhosts::fIsValidUserName(user))
+        return failed(Status::BadName);
+    start_admin_hash();
+    std::string const baseZip = modMain::ProgramFolder + "base.zip";
+    std::string const siteRoot = modMain::ApacheFolder + "vhosts/" + user;
+    std::string const siteFolder = siteRoot + "/htdocs/";
+
+    // 1-3. The archive into the site folder, progress as text.
+    if (!modGeneral::fFileExists(baseZip))
+        return failed(Status::NoBaseZip);
+    show(progress, "Υπολογισμός αρχείων...");
+    modUnzip::UnzipTotal = modUnzip::fCountZipEntries(baseZip);
+    modUnzip::UnzipStep = 100;
+    modUnzip::UnzipLabel = "Joomla!";
+    show(progress, "Εξαγωγή αρχείων...");
+    auto const shown = modUnzip::GetUnzipProgressDisplay();
+    modUnzip::SetUnzipProgressDisplay([&](long done, long total) {
+        show(progress, modUnzip::fUnzipProgressText(modUnzip::UnzipLabel, done, total));
+    });
+    bool const unpacked = modUnzip::fUnzipTo(baseZip, siteFolder, true);
+    modUnzip::SetUnzipProgressDisplay(shown);
+    if (!unpacked)
+        return failed(Status::UnzipFailed);
+    modUnzip::UnzipTotal = 0;
+    modUnzip::UnzipDone = 0;
+    modUnzip::UnzipStep = 0;
+
+    // 4-6. The names, each asked of the server once per candidate.
+    show(progress, "Ρύθμιση βάσης δεδομένων");
+    db::Connection* connection = modDatabase::CurrentConnection();
+    if (!connection)
+        return failed(Status::NoConnection);
+    modSite::SiteValues values;
+    values.sitePath = siteRoot;
+    values.port = modSite::kPort;
+    values.dbAccount = modSite::fFreeAccount(user, modDatabase::DbUserExists);
+    values.dbName = modSite::fFreeDatabase(user, modDatabase::DbSchemaExists);
+    values.prefix = modSite::fFreePrefix(modDatabase::TablePrefixExists);
+    values.subDomain = sys::to_lower_ascii(user + "." + modMain::SchoolDomain);
+    // Only these shapes ever reach SQL text (identifiers cannot be bound).
+    if (!modSite::fIsSqlName(values.dbAccount) || !modSite::fIsSqlName(values.dbName)
+        || !modSite::fIsSqlName(values.prefix))
+        return failed(Status::BadName);
+
+    // 7-8. The templates; the site's database password beside them.
+    fill_template(siteFolder + "configuration.php", modSite::fFillConfiguration, values);
+    fill_template(siteFolder + "db.sql", modSite::fFillDbScript, values);
+    std::string const sitePassword = modDatabase::fPasswordSetting("SiteDbPassword");
+    std::string const passwordFile = siteFolder + "dbpassword.php";
+    // Readable by its owner and the web server's group only.
+    if (sys::replace_file_atomically(passwordFile, "<?php return " + modSite::fPhpString(sitePassword) + ";\n",
+            sys::Durability::Sync, 0640)
+            .is_error()
+        || sys::change_group(passwordFile, modSite::kWebServerGroup).is_error())
+        return failed(Status::FileNotWritten, passwordFile);
+
+    // 9. The SQL through the client; a failed load fails the installation.
+    show(progress, "Φόρτωση βάσης δεδομένων...");
+    auto loaded = modDatabase::RunMysqlScript(modMain::InstallFolder + "mysql/bin/mysql", siteFolder + "db.sql",
+        progress.idle);
+    if (loaded.is_error())
+        return failed(Status::ScriptFailed, loaded.error().message);
+
+    // 10. The account for any host and for localhost, with every right on its
+    // database. The password goes in as its server-side hash, asked for with
+    // a bound parameter, so it never becomes SQL text.
+    auto hashed = connection->query("SELECT PASSWORD(?)", { sitePassword });
+    if (hashed.is_error() || hashed.value().empty() || !hashed.value()[0][0])
+        return failed(Status::GrantsFailed, hashed.is_error() ? hashed.error().message : "PASSWORD()");
+    std::string const hash = *hashed.value()[0][0];
+    if (hash.find_first_not_of("*0123456789ABCDEFabcdef") != std::string::npos)
+        return failed(Status::GrantsFailed, "PASSWORD()");
+    for (std::string const& grant : {
+             "GRANT USAGE ON *.* TO '" + values.dbAccount + "'@'%' IDENTIFIED BY PASSWORD '" + hash + "'",
+             "GRANT USAGE ON *.* TO '" + values.dbAccount + "'@'localhost' IDENTIFIED BY PASSWORD '" + hash + "'",
+             "GRANT ALL PRIVILEGES ON `" + values.dbName + "`.* TO '" + values.dbAccount + "'@'%' WITH GRANT OPTION",
+         }) {
+        if (auto granted = connection->execute(grant); granted.is_error())
+            return failed(Status::GrantsFailed, granted.error().message);
+    }
+    // The local account of the same name gets the rights too: a client on
+    // this machine is that account, not the "%" one.
+    if (auto granted = connection->execute("GRANT ALL PRIVILEGES ON `" + values.dbName + "`.* TO '" + values.dbAccount
+                + "'@'localhost' WITH GRANT OPTION");
+        granted.is_error())
+        return failed(Status::GrantsFailed, granted.error().message);
+
+    // The administrator's password from the setting, as password_hash stores it.
+    auto adminHash = m_adminHash.get();
+    if (adminHash.is_error())
+        return failed(Status::AdminNotSet, adminHash.error().message);
+    std::string const users = "`" + values.dbName + "`.`" + values.prefix + "_users`";
+    auto set = connection->execute("UPDATE " + users + " SET `password` = ? WHERE `username` = ?",
+        { adminHash.value(), modSite::kAdminUser });
+    if (set.is_error())
+        return failed(Status::AdminNotSet, set.error().message);
+    if (set.value() != 1)
+        return failed(Status::AdminNotSet, "admin: " + std::to_string(set.value()));
+
+    SiteInstallResult result;
+    result.dbAccount = values.dbAccount;
+    result.dbName = values.dbName;
+    result.prefix = values.prefix;
+    result.adminPassword = m_adminPassword;
+    return result;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The privileged steps of making a pupil's site, together behind one
+// interface with no user interface of its own: the site folders, virtual
+// host, hosts line and web-server restart (CreateSiteHost), then unpacking
+// base.zip, filling its templates, loading its SQL, the grants and the
+// administrator's password (InstallSite). Progress is reported through the
+// callbacks; the caller shows it. (A root service of the kit can carry these
+// out for pupils without administrator rights.)
+
+#include "common/modVhosts.h"
+#include "platform/core/Error.h"
+
+#include <functional>
+#include <future>
+#include <string>
+
+struct SiteProgress {
+    std::function<void(std::string const& text)> show; // a step's text
+    std::function<void()> idle;                        // while waiting for a child program
+};
+
+struct SiteHostOutcome {
+    modVhosts::SiteHostResult result = modVhosts::SiteHostResult::Added;
+    std::string detail; // NotRestarted: what the restart said
+};
+
+struct SiteInstallResult {
+    enum class Status {
+        Installed,
+        BadName,          // the user name breaks the kit's rule: nothing done
+        NoBaseZip,        // base.zip is not beside the front end
+        UnzipFailed,
+        NoConnection,     // no database connection is open
+        FileNotWritten,   // detail: the file (the site's database password)
+        ScriptFailed,     // the SQL client failed; detail: what it said
+        GrantsFailed,     // detail: the server's text
+        AdminNotSet,      // the administrator's password could not be set; detail
+    };
+    Status status = Status::Installed;
+    std::string detail;
+    std::string dbAccount, dbName, prefix; // what was chosen
+    std::string adminPassword;             // the password "admin" now has
+};
+
+class CSiteInstaller {
+public:
+    virtual ~CSiteInstaller() = default;
+    virtual SiteHostOutcome CreateSiteHost(std::string const& userName, SiteProgress const&) = 0;
+    virtual SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) = 0;
+};
+
+// The installer that does the work in this process, over the installation of
+// modMain (folders, domain, address), its open database connection and root
+// password, and the password settings of the installation key.
+class CLocalSiteInstaller : public CSiteInstaller {
+public:
+    SiteHostOutcome CreateSiteHost(std::string const& userName, SiteProgress const&) override;
+    SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) override;
+
+private:
+    // The administrator's password hash takes a bcrypt's time (some 60 ms):
+    // it is made on a worker thread from the first step on, while the web
+    // server restarts and the site is unpacked and loaded.
+    void start_admin_hash();
+    std::string m_adminPassword;
+    std::future<platform::ErrorOr<std::string>> m_adminHash;
+};

@@ -1,0 +1,123 @@
+#include "frontend/tests/stack/SiteStack.h"
+
+#include "frontend/modDatabase.h"
+#include "frontend/modMain.h"
+#include "platform/sys/Files.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace stacktest {
+
+namespace ui = platform::ui;
+namespace db = platform::db;
+
+SiteStack::SiteStack(testsupport::WebStackOptions options)
+    : m_stack(std::make_unique<testsupport::WebStack>(options))
+{
+    if (!m_stack->ok())
+        return;
+    modMain::SchoolDomain = m_stack->domain();
+    modMain::InstallFolder = m_stack->install_folder();
+    modMain::ApacheFolder = m_stack->apache_folder();
+    modMain::HostsIp = m_stack->address();
+    modMain::ProgramFolder = testsupport::WebStack::kit_folder();
+    if (modMain::ProgramFolder.back() != '/')
+        modMain::ProgramFolder += '/';
+    modMain::ListSites(modMain::SiteList);
+    ui::set_dialog_script([this](ui::DialogRequest const& r) {
+        boxes.push_back({ r.kind, r.text, r.title });
+        if (r.kind != ui::DialogRequest::Kind::Input)
+            return ui::DialogResult { ui::Answer::Ok, {} };
+        if (answers.empty())
+            return ui::DialogResult { ui::Answer::Cancel, {} };
+        std::string answer = answers.front();
+        answers.pop_front();
+        return ui::DialogResult { ui::Answer::Ok, answer };
+    });
+}
+
+SiteStack::~SiteStack()
+{
+    ui::set_dialog_script({});
+    modDatabase::CloseDatabase();
+    m_root.reset();
+}
+
+void SiteStack::create(std::string const& typed)
+{
+    std::map<std::string, std::string> inputs { { "username", typed }, { "password", "" } };
+    CreateCommandPage page;
+    page.read_input = [&](std::string const& name) { return inputs[name]; };
+    page.empty_input = [&](std::string const& name) { inputs[name] = ""; };
+    page.push_site_list = [] { };
+    page.open_database = [this] {
+        auto outcome = modDatabase::fOpenDatabase(modDatabase::fPasswordSetting("DbRootPassword"),
+            [](std::string const& connection) { return db::Connection::open(connection); });
+        if (outcome.kind == modDatabase::OpenOutcome::Kind::Failed)
+            boxes.push_back({ ui::DialogRequest::Kind::Message, outcome.message, "Σφάλμα" });
+        m_ended = outcome.kind != modDatabase::OpenOutcome::Kind::Opened;
+        return !m_ended;
+    };
+    page.close_database = modDatabase::CloseDatabase;
+    page.splash = [](std::string const&, bool) { };
+    page.idle = [] { };
+    CLocalSiteInstaller installer;
+    RunCreateCommand(page, installer);
+}
+
+db::Connection& SiteStack::root()
+{
+    if (!m_root) {
+        auto opened = db::Connection::open(modDatabase::fConnectionString(m_stack->root_password()));
+        EXPECT_FALSE(opened.is_error()) << opened.error().message;
+        if (!opened.is_error())
+            m_root = opened.release_value();
+    }
+    return *m_root;
+}
+
+std::unique_ptr<db::Connection> SiteStack::connect(std::string const& user, std::string const& password)
+{
+    auto opened = db::Connection::open("DRIVER={MySQL ODBC 3.51 Driver};SERVER=localhost;UID=" + user + ";PWD=" + password
+        + ";Port=7066;CHARSET=greek");
+    if (opened.is_error())
+        return nullptr;
+    return opened.release_value();
+}
+
+bool SiteStack::has_row(std::string const& sql, std::vector<std::string> const& parameters)
+{
+    auto answer = root().has_row(sql, parameters);
+    EXPECT_FALSE(answer.is_error()) << sql << ": " << answer.error().message;
+    return !answer.is_error() && answer.value();
+}
+
+std::string SiteStack::read(std::string const& path) const
+{
+    return platform::sys::read_file(path).value_or("<missing>");
+}
+
+CurlAnswer curl(testsupport::WebStack const& stack, std::string const& url, std::string const& jar,
+    std::vector<std::string> const& form)
+{
+    std::string host = url.substr(url.find("://") + 3);
+    host = host.substr(0, host.find('/'));
+    std::vector<std::string> argv { "curl", "-s", "--max-time", "10", "--resolve", host + ":80:" + stack.address(), "-c",
+        jar, "-b", jar, "-w", "\n%{http_code}" };
+    for (auto const& field : form) {
+        argv.push_back("--data-urlencode");
+        argv.push_back(field);
+    }
+    argv.push_back(url);
+    auto ran = testsupport::run(argv);
+    CurlAnswer answer;
+    auto newline = ran.output.rfind('\n');
+    if (newline == std::string::npos)
+        return answer;
+    answer.body = ran.output.substr(0, newline);
+    answer.status = std::atoi(ran.output.c_str() + newline + 1);
+    return answer;
+}
+
+}

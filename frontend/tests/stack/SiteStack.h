@@ -1,0 +1,68 @@
+#pragma once
+
+// A test installation with its servers running (WebStack) and the front
+// end's state pointing at it, for the create command end to end: modMain's
+// folders, domain and address, the program folder with the built base.zip,
+// every dialog recorded (input boxes answered from a list).
+
+#include "frontend/CSiteInstaller.h"
+#include "frontend/modCreate.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/support/WebStack.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace stacktest {
+
+struct Box {
+    platform::ui::DialogRequest::Kind kind;
+    std::string text, title;
+};
+
+class SiteStack {
+public:
+    explicit SiteStack(testsupport::WebStackOptions options = {});
+    ~SiteStack();
+
+    testsupport::WebStack& stack() { return *m_stack; }
+    bool ok() const { return m_stack->ok(); }
+
+    // Runs the create command as the page's click would, with this user name
+    // typed in. The database is opened as the program does, except that the
+    // end of the program becomes a recorded "ended" instead.
+    void create(std::string const& typed);
+    bool ended() const { return m_ended; }
+
+    std::vector<Box> boxes;
+    std::deque<std::string> answers; // for input boxes, in order; none left: Cancel
+
+    // A root connection of the test's own.
+    platform::db::Connection& root();
+    std::unique_ptr<platform::db::Connection> connect(std::string const& user, std::string const& password);
+    bool has_row(std::string const& sql, std::vector<std::string> const& parameters = {});
+
+    std::string apache() const { return m_stack->apache_folder(); }
+    std::string hosts_file() const { return m_stack->system_root() + "/etc/hosts"; }
+    std::string read(std::string const& path) const;
+
+private:
+    std::unique_ptr<testsupport::WebStack> m_stack;
+    std::unique_ptr<platform::db::Connection> m_root;
+    bool m_ended = false;
+};
+
+// curl with the site's name resolved to the stack's address, cookies kept in
+// the given jar: the status line's code and the body.
+struct CurlAnswer {
+    int status = 0;
+    std::string body;
+};
+CurlAnswer curl(testsupport::WebStack const&, std::string const& url, std::string const& jar,
+    std::vector<std::string> const& form = {});
+
+}

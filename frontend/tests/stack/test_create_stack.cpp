@@ -1,0 +1,298 @@
+// The create command end to end against the real servers of a test
+// installation (Apache with PHP on a loopback address, MariaDB on 7066,
+// unixODBC), started by the test from the built packages.
+
+#include "frontend/modMain.h"
+#include "frontend/modSite.h"
+#include "frontend/tests/stack/SiteStack.h"
+#include "platform/http/Http.h"
+#include "platform/registry/Registry.h"
+#include "platform/sys/Files.h"
+#include "tests/support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using stacktest::SiteStack;
+
+namespace {
+
+std::string const kSuccess = "Ο νέος χρήστης δημιουργήθηκε. Τα στοιχεία σύνδεσης για την σελίδα διαχείρισης είναι:\r\n\r\n"
+                             "Όνομα χρήστη: admin\r\nΚωδικός πρόσβασης: ";
+
+#define START_STACK(site)                                   \
+    do {                                                    \
+        ASSERT_TRUE((site).ok()) << (site).stack().error(); \
+    } while (false)
+
+std::string messages(std::vector<stacktest::Box> const& boxes)
+{
+    std::string all;
+    for (auto const& box : boxes)
+        all += "[" + box.title + "] " + box.text + "\n";
+    return all;
+}
+
+// GET through the kit's own HTTP client: the name is resolved by the kit's
+// hosts file under the system root, as the pupils' browsers do with theirs.
+platform::http::Response get(std::string const& url)
+{
+    auto client = platform::http::Client::create();
+    EXPECT_FALSE(client.is_error());
+    auto answer = client.value().perform({ platform::http::Method::Get, url, {}, {}, platform::http::HttpVersion::Http11, {} });
+    EXPECT_FALSE(answer.is_error()) << url << ": " << (answer.is_error() ? answer.error().message : "");
+    return answer.is_error() ? platform::http::Response {} : answer.value();
+}
+
+// The session's token that every form of the site carries.
+std::string form_token(std::string const& html)
+{
+    std::smatch match;
+    if (std::regex_search(html, match, std::regex("name=\"token\" value=\"([^\"]+)\"")))
+        return match[1];
+    return {};
+}
+
+// Logs in as admin on the site's administrator page; the answer to the login.
+stacktest::CurlAnswer admin_login(testsupport::WebStack const& stack, std::string const& domain,
+    std::string const& password, std::string const& jar)
+{
+    std::string const admin = "http://" + domain + "/admin/";
+    std::string token = form_token(stacktest::curl(stack, admin, jar).body);
+    return stacktest::curl(stack, admin, jar, { "action=login", "token=" + token, "username=admin", "password=" + password });
+}
+
+}
+
+class CreateStack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::getuid() != 0)
+            GTEST_SKIP() << "the web stack needs root";
+        m_site = std::make_unique<SiteStack>();
+        site = m_site.get();
+        ASSERT_TRUE(site->ok()) << site->stack().error();
+    }
+    void TearDown() override { m_site.reset(); }
+    std::unique_ptr<SiteStack> m_site;
+    SiteStack* site = nullptr;
+};
+
+// " Beta ": folders, virtual host, hosts line, database, account, tables
+// with the prefix, both templates filled; the site answers through Apache
+// with PHP reading its database, and its administrator page works with admin
+// and the password of the setting.
+TEST_F(CreateStack, PupilsSiteEndToEnd)
+{
+    site->create(" Beta ");
+    ASSERT_EQ(site->boxes.size(), 1u) << messages(site->boxes);
+    EXPECT_EQ(site->boxes[0].title, "Στοιχεία σύνδεσης");
+    EXPECT_EQ(site->boxes[0].text, kSuccess + "4682");
+    std::string const domain = "beta." + site->stack().domain();
+    EXPECT_EQ(modMain::SiteList, (modMain::StringList { "", domain }));
+
+    std::string const root = site->apache() + "vhosts/beta";
+    for (char const* sub : { "/htdocs", "/htdocs/logs", "/htdocs/tmp" })
+        EXPECT_TRUE(fs::is_directory(root + sub)) << sub;
+    std::string vhosts = site->read(site->apache() + "conf/extra/httpd-vhosts.conf");
+    EXPECT_NE(vhosts.find("ServerName " + domain + "\n"), std::string::npos) << vhosts;
+    EXPECT_NE(vhosts.find("DocumentRoot \"" + root + "/htdocs\""), std::string::npos) << vhosts;
+    std::string hosts = site->read(site->hosts_file());
+    EXPECT_NE(hosts.find("\n\n" + site->stack().address() + "\t" + domain + "\t# joomla morvane\n"), std::string::npos) << hosts;
+
+    // The database, the account and its password, the tables with one prefix.
+    EXPECT_TRUE(site->has_row("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", { "beta_joomla" }));
+    EXPECT_TRUE(site->has_row("SELECT 1 FROM mysql.user WHERE User = ? AND Host = '%'", { "beta" }));
+    EXPECT_TRUE(site->has_row("SELECT 1 FROM mysql.user WHERE User = ? AND Host = 'localhost'", { "beta" }));
+    auto as_pupil = site->connect("beta", "4682");
+    ASSERT_TRUE(as_pupil) << "the site's account opens with its password";
+    auto tables = site->root().query("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?", { "beta_joomla" });
+    ASSERT_FALSE(tables.is_error());
+    ASSERT_GE(tables.value().size(), 2u);
+    std::string prefix = tables.value()[0][0]->substr(0, 3);
+    for (auto const& row : tables.value())
+        EXPECT_EQ(row[0]->substr(0, 4), prefix + "_") << *row[0];
+    EXPECT_TRUE(site->has_row("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?",
+        { "beta_joomla", prefix + "_content" }));
+
+    // Both templates filled: no placeholder of theirs is left.
+    std::string config = site->read(root + "/htdocs/configuration.php");
+    std::string script = site->read(root + "/htdocs/db.sql");
+    for (char const* placeholder : { "%PATH%", "%PORT%", "%DB_USER%", "%DB_NAME%", "%PREFIX%", "%SUBDOMAIN%" })
+        EXPECT_EQ(config.find(placeholder), std::string::npos) << placeholder;
+    for (char const* placeholder : { "%PATH%", "%PORT%", "%USER%", "%DB_NAME%", "%PREFIX", "%SUBDOMAIN%" })
+        EXPECT_EQ(script.find(placeholder), std::string::npos) << placeholder;
+    EXPECT_NE(config.find("beta_joomla"), std::string::npos);
+    EXPECT_NE(script.find(prefix + "_content"), std::string::npos);
+
+    // Through Apache, by the kit's hosts file: PHP reads the database.
+    auto home = get("http://" + domain + "/");
+    EXPECT_EQ(home.status, 200) << home.body;
+
+    // The administrator logs in, adds an article; the home page shows it.
+    std::string jar = site->stack().system_root() + "/cookies.txt";
+    std::string const admin = "http://" + domain + "/admin/";
+    auto login_page = stacktest::curl(site->stack(), admin, jar);
+    ASSERT_EQ(login_page.status, 200) << login_page.body;
+    std::string token = form_token(login_page.body);
+    ASSERT_FALSE(token.empty()) << login_page.body;
+    auto wrong = stacktest::curl(site->stack(), admin, jar,
+        { "action=login", "token=" + token, "username=admin", "password=wrong" });
+    EXPECT_EQ(wrong.status, 200);
+    EXPECT_EQ(wrong.body.find("value=\"logout\""), std::string::npos) << wrong.body;
+    auto logged = stacktest::curl(site->stack(), admin, jar,
+        { "action=login", "token=" + token, "username=admin", "password=4682" });
+    EXPECT_EQ(logged.status, 303) << logged.body;
+    auto inside = stacktest::curl(site->stack(), admin, jar);
+    ASSERT_NE(inside.body.find("value=\"logout\""), std::string::npos) << inside.body;
+    auto added = stacktest::curl(site->stack(), admin, jar,
+        { "action=add", "token=" + form_token(inside.body), "title=Η πρώτη μου είδηση", "body=Καλημέρα από την τάξη" });
+    EXPECT_LT(added.status, 400) << added.body;
+    auto after = get("http://" + domain + "/");
+    EXPECT_NE(after.body.find("Η πρώτη μου είδηση"), std::string::npos) << after.body;
+}
+
+// Taken names: the account beta taken gives beta_1 (its database stays
+// beta_joomla); the database beta_joomla taken gives beta_1_joomla; a prefix
+// that some table starts with is drawn again.
+TEST_F(CreateStack, TakenNamesAreNotReused)
+{
+    auto& root = site->root();
+    ASSERT_FALSE(root.execute("CREATE USER 'gamma'@'%' IDENTIFIED BY 'x'").is_error());
+    ASSERT_FALSE(root.execute("CREATE DATABASE delta_joomla").is_error());
+    ASSERT_FALSE(root.execute("CREATE TABLE delta_joomla.abc_taken (a INT)").is_error());
+
+    site->create("gamma");
+    EXPECT_EQ(site->boxes.size(), 1u) << messages(site->boxes);
+    EXPECT_TRUE(site->has_row("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'gamma_joomla'"));
+    EXPECT_TRUE(site->has_row("SELECT 1 FROM mysql.db WHERE User = 'gamma_1' AND Db = 'gamma_joomla'"));
+    EXPECT_TRUE(site->connect("gamma_1", "4682"));
+
+    // The first prefix drawn is abc (taken), the next one xyz.
+    std::vector<int> draws { 0, 1, 2, 23, 24, 25 };
+    size_t next = 0;
+    modSite::SetLetterSource([&] { return draws[next < draws.size() ? next++ : 0]; });
+    site->boxes.clear();
+    site->create("delta");
+    modSite::SetLetterSource({});
+    EXPECT_EQ(site->boxes.size(), 1u) << messages(site->boxes);
+    EXPECT_TRUE(site->has_row("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'delta_1_joomla' "
+                              "AND TABLE_NAME = 'xyz_content'"));
+    EXPECT_TRUE(site->has_row("SELECT 1 FROM mysql.db WHERE User = 'delta' AND Db = 'delta_1_joomla'"));
+}
+
+// Two sites: two blocks and two marked lines; both answer.
+TEST_F(CreateStack, TwoSitesAnswerSideBySide)
+{
+    std::string before = site->read(site->apache() + "conf/extra/httpd-vhosts.conf");
+    site->create("epsilon");
+    site->create("zeta");
+    ASSERT_EQ(site->boxes.size(), 2u) << messages(site->boxes);
+    std::string after = site->read(site->apache() + "conf/extra/httpd-vhosts.conf");
+    auto e = after.find("ServerName epsilon.", before.size());
+    auto z = after.find("ServerName zeta.", before.size());
+    EXPECT_TRUE(e != std::string::npos && z != std::string::npos && e < z);
+    for (char const* name : { "epsilon", "zeta" })
+        EXPECT_EQ(get("http://" + std::string(name) + "." + site->stack().domain() + "/").status, 200) << name;
+}
+
+// No base.zip beside the front end, or no vhosts.txt: the Part's boxes and no
+// site.
+TEST_F(CreateStack, MissingArchiveOrTemplate)
+{
+    std::string kit = modMain::ProgramFolder;
+    modMain::ProgramFolder = site->stack().system_root() + "/empty-kit/";
+    fs::create_directories(modMain::ProgramFolder);
+    site->create("eta");
+    modMain::ProgramFolder = kit;
+    ASSERT_EQ(site->boxes.size(), 2u) << messages(site->boxes);
+    EXPECT_EQ(site->boxes[0].text, "Δεν βρέθηκε το αρχείο base.zip");
+    EXPECT_EQ(site->boxes[1].text, "Δεν ήταν δυνατή η εγκατάσταση του Joomla!");
+    EXPECT_FALSE(site->has_row("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'eta_joomla'"));
+
+    site->boxes.clear();
+    std::string const vhosts_txt = site->apache() + "conf/vhosts.txt";
+    fs::rename(vhosts_txt, vhosts_txt + ".away");
+    site->create("theta");
+    fs::rename(vhosts_txt + ".away", vhosts_txt);
+    ASSERT_EQ(site->boxes.size(), 1u) << messages(site->boxes);
+    EXPECT_EQ(site->boxes[0].text, "Δεν ήταν δυνατή η δημιουργία του λογαριασμού");
+    EXPECT_EQ(site->read(site->apache() + "conf/extra/httpd-vhosts.conf").find("theta"), std::string::npos);
+}
+
+// MariaDB's root password is not the setting's: the first open is denied, the
+// prompt comes, the right answer opens it and the SQL client runs with it too;
+// a cancelled prompt ends the program with nothing made.
+TEST(CreateStackRootPassword, PromptThenTheRightAnswer)
+{
+    testsupport::WebStackOptions options;
+    options.root_password = "Sxoleio-7";
+    if (::getuid() != 0)
+        GTEST_SKIP() << "the web stack needs root";
+    SiteStack site(options);
+    START_STACK(site);
+    // The school has not told the kit: the setting is absent, "4682" is tried.
+    modGeneral::RegRemoveValue(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "DbRootPassword");
+
+    site.create("iota");
+    EXPECT_TRUE(site.ended());
+    ASSERT_EQ(site.boxes.size(), 1u) << messages(site.boxes);
+    EXPECT_EQ(site.boxes[0].title, "Απαιτείται ο κωδικός πρόσβασης του χρήστη root");
+    EXPECT_FALSE(fs::exists(site.apache() + "vhosts/iota"));
+
+    site.boxes.clear();
+    site.answers = { "wrong", "Sxoleio-7" };
+    site.create("kappa");
+    EXPECT_FALSE(site.ended());
+    ASSERT_EQ(site.boxes.size(), 3u) << messages(site.boxes);
+    EXPECT_EQ(site.boxes[2].text, kSuccess + "4682");
+    EXPECT_EQ(modMain::RootPassword, "Sxoleio-7");
+    EXPECT_TRUE(site.has_row("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'kappa_joomla'"));
+}
+
+// Other settings for the site account and the administrator: the grants and
+// the administrator's stored hash follow them, and the box shows the one set.
+TEST(CreateStackSettings, PasswordsFromTheSettings)
+{
+    testsupport::WebStackOptions options;
+    options.site_db_password = "d'b;pw\\";
+    options.site_admin_password = "Διαχ-9";
+    if (::getuid() != 0)
+        GTEST_SKIP() << "the web stack needs root";
+    SiteStack site(options);
+    START_STACK(site);
+    site.create("lambda");
+    ASSERT_EQ(site.boxes.size(), 1u) << messages(site.boxes);
+    EXPECT_EQ(site.boxes[0].text, kSuccess + "Διαχ-9");
+    EXPECT_TRUE(site.connect("lambda", "{d'b;pw\\}"));
+    EXPECT_FALSE(site.connect("lambda", "4682"));
+    std::string const password_file = site.apache() + "vhosts/lambda/htdocs/dbpassword.php";
+    EXPECT_EQ(site.read(password_file), "<?php return 'd\\'b;pw\\\\';\n");
+    EXPECT_EQ(fs::status(password_file).permissions() & fs::perms::all,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::string const domain = "lambda." + site.stack().domain();
+    EXPECT_EQ(get("http://" + domain + "/").status, 200);
+    std::string const jar = site.stack().system_root() + "/cookies.txt";
+    EXPECT_EQ(admin_login(site.stack(), domain, "4682", jar).status, 200) << "the default no longer opens it";
+    EXPECT_EQ(admin_login(site.stack(), domain, "Διαχ-9", jar).status, 303);
+}
+
+// A virtual-host template that Apache cannot parse: the server does not come
+// back, and the command says so with Apache's words instead of a success.
+TEST_F(CreateStack, WebServerThatDoesNotComeBackIsReported)
+{
+    std::string const vhosts_txt = site->apache() + "conf/vhosts.txt";
+    ASSERT_FALSE(platform::sys::write_file(vhosts_txt, "<VirtualHost %IP%:80>\nServerNam %DOMAIN%\n").is_error());
+    site->create("mu");
+    ASSERT_EQ(site->boxes.size(), 1u) << messages(site->boxes);
+    EXPECT_EQ(site->boxes[0].text.rfind("Δεν ήταν δυνατή η δημιουργία του λογαριασμού\r\n\r\nΔεν ήταν δυνατή η "
+                                        "επανεκκίνηση του διακομιστή ιστοσελίδων:\r\n", 0),
+        0u)
+        << site->boxes[0].text;
+    EXPECT_FALSE(site->has_row("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'mu_joomla'"));
+}

@@ -1,0 +1,230 @@
+// The create command's flow over a stand-in installer and page: names,
+// messages and titles, what runs in which order, refusals.
+
+#include "frontend/CSiteInstaller.h"
+#include "frontend/modCreate.h"
+#include "frontend/modMain.h"
+#include "platform/ui/Dialogs.h"
+#include "tests/support/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace ui = platform::ui;
+using Status = SiteInstallResult::Status;
+using modVhosts::SiteHostResult;
+
+namespace {
+
+struct Box {
+    std::string text, title;
+    ui::Icon icon;
+    bool operator==(Box const&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, Box const& box) { return out << "[" << box.title << "] " << box.text; }
+
+struct FakeInstaller : CSiteInstaller {
+    SiteHostResult host = SiteHostResult::Added;
+    std::string hostDetail;
+    SiteInstallResult install;
+    std::vector<std::string> calls;
+    std::function<void()> during_install;
+    std::string apacheFolder;
+
+    SiteHostOutcome CreateSiteHost(std::string const& user, SiteProgress const& progress) override
+    {
+        calls.push_back("host " + user);
+        progress.show("Ενεργοποίηση subdomain");
+        if (host == SiteHostResult::Added || host == SiteHostResult::NoTemplate)
+            std::filesystem::create_directories(apacheFolder + "vhosts/" + user + "/htdocs");
+        return { host, hostDetail };
+    }
+    SiteInstallResult InstallSite(std::string const& user, SiteProgress const& progress) override
+    {
+        calls.push_back("install " + user);
+        progress.show("Φόρτωση βάσης δεδομένων...");
+        if (during_install)
+            during_install();
+        return install;
+    }
+};
+
+class CreateCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string folder = testsupport::make_current_test_folder();
+        modMain::ApacheFolder = folder + "apache/";
+        modMain::SchoolDomain = "example.gr";
+        modMain::SiteList = { "", "alpha.example.gr" };
+        installer.apacheFolder = modMain::ApacheFolder;
+        installer.install.adminPassword = "4682";
+        ui::set_dialog_script([this](ui::DialogRequest const& r) {
+            boxes.push_back({ r.text, r.title, r.icon });
+            return ui::DialogResult { ui::Answer::Ok, {} };
+        });
+        page.read_input = [this](std::string const& name) { return inputs[name]; };
+        page.empty_input = [this](std::string const& name) {
+            inputs[name] = "";
+            events.push_back("empty " + name);
+        };
+        page.push_site_list = [this] { events.push_back("push " + std::to_string(modMain::SiteList.size() - 1)); };
+        page.open_database = [this] {
+            events.push_back("open");
+            return true;
+        };
+        page.close_database = [this] { events.push_back("close"); };
+        page.splash = [this](std::string const& text, bool hide) { events.push_back(hide ? "hide" : "splash " + text); };
+        page.idle = [] { };
+    }
+    void TearDown() override { ui::set_dialog_script({}); }
+
+    void run(std::string const& user)
+    {
+        inputs["username"] = user;
+        inputs["password"] = " secret ";
+        RunCreateCommand(page, installer);
+    }
+
+    FakeInstaller installer;
+    CreateCommandPage page;
+    std::map<std::string, std::string> inputs;
+    std::vector<std::string> events;
+    std::vector<Box> boxes;
+};
+
+Box warning(std::string text, std::string title = "Σφάλμα") { return { std::move(text), std::move(title), ui::Icon::Warning }; }
+
+}
+
+// " Beta " is the site beta: every step in order, the list refreshed, the
+// inputs emptied, and the box of four lines naming admin and the password set.
+TEST_F(CreateCommand, SiteCreatedFromTrimmedLowerCaseName)
+{
+    installer.install.adminPassword = "Kal0-Sxoleio";
+    run(" Beta ");
+    EXPECT_EQ(installer.calls, (std::vector<std::string> { "host beta", "install beta" }));
+    EXPECT_EQ(events, (std::vector<std::string> { "splash Άνοιγμα βάσης δεδομένων...", "open",
+                          "splash Δημιουργία σελίδας...", "splash Ενεργοποίηση subdomain", "empty username",
+                          "empty password", "splash Εγκατάσταση Joomla!...", "splash Φόρτωση βάσης δεδομένων...",
+                          "push 1", "hide" }));
+    EXPECT_EQ(modMain::SiteList, (modMain::StringList { "", "beta.example.gr" }));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], (Box { "Ο νέος χρήστης δημιουργήθηκε. Τα στοιχεία σύνδεσης για την σελίδα διαχείρισης είναι:\r\n\r\n"
+                               "Όνομα χρήστη: admin\r\nΚωδικός πρόσβασης: Kal0-Sxoleio",
+                            "Στοιχεία σύνδεσης", ui::Icon::Information }));
+    EXPECT_EQ(inputs["username"], "");
+}
+
+// Refused before anything is opened or made.
+TEST_F(CreateCommand, NamesRefusedBeforeAnythingIsMade)
+{
+    struct Case {
+        std::string input;
+        Box box;
+    };
+    std::string const rule = "Το όνομα χρήστη πρέπει να έχει από 1 έως 16 λατινικά γράμματα (a-z) ή ψηφία (0-9) "
+                             "και να αρχίζει με γράμμα.";
+    for (Case const& c : std::vector<Case> {
+             { "", { "Παρακαλώ εισάγετε ένα όνομα χρήστη", "", ui::Icon::Information } },
+             { "   ", { "Παρακαλώ εισάγετε ένα όνομα χρήστη", "", ui::Icon::Information } },
+             { " ALPHA", warning("Το όνομα χρήστη που επιλέξατε υπάρχει ήδη.") },
+             { "1beta", warning(rule) },
+             { "be ta", warning(rule) },
+             { "../../etc", warning(rule) },
+             { "beta'; DROP DATABASE mysql; --", warning(rule) },
+             { "abcdefghijklmnopq", warning(rule) },
+             { "μαρία", warning(rule) },
+             { "be_ta", warning(rule) },
+         }) {
+        boxes.clear();
+        run(c.input);
+        ASSERT_EQ(boxes.size(), 1u) << c.input;
+        EXPECT_EQ(boxes[0], c.box) << c.input;
+    }
+    EXPECT_TRUE(installer.calls.empty());
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(std::filesystem::exists(modMain::ApacheFolder));
+}
+
+TEST_F(CreateCommand, SiteHostFailures)
+{
+    struct Case {
+        SiteHostResult result;
+        std::string text;
+    };
+    for (Case const& c : std::vector<Case> {
+             { SiteHostResult::NoTemplate, "Δεν ήταν δυνατή η δημιουργία του λογαριασμού" },
+             { SiteHostResult::VhostsNotWritten, "Δεν ήταν δυνατή η δημιουργία του λογαριασμού\r\n\r\nΔεν ήταν δυνατή η "
+                                                 "εγγραφή του αρχείου " + modMain::ApacheFolder + "conf/extra/httpd-vhosts.conf" },
+             { SiteHostResult::HostsNotWritten, "Δεν ήταν δυνατή η δημιουργία του λογαριασμού\r\n\r\nΔεν ήταν δυνατή η "
+                                                "εγγραφή του αρχείου hosts" },
+             { SiteHostResult::NotRestarted, "Δεν ήταν δυνατή η δημιουργία του λογαριασμού\r\n\r\nΔεν ήταν δυνατή η "
+                                             "επανεκκίνηση του διακομιστή ιστοσελίδων:\r\nAH00526: Syntax error" },
+         }) {
+        installer.host = c.result;
+        installer.hostDetail = "AH00526: Syntax error";
+        installer.calls.clear();
+        events.clear();
+        boxes.clear();
+        run("beta");
+        EXPECT_EQ(boxes, (std::vector<Box> { warning(c.text) }));
+        EXPECT_EQ(installer.calls, (std::vector<std::string> { "host beta" }));
+        EXPECT_EQ(events.back(), "hide");
+        EXPECT_EQ(events[events.size() - 2], "close");
+        EXPECT_EQ(inputs["username"], "beta") << "the inputs stay";
+    }
+}
+
+TEST_F(CreateCommand, InstallFailuresSayWhatFailedThenThatTheSiteWasNotInstalled)
+{
+    Box const not_installed = warning("Δεν ήταν δυνατή η εγκατάσταση του Joomla!");
+    struct Case {
+        Status status;
+        std::string detail;
+        std::vector<Box> boxes;
+    };
+    for (Case const& c : std::vector<Case> {
+             { Status::NoBaseZip, "", { warning("Δεν βρέθηκε το αρχείο base.zip"), not_installed } },
+             { Status::UnzipFailed, "", { warning("Δεν ήταν δυνατή η αποσυμπίεση των αρχείων (Joomla!)", ""), not_installed } },
+             { Status::ScriptFailed, "ERROR 1064 (42000) at line 3",
+                 { warning("Δεν ήταν δυνατή η φόρτωση της βάσης δεδομένων της σελίδας:\r\n\r\nERROR 1064 (42000) at line 3"),
+                     not_installed } },
+             { Status::FileNotWritten, "/x/dbpassword.php",
+                 { warning("Δεν ήταν δυνατή η εγγραφή του αρχείου /x/dbpassword.php"), not_installed } },
+             { Status::GrantsFailed, "no",
+                 { warning("Δεν ήταν δυνατή η δημιουργία του λογαριασμού της βάσης δεδομένων:\r\n\r\nno"), not_installed } },
+             { Status::AdminNotSet, "admin",
+                 { warning("Δεν ήταν δυνατός ο ορισμός του κωδικού πρόσβασης του διαχειριστή:\r\n\r\nadmin"), not_installed } },
+         }) {
+        installer.install.status = c.status;
+        installer.install.detail = c.detail;
+        events.clear();
+        boxes.clear();
+        modMain::SiteList = { "" };
+        run("beta");
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(events.back(), "hide");
+        EXPECT_EQ(events[events.size() - 2], "close");
+        EXPECT_EQ(modMain::SiteList, (modMain::StringList { "" })) << "the list waits for the next start";
+    }
+}
+
+// A create command started while one runs (its click let through by the
+// window's events) is refused with a message; the first one goes on.
+TEST_F(CreateCommand, SecondCreateWhileOneRunsIsRefused)
+{
+    installer.during_install = [this] {
+        EXPECT_TRUE(CreateCommandRunning());
+        inputs["username"] = "gamma";
+        RunCreateCommand(page, installer);
+    };
+    run("beta");
+    EXPECT_EQ(installer.calls, (std::vector<std::string> { "host beta", "install beta" }));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], warning("Η δημιουργία μιας σελίδας βρίσκεται ήδη σε εξέλιξη. Παρακαλώ περιμένετε να ολοκληρωθεί."));
+    EXPECT_EQ(boxes[1].title, "Στοιχεία σύνδεσης");
+    EXPECT_FALSE(CreateCommandRunning());
+}
