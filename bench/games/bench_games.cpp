@@ -11,6 +11,7 @@
 //
 //   bench_games [runs] [seconds]     (default 5 runs, 5 seconds a measure)
 
+#include "tests/support/ProcessTable.h"
 #include "tests/support/XSession.h"
 
 #include <X11/Xatom.h>
@@ -76,59 +77,6 @@ std::pair<int, int> origin_of(Display* display, Window window)
     return { x, y };
 }
 
-long clock_ticks_of(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stol(field);
-        if (i == 15) {
-            stime = std::stol(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
-
-double resident_mb(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
-// Our own child of that name (the private X server).
-int child_named(std::string const& program)
-{
-    for (auto const& entry : fs::directory_iterator("/proc")) {
-        auto name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        auto open = text.find('('), close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || text.substr(open + 1, close - open - 1) != program)
-            continue;
-        std::istringstream rest(text.substr(close + 2));
-        std::string state;
-        int parent = 0;
-        rest >> state >> parent;
-        if (parent == getpid())
-            return std::atoi(entry.path().filename().c_str());
-    }
-    return 0;
-}
-
 struct Game {
     char const* program;
     char const* exe;
@@ -178,7 +126,7 @@ struct Bench {
             std::this_thread::sleep_for(200us);
         }
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        double cpu = 1000.0 * double(clock_ticks_of(game.pid())) / double(sysconf(_SC_CLK_TCK));
+        double cpu = 1000.0 * double(testsupport::cpu_clock_ticks(game.pid())) / double(sysconf(_SC_CLK_TCK));
         game.kill();
         return { window ? ms : -1, cpu };
     }
@@ -204,14 +152,14 @@ struct Bench {
     // CPU in percent of one core of the game and of the X server while `work` runs.
     std::pair<double, double> cpu_during(int pid, std::function<void()> const& work) const
     {
-        int server = child_named("Xvfb");
-        long game0 = clock_ticks_of(pid), server0 = server ? clock_ticks_of(server) : 0;
+        int server = testsupport::own_child_named("Xvfb");
+        long game0 = testsupport::cpu_clock_ticks(pid), server0 = server ? testsupport::cpu_clock_ticks(server) : 0;
         auto t0 = Clock::now();
         work();
         double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         double hz = double(sysconf(_SC_CLK_TCK));
-        return { 100.0 * double(clock_ticks_of(pid) - game0) / hz / wall,
-            server ? 100.0 * double(clock_ticks_of(server) - server0) / hz / wall : 0.0 };
+        return { 100.0 * double(testsupport::cpu_clock_ticks(pid) - game0) / hz / wall,
+            server ? 100.0 * double(testsupport::cpu_clock_ticks(server) - server0) / hz / wall : 0.0 };
     }
 };
 
@@ -269,7 +217,7 @@ int main(int argc, char** argv)
         if (getenv("BENCH_DEBUG"))
             std::printf("%s: window %lx at %d, %d\n", g.program, window, ox, oy);
         auto idle = bench.cpu_during(game.pid(), [&] { std::this_thread::sleep_for(std::chrono::seconds(seconds)); });
-        double rss = resident_mb(game.pid());
+        double rss = testsupport::resident_mb(game.pid());
 
         std::string drag = "-";
         if (g.drags) {
