@@ -25,8 +25,10 @@ Pictures Art::pictures() const
 Art load_art()
 {
     Art a;
-    a.picSource = from_art(art::ganzet::background);
-    a.digits = from_art(art::ganzet::digits);
+    auto const& field = art::ganzet::background;
+    a.picSource = { field.pixels, field.width, field.height };
+    auto const& digits = art::ganzet::digits;
+    a.digits = { digits.pixels, digits.width, digits.height };
     for (size_t look = 0; look < 2; ++look) {
         a.picBase[look] = from_art(art::ganzet::picBase[look]);
         a.picBase2[look] = shell::mask_of_white_picture(a.picBase[look]);

@@ -12,10 +12,10 @@
 namespace ganzet {
 
 struct Art {
-    platform::Raster picSource;
+    shell::PictureView picSource; // the compiled-in field
     std::array<platform::Raster, 2> picBase;
     std::array<platform::Raster, 2> picBase2;
-    platform::Raster digits; // of the target number: black on white, 0 to 9
+    shell::PictureView digits;    // of the target number: black on white, 0 to 9 (compiled in)
     Pictures pictures() const;
 };
 

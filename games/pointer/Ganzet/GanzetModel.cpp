@@ -224,13 +224,13 @@ static GanzetModel::Area intersect(GanzetModel::Area a, GanzetModel::Area b)
     return { x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0) };
 }
 
-void GanzetModel::DrawIcons(platform::Raster& dest, platform::Raster const& picSource, Area clip) const
+void GanzetModel::DrawIcons(platform::Raster& dest, shell::PictureView picSource, Area clip) const
 {
     using platform::RasterOp;
     clip = intersect(clip, { 0, 0, dest.width(), dest.height() });
     if (clip.width == 0 || clip.height == 0)
         return;
-    platform::bit_blt(dest, clip.x, clip.y, clip.width, clip.height, picSource, clip.x, clip.y, RasterOp::SRCCOPY);
+    shell::copy_part(dest, picSource, clip.x, clip.y, clip.width, clip.height);
     for (int i = 1; i <= icon_count; ++i) {
         auto const& icon = m_icons[size_t(i)];
         if (icon.Look < 0 || icon.Look > 1)

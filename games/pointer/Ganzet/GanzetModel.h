@@ -16,6 +16,7 @@
 // the same draws) always replays to the same state.
 
 #include "games/shell/Random.h"
+#include "games/shell/PictureView.h"
 #include "platform/raster/Raster.h"
 
 #include <array>
@@ -122,7 +123,7 @@ public:
     // DrawIcons' icons inside `clip`: picSource there, then each icon 1 to 4
     // by the mask of its look (MERGEPAINT) and its look (SRCAND). The target
     // number is printed over this by the window.
-    void DrawIcons(platform::Raster& dest, platform::Raster const& picSource, Area clip) const;
+    void DrawIcons(platform::Raster& dest, shell::PictureView picSource, Area clip) const;
 
     bool operator==(GanzetModel const& o) const
     {

@@ -5,7 +5,7 @@
 
 namespace ganzet {
 
-TargetText TargetText::make(int32_t value, platform::Raster const& digits)
+TargetText TargetText::make(int32_t value, shell::PictureView digits)
 {
     TargetText t;
     t.value = value;
@@ -14,7 +14,7 @@ TargetText TargetText::make(int32_t value, platform::Raster const& digits)
     auto at = target_position(width, digit_height);
     t.area = { at.x, at.y, width, digit_height };
     t.coverage = platform::Raster(width, digit_height, 0x000000);
-    if (digits.width() < 10 * digit_width || digits.height() < digit_height)
+    if (digits.is_empty() || digits.width < 10 * digit_width || digits.height < digit_height)
         return t;
     for (size_t n = 0; n < text.size(); ++n) {
         if (text[n] < '0' || text[n] > '9')

@@ -8,6 +8,7 @@
 // composed again with the text over it.
 
 #include "games/pointer/Ganzet/GanzetModel.h"
+#include "games/shell/PictureView.h"
 #include "platform/raster/Raster.h"
 
 namespace ganzet {
@@ -22,7 +23,7 @@ struct TargetText {
     platform::Raster coverage; // per channel: 255 where the text covers the pixel fully
 
     // `digits`: black digits on white, 0 to 9 in cells of digit_width.
-    static TargetText make(int32_t value, platform::Raster const& digits);
+    static TargetText make(int32_t value, shell::PictureView digits);
     // White over what `dest` holds inside `clip`, as much as the text covers.
     void print(platform::Raster& dest, GanzetModel::Area clip) const;
 };

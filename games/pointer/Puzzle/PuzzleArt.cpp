@@ -25,7 +25,8 @@ PieceImages Pictures::images() const
 Pictures load_pictures()
 {
     Pictures pictures;
-    pictures.picSource = from_art(art::puzzle::background);
+    auto const& board = art::puzzle::background;
+    pictures.picSource = { board.pixels, board.width, board.height };
     for (int i = 1; i <= piece_count; ++i) {
         pictures.picBase[size_t(i)] = from_art(art::puzzle::picBase[i]);
         pictures.picBase2[size_t(i)] = shell::mask_of_white_picture(pictures.picBase[size_t(i)]);

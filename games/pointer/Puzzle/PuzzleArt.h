@@ -4,6 +4,7 @@
 // nine pieces (picBase) with their masks (picBase2), made from the pieces.
 
 #include "games/pointer/Puzzle/PuzzleModel.h"
+#include "games/shell/PictureView.h"
 #include "platform/raster/Raster.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 namespace puzzle {
 
 struct Pictures {
-    platform::Raster picSource; // source_width x source_height
+    shell::PictureView picSource; // source_width x source_height, the compiled-in picture
     std::array<platform::Raster, piece_count + 1> picBase;  // [0] empty
     std::array<platform::Raster, piece_count + 1> picBase2; // [0] empty
     PieceImages images() const;

@@ -104,14 +104,14 @@ static PuzzleModel::Area intersect(PuzzleModel::Area a, PuzzleModel::Area b)
     return { x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0) };
 }
 
-void PuzzleModel::DrawPuzzle(platform::Raster& dest, platform::Raster const& picSource, Area clip) const
+void PuzzleModel::DrawPuzzle(platform::Raster& dest, shell::PictureView picSource, Area clip) const
 {
     using platform::RasterOp;
     clip = intersect(clip, { 0, 0, dest.width(), dest.height() });
     if (clip.width == 0 || clip.height == 0)
         return;
     // 1. picMain gets picSource's picture (only the part being composed).
-    platform::bit_blt(dest, clip.x, clip.y, clip.width, clip.height, picSource, clip.x, clip.y, RasterOp::SRCCOPY);
+    shell::copy_part(dest, picSource, clip.x, clip.y, clip.width, clip.height);
     // 2. The pieces in order; later ones cover earlier ones. Every operation
     // works pixel by pixel, so composing a part gives the same pixels there
     // as composing the whole field.

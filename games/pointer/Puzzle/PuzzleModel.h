@@ -10,6 +10,7 @@
 // time of its own, so a recorded sequence of mouse events always replays to
 // the same state.
 
+#include "games/shell/PictureView.h"
 #include "platform/raster/Raster.h"
 
 #include <array>
@@ -83,7 +84,7 @@ public:
     // DrawPuzzle's picture, composed inside `clip` only (the rest of `dest` is
     // left alone): picSource's part there, then each piece 1 to 9 with its
     // mask by MERGEPAINT and itself by SRCAND.
-    void DrawPuzzle(platform::Raster& dest, platform::Raster const& picSource, Area clip) const;
+    void DrawPuzzle(platform::Raster& dest, shell::PictureView picSource, Area clip) const;
 
     bool operator==(PuzzleModel const& other) const
     {

@@ -25,7 +25,8 @@ Pictures Art::pictures() const
 Art load_art()
 {
     Art a;
-    a.picSource = from_art(art::velloc::background);
+    auto const& board = art::velloc::background;
+    a.picSource = { board.pixels, board.width, board.height };
     a.picBase = from_art(art::velloc::picBase);
     a.picBase2 = shell::mask_of_white_picture(a.picBase);
     a.marks[Water] = from_art(art::velloc::picWater);
@@ -33,7 +34,7 @@ Art load_art()
     a.marks[Fire] = from_art(art::velloc::picFire);
     a.marks[Wind] = from_art(art::velloc::picWind);
     for (int e = 1; e <= 4; ++e)
-        a.Image2[size_t(e)] = from_art(art::velloc::Image2[e]);
+        a.Image2[size_t(e)] = { art::velloc::Image2[e].pixels, art::velloc::Image2[e].width, art::velloc::Image2[e].height };
     return a;
 }
 

@@ -12,11 +12,11 @@
 namespace velloc {
 
 struct Art {
-    platform::Raster picSource;
+    shell::PictureView picSource; // the compiled-in board
     platform::Raster picBase;
     platform::Raster picBase2;
     std::array<platform::Raster, 5> marks;  // by element, [0] empty
-    std::array<platform::Raster, 5> Image2; // by element, [0] empty
+    std::array<shell::PictureView, 5> Image2; // by element, [0] empty (compiled in)
     Pictures pictures() const;
 };
 

@@ -150,13 +150,13 @@ static void blit_clipped(platform::Raster& dest, VellocModel::Area clip, platfor
         platform::bit_blt(dest, part.x, part.y, part.width, part.height, picture, part.x - x, part.y - y, op);
 }
 
-void VellocModel::DrawPhotos(platform::Raster& dest, platform::Raster const& picSource, Area clip) const
+void VellocModel::DrawPhotos(platform::Raster& dest, shell::PictureView picSource, Area clip) const
 {
     using platform::RasterOp;
     clip = intersect(clip, { 0, 0, dest.width(), dest.height() });
     if (clip.width == 0 || clip.height == 0)
         return;
-    platform::bit_blt(dest, clip.x, clip.y, clip.width, clip.height, picSource, clip.x, clip.y, RasterOp::SRCCOPY);
+    shell::copy_part(dest, picSource, clip.x, clip.y, clip.width, clip.height);
     for (int k = 1; k <= photo_count; ++k) {
         auto const& p = m_photos[size_t(k)];
         if (!p.Done) {

@@ -14,6 +14,7 @@
 // (with the same draws) always replays to the same state.
 
 #include "games/shell/Random.h"
+#include "games/shell/PictureView.h"
 #include "platform/raster/Raster.h"
 
 #include <array>
@@ -115,7 +116,7 @@ public:
     // DrawPhotos' picture inside `clip`: picSource there, then each photo
     // 1 to 4, by its mask (MERGEPAINT) and itself (SRCAND) when not done, or
     // its element's mark (SRCAND alone) when done.
-    void DrawPhotos(platform::Raster& dest, platform::Raster const& picSource, Area clip) const;
+    void DrawPhotos(platform::Raster& dest, shell::PictureView picSource, Area clip) const;
 
     bool operator==(VellocModel const& other) const
     {

@@ -30,7 +30,7 @@ void frmInfo::Show(platform::ui::Form& owner)
 {
     // Image1 stretches its picture to 250 x 250; the pictures are made at that size.
     if (myPhoto >= 1 && myPhoto <= 4)
-        Image1.set_image(m_art.Image2[size_t(myPhoto)]);
+        Image1.set_image(m_art.Image2[size_t(myPhoto)].to_raster());
     else
         Image1.image().fill(0xFFFFFF);
     m_form.center_on_screen();

@@ -103,7 +103,7 @@ TEST(GanzetWindow, FiveTurnsWithPropertiesCtrlClicksAndGroupDrags)
             auto shot = session.screen();
             for (int t = 4; t <= 20 && !target; ++t) {
                 auto text = ganzet::TargetText::make(t, art.digits);
-                platform::Raster expected = art.picSource;
+                platform::Raster expected = art.picSource.to_raster();
                 text.print(expected, { 0, 0, ganzet::field_width, ganzet::field_height });
                 bool same = !shot.pixels.empty();
                 for (int y = text.area.y; same && y < text.area.y + text.area.height; ++y)

@@ -233,7 +233,7 @@ TEST(PuzzleDraw, MaskAndPieceShowThePieceInsideItsOutlineOnly)
     model.set_piece(5, { 10, 10, false });
     platform::Raster source(source_width, source_height, 0x123456);
     platform::Raster field(field_width, field_height, 0);
-    model.DrawPuzzle(field, source, { 0, 0, field_width, field_height });
+    model.DrawPuzzle(field, shell::PictureView::of(source), { 0, 0, field_width, field_height });
     EXPECT_EQ(field.pixel(10, 10), 0xFF0000u);
     EXPECT_EQ(field.pixel(10, 11), 0xFEFFFFu);
     EXPECT_EQ(field.pixel(12, 10), 0x123456u); // white part: the board shows through
@@ -300,8 +300,8 @@ TEST(PuzzleGame, RecordedInputReplaysToTheSameState)
 TEST(PuzzleArt, EveryPieceHasItsSizeAndAMaskOfItsOutline)
 {
     auto pictures = load_pictures();
-    EXPECT_EQ(pictures.picSource.width(), source_width);
-    EXPECT_EQ(pictures.picSource.height(), source_height);
+    EXPECT_EQ(pictures.picSource.width, source_width);
+    EXPECT_EQ(pictures.picSource.height, source_height);
     for (int i = 1; i <= piece_count; ++i) {
         auto const& piece = pictures.picBase[size_t(i)];
         auto const& mask = pictures.picBase2[size_t(i)];
