@@ -6,8 +6,10 @@
 //   - resident memory while playing,
 //   - CPU of one core idle (no input) and, for the drag games, while a
 //     piece, photo or group of icons is dragged in circles at 60 pointer
-//     moves a second (the X server's share beside it). Click has no drag:
-//     its figure is the CPU while its targets drive.
+//     moves a second (the X server's share beside it), and while the pointer
+//     makes the same circles with no button held (the toolkit's own cost of
+//     the events). Click has no drag: its figure is the CPU while its
+//     targets drive.
 //
 //   bench_games [runs] [seconds]     (default 5 runs, 5 seconds a measure)
 
@@ -240,22 +242,27 @@ int main(int argc, char** argv)
                 bench.key(XK_Control_L);
                 std::this_thread::sleep_for(100ms);
             }
-            bench.move(ox + g.grip_x, oy + g.grip_y);
-            std::this_thread::sleep_for(100ms);
-            bench.button(1, true);
-            auto cpu = bench.cpu_during(game.pid(), [&] {
+            // Circles of the pointer at 60 moves a second, first with no button
+            // held (what the toolkit's events cost alone), then dragging.
+            auto circles = [&] {
                 auto t0 = Clock::now();
                 for (int n = 0; Clock::now() - t0 < std::chrono::seconds(seconds); ++n) {
                     double a = n * 2 * M_PI / 120;
                     bench.move(ox + g.circle_x + int(g.radius * std::cos(a)), oy + g.circle_y + int(g.radius * std::sin(a)));
                     std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667) * (n + 1));
                 }
-            });
+            };
+            auto hover = bench.cpu_during(game.pid(), circles);
+            bench.move(ox + g.grip_x, oy + g.grip_y);
+            std::this_thread::sleep_for(100ms);
+            bench.button(1, true);
+            auto cpu = bench.cpu_during(game.pid(), circles);
             // For a person to look at: the dragged thing under the pointer.
             bench.session->screenshot(bench.folder + g.program + "-drag.png");
             bench.button(1, false);
-            char text[64];
-            std::snprintf(text, sizeof text, "%5.2f %% (%5.2f %%)", cpu.first, cpu.second);
+            char text[96];
+            std::snprintf(text, sizeof text, "%5.2f %% (%5.2f %%); no button held %5.2f %%", cpu.first, cpu.second,
+                hover.first);
             drag = text;
         }
         char first[96];
