@@ -1,10 +1,19 @@
 #include "tests/support/XSession.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <poll.h>
 #include <unistd.h>
 
 namespace testsupport {
+
+static bool own_network_differs()
+{
+    char own[64] {}, first[64] {};
+    return readlink("/proc/self/ns/net", own, sizeof own - 1) > 0 && readlink("/proc/1/ns/net", first, sizeof first - 1) > 0
+        && std::string(own) != first;
+}
 
 std::unique_ptr<XSession> XSession::start(int width, int height)
 {
@@ -15,9 +24,17 @@ std::unique_ptr<XSession> XSession::start(int width, int height)
     // Xvfb picks a free display number and writes it to the pipe when ready.
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     ChildProcess::Options options;
-    session->m_server = std::make_unique<ChildProcess>(ChildProcess::start(
-        { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset" },
-        options));
+    std::vector<std::string> argv { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
+        "-noreset" };
+    // Xvfb takes the first display number whose abstract socket is free, and
+    // abstract sockets belong to a network namespace, while the socket files
+    // in /tmp/.X11-unix are shared by all. A test in a network of its own
+    // therefore starts its server in the machine's own network; otherwise it
+    // would take the number (and, when it ends, the socket file) of another
+    // test's server.
+    if (geteuid() == 0 && own_network_differs())
+        argv.insert(argv.begin(), { "nsenter", "--net=/proc/1/ns/net" });
+    session->m_server = std::make_unique<ChildProcess>(ChildProcess::start(argv, options));
     close(fds[1]);
     std::string number;
     pollfd p { fds[0], POLLIN, 0 };
