@@ -86,7 +86,8 @@ std::string GameSession::pass_tutorial(std::string const& caption)
             game = visible(caption);
             return !game.empty();
         },
-        15s);
+        // Generous: a loaded machine running many window tests at once is slow to start GTK.
+        30s);
     return game;
 }
 
