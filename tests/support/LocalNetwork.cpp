@@ -9,14 +9,26 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace testsupport {
 
 // The test process (and every server it starts) gets a network of its own:
 // its loopback addresses and ports 80 and 7066 are nobody else's.
+static std::string machine_network_path;
+
+std::string machine_network() { return machine_network_path; }
+
 std::string enter_own_network()
 {
+    // Kept open for the life of the process, so that programs started later
+    // can be put back into the machine's network.
+    if (machine_network_path.empty()) {
+        int kept = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+        if (kept >= 0)
+            machine_network_path = "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(kept);
+    }
     if (::unshare(CLONE_NEWNET) != 0)
         return "unshare(CLONE_NEWNET) failed (needs root)";
     int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

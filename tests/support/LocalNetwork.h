@@ -13,6 +13,10 @@ namespace testsupport {
 // socket or thread.
 std::string enter_own_network();
 
+// The network the process was in before enter_own_network (a path nsenter
+// takes), or "" when it never left it.
+std::string machine_network();
+
 struct HttpAnswer {
     int status = 0;      // 0: the server did not answer
     std::string headers; // the status line and header lines as sent

@@ -1,4 +1,5 @@
 #include "tests/support/XSession.h"
+#include "tests/support/LocalNetwork.h"
 
 #include <cstdio>
 #include <string>
@@ -7,13 +8,6 @@
 #include <unistd.h>
 
 namespace testsupport {
-
-static bool own_network_differs()
-{
-    char own[64] {}, first[64] {};
-    return readlink("/proc/self/ns/net", own, sizeof own - 1) > 0 && readlink("/proc/1/ns/net", first, sizeof first - 1) > 0
-        && std::string(own) != first;
-}
 
 std::unique_ptr<XSession> XSession::start(int width, int height)
 {
@@ -32,8 +26,8 @@ std::unique_ptr<XSession> XSession::start(int width, int height)
     // therefore starts its server in the machine's own network; otherwise it
     // would take the number (and, when it ends, the socket file) of another
     // test's server.
-    if (geteuid() == 0 && own_network_differs())
-        argv.insert(argv.begin(), { "nsenter", "--net=/proc/1/ns/net" });
+    if (std::string machine = machine_network(); !machine.empty())
+        argv.insert(argv.begin(), { "nsenter", "--net=" + machine });
     session->m_server = std::make_unique<ChildProcess>(ChildProcess::start(argv, options));
     close(fds[1]);
     std::string number;

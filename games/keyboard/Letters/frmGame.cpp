@@ -7,7 +7,6 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/KeyboardLayout.h"
 
-#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -29,6 +28,7 @@ frmGame::frmGame(int32_t chars)
     : m_form(platform::ui::BorderStyle::None)
     , Timer1(0)
     , Timer2(1000)
+    , m_chars(chars)
     , m_model(chars, m_random)
     , m_keys(checkCapsLock)
 {
@@ -44,15 +44,17 @@ platform::ErrorOr<void> frmGame::set_up()
 {
     using platform::engine::Engine;
     m_engine = TRY(Engine::create());
-    if (SoundOn)
-        m_sound = TRY(platform::sound::SoundEngine::create());
+    if (SoundOn) {
+        // Without the sound the game still plays: hits are silent.
+        if (auto sound = platform::sound::SoundEngine::create(); !sound.is_error())
+            m_sound = sound.release_value();
+    }
     Timer2.set_enabled(true);
     SpawnDue = false;
     m_form.resize(field_width, field_height);
     m_form.center_on_screen();
     std::string folder = platform::sys::program_folder();
     if (m_sound) {
-        // Without the sound the game still plays: hits are silent.
         if (m_sound->init(m_form.x11_id()).is_error() || m_sound->load(folder + "Media/Explosion.wav", "Explosion").is_error())
             m_sound.reset();
     }
@@ -61,7 +63,7 @@ platform::ErrorOr<void> frmGame::set_up()
     m_form.activate();
     FieldWidth = m_engine->width();
     FieldHeight = m_engine->height();
-    m_model = LettersModel(myChars, m_random, FieldWidth, FieldHeight);
+    m_model = LettersModel(m_chars, m_random, FieldWidth, FieldHeight);
     for (int set = 0; set < font_set_count; ++set)
         TRY(m_fonts[size_t(set)].load(folder + "Font/" + std::string(font_description_file(FontSet(set)))));
     for (auto& font : m_fonts)
@@ -75,7 +77,7 @@ platform::ErrorOr<void> frmGame::set_up()
 void frmGame::Form_Load()
 {
     if (auto ready = set_up(); ready.is_error()) {
-        // The engine failing ends the program, as it would on the classic engine.
+        // A game that cannot draw ends at once, back to the launcher.
         std::fprintf(stderr, "Letters: %s\n", ready.error().message.c_str());
         shell::exit_action(parentHWND);
     }

@@ -40,6 +40,7 @@ private:
     platform::ui::Timer Timer1;
     platform::ui::Timer Timer2;
     games::ClockRandom m_random;
+    int32_t m_chars;
     LettersModel m_model;
     KeyReader m_keys;
     bool SpawnDue = false;

@@ -4,7 +4,7 @@
 
 #include "games/keyboard/Letters/StartMenu.h"
 #include "tests/support/XKeys.h"
-#include "tests/support/XSession.h"
+#include "tests/support/GameWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,69 +21,34 @@ namespace xkey = testsupport::xkey;
 
 constexpr int english_group = 0, greek_group = 1;
 
-std::string first_line(std::string const& text) { return text.substr(0, text.find('\n')); }
-
-class LettersGame : public testing::Test {
+class LettersGame : public testsupport::GameWindowTest {
 protected:
     void SetUp() override
     {
-        m_session = testsupport::XSession::start(1024, 768);
-        ASSERT_TRUE(m_session);
-        m_folder = testsupport::make_current_test_folder();
+        ASSERT_NO_FATAL_FAILURE(start_session(1024, 768));
         ASSERT_EQ(m_session->run_on_display({ "setxkbmap", "-layout", "us,gr" }).status, 0);
         m_keys = testsupport::XKeys::open(m_session->display());
         ASSERT_TRUE(m_keys);
     }
 
-    std::map<std::string, std::string> environment() const
-    {
-        auto env = m_session->environment();
-        env["XDG_RUNTIME_DIR"] = m_folder;
-        return env;
-    }
-
-    std::string visible(std::string const& name) const
-    {
-        auto r = m_session->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
-        return r.status == 0 ? first_line(r.output) : std::string();
-    }
-
-    std::string property(std::string const& window, std::string const& name) const
-    {
-        return m_session->run_on_display({ "xprop", "-id", window, name }).output;
-    }
-
     // A launcher window that iconifies itself, as the front end does.
     std::string start_launcher()
     {
-        ChildProcess::Options options;
-        options.environment = environment();
-        options.output_file = m_folder + "launcher.txt";
-        m_launcher = std::make_unique<ChildProcess>(ChildProcess::start({ TEST_WINDOW_EXE, "Launcher", "--iconify" }, options));
-        std::string id;
-        EXPECT_TRUE(eventually([&] {
-            std::ifstream in(options.output_file);
-            return bool(std::getline(in, id)) && !id.empty();
-        }));
-        EXPECT_TRUE(eventually([&] { return property(id, "WM_STATE").find("Iconic") != std::string::npos; }));
-        return id;
+        auto launcher = start_iconified_launcher(TEST_WINDOW_EXE);
+        m_launcher = std::make_unique<ChildProcess>(std::move(launcher.process));
+        return launcher.window;
     }
 
     // Starts Letters, passes the sound box where the machine has no sound
     // device, and returns the menu window.
     std::string start_letters(std::vector<std::string> arguments = {})
     {
-        ChildProcess::Options options;
-        options.environment = environment();
-        options.output_file = m_folder + "letters.log";
-        arguments.insert(arguments.begin(), LETTERS_EXE);
-        m_game = std::make_unique<ChildProcess>(ChildProcess::start(arguments, options));
+        m_game = std::make_unique<ChildProcess>(start_program(LETTERS_EXE, std::move(arguments), "letters.log"));
         std::string menu;
         EXPECT_TRUE(eventually(
             [&] {
                 if (auto box = visible(std::string(letters::no_sound_title)); !box.empty()) {
-                    m_session->xdotool({ "windowfocus", "--sync", box });
-                    m_session->xdotool({ "key", "Return" });
+                    press(box, "Return");
                     return false;
                 }
                 menu = visible("Πληκτρολόγιο");
@@ -145,11 +110,9 @@ protected:
         return eventually([&] { return explosion_pixels() >= 8; }, within);
     }
 
-    std::unique_ptr<testsupport::XSession> m_session;
     std::unique_ptr<testsupport::XKeys> m_keys;
     std::unique_ptr<ChildProcess> m_launcher;
     std::unique_ptr<ChildProcess> m_game;
-    std::string m_folder;
 };
 
 constexpr int bottom_row[] = { xkey::Z, xkey::X, xkey::C, xkey::V, xkey::B, xkey::N, xkey::M };
