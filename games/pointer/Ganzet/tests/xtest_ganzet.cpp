@@ -9,7 +9,7 @@
 #include "games/pointer/Ganzet/GanzetModel.h"
 #include "games/pointer/Ganzet/TargetText.h"
 #include "games/pointer/Ganzet/frmProperties.h"
-#include "tests/support/GameSession.h"
+#include "tests/support/GameWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,31 +19,28 @@ namespace {
 
 using namespace std::chrono_literals;
 using testsupport::eventually;
-using testsupport::GameSession;
+using testsupport::GameWindowTest;
+
+class GanzetWindow : public GameWindowTest { };
 
 std::string const caption = "Δεξί κλικ & Επιλογή";
 
-TEST(GanzetWindow, EscEndsTheGameAndBringsTheLauncherBackMaximised)
+TEST_F(GanzetWindow, EscEndsTheGameAndBringsTheLauncherBackMaximised)
 {
-    GameSession session(GANZET_EXE);
-    ASSERT_TRUE(session.ok());
-    auto launcher = session.start_launcher(TEST_WINDOW_EXE);
-    ASSERT_FALSE(launcher.empty());
-    auto game = session.start({ "/run", "x|" + launcher });
-    auto window = session.pass_tutorial(caption);
+    start_session(1024, 768);
+    auto launcher = start_iconified_launcher(TEST_WINDOW_EXE);
+    ASSERT_FALSE(launcher.window.empty());
+    auto game = start_program(GANZET_EXE, { "/run", "x|" + launcher.window }, "game.log");
+    auto window = pass_tutorial("Ganzet", caption);
     ASSERT_FALSE(window.empty()) << "the game window did not appear";
-    EXPECT_EQ(session.geometry(window), (std::array<int, 4> { (1024 - 755) / 2, (768 - 401) / 2, 755, 401 }));
+    EXPECT_EQ(geometry(window), (std::array<int, 4> { (1024 - 755) / 2, (768 - 401) / 2, 755, 401 }));
 
-    session.press(window, "Escape");
-    auto status = game.wait_for(5s);
-    ASSERT_TRUE(status.has_value()) << "Esc did not end the game";
-    EXPECT_EQ(*status, 0);
-    EXPECT_TRUE(eventually([&] { return session.in_state(launcher, "Normal"); }));
-    EXPECT_TRUE(eventually([&] { return session.maximised(launcher); }));
+    expect_esc_ends_game(game, window);
+    expect_launcher_back(launcher, true);
 }
 
 // Whether the screen at `at` shows exactly that picture.
-bool shows(GameSession::Shot const& shot, std::pair<int, int> at, platform::Raster const& picture, int width, int height)
+bool shows(testsupport::ScreenShot const& shot, std::pair<int, int> at, platform::Raster const& picture, int width, int height)
 {
     if (shot.pixels.empty())
         return false;
@@ -54,22 +51,21 @@ bool shows(GameSession::Shot const& shot, std::pair<int, int> at, platform::Rast
     return true;
 }
 
-TEST(GanzetWindow, FiveTurnsWithPropertiesCtrlClicksAndGroupDrags)
+TEST_F(GanzetWindow, FiveTurnsWithPropertiesCtrlClicksAndGroupDrags)
 {
-    GameSession session(GANZET_EXE);
-    ASSERT_TRUE(session.ok());
-    auto game = session.start();
-    auto window = session.pass_tutorial(caption);
+    start_session(1024, 768);
+    auto game = start_program(GANZET_EXE, {}, "game.log");
+    auto window = pass_tutorial("Ganzet", caption);
     ASSERT_FALSE(window.empty());
-    auto const [left, top] = session.origin(window);
+    auto const [left, top] = origin(window);
     auto art = ganzet::load_art();
     auto centre = [&](int icon, int dx = 0, int dy = 0) {
         auto home = ganzet::home_positions[size_t(icon)];
         return std::pair(left + home.x + 58 + dx, top + home.y + 58 + dy);
     };
     auto click_at = [&](std::pair<int, int> p, int button) {
-        session.move_to(p.first, p.second);
-        session.click(button);
+        move_to(p.first, p.second);
+        click(button);
     };
 
     for (int turn = 1; turn <= 5; ++turn) {
@@ -80,27 +76,27 @@ TEST(GanzetWindow, FiveTurnsWithPropertiesCtrlClicksAndGroupDrags)
             click_at(centre(icon), 1);
             click_at(centre(icon), 3);
             std::string menu;
-            ASSERT_TRUE(eventually([&] { return !(menu = session.popup_menu()).empty(); }, 5s)) << "icon " << icon;
-            auto m = session.geometry(menu);
-            session.move_to(m[0] + 30, m[1] + m[3] - 12);
-            session.click(1);
+            ASSERT_TRUE(eventually([&] { return !(menu = popup_menu()).empty(); }, 5s)) << "icon " << icon;
+            auto m = geometry(menu);
+            move_to(m[0] + 30, m[1] + m[3] - 12);
+            click(1);
             std::string info;
-            ASSERT_TRUE(eventually([&] { return !(info = session.visible("Ιδιότητες")).empty(); }, 5s)) << "icon " << icon;
+            ASSERT_TRUE(eventually([&] { return !(info = visible("Ιδιότητες")).empty(); }, 5s)) << "icon " << icon;
             ASSERT_TRUE(eventually([&] {
-                auto shot = session.screen();
-                auto at = session.origin(info);
+                auto shot = screen();
+                auto at = origin(info);
                 for (int n : { 2 * icon - 1, 2 * icon })
                     if (shows(shot, at, ganzet::frmProperties::number_picture(n), 242, 142))
                         numbers[size_t(icon)] = n;
                 return numbers[size_t(icon)] != 0;
             }, 5s)) << "the properties window of icon " << icon << " shows no number of its pair";
-            session.press(info, "Escape");
-            ASSERT_TRUE(eventually([&] { return session.visible("Ιδιότητες").empty(); }, 5s));
+            press(info, "Escape");
+            ASSERT_TRUE(eventually([&] { return visible("Ιδιότητες").empty(); }, 5s));
         }
         // The target printed on the left of the field.
         int target = 0;
         ASSERT_TRUE(eventually([&] {
-            auto shot = session.screen();
+            auto shot = screen();
             for (int t = 4; t <= 20 && !target; ++t) {
                 auto text = ganzet::TargetText::make(t, art.digits);
                 platform::Raster expected = art.picSource.to_raster();
@@ -129,31 +125,31 @@ TEST(GanzetWindow, FiveTurnsWithPropertiesCtrlClicksAndGroupDrags)
         ASSERT_NE(chosen, 0) << "no icons add up to " << target;
 
         // Icon 4 is selected alone now. Ctrl and click toggles the others into the selection.
-        session.key_down(window, "Control_L");
+        key_down(window, "Control_L");
         for (int icon = 1; icon <= 4; ++icon)
             if (bool(chosen & (1 << (icon - 1))) != (icon == 4))
                 click_at(centre(icon), 1);
-        session.key_up("Control_L");
+        key_up("Control_L");
 
         // A drag of one of them moves them all.
         int grab = 1;
         while (!(chosen & (1 << (grab - 1))))
             ++grab;
         auto from = centre(grab);
-        session.move_to(from.first, from.second);
-        session.button_down(1);
+        move_to(from.first, from.second);
+        button_down(1);
         for (int step = 1; step <= 6; ++step)
-            session.move_to(from.first - 440 * step / 6, from.second - 60 * step / 6);
+            move_to(from.first - 440 * step / 6, from.second - 60 * step / 6);
         if (turn == 1) {
             // The chosen icons have left home and show where the pointer took
             // them (the target number may be printed over them there); the
             // others stay.
-            auto background = [&](GameSession::Shot const& shot, std::pair<int, int> p) {
+            auto background = [&](testsupport::ScreenShot const& shot, std::pair<int, int> p) {
                 return shot.at(p.first, p.second) == art.picSource.pixel(p.first - left, p.second - top);
             };
             std::string seen;
             EXPECT_TRUE(eventually([&] {
-                auto shot = session.screen();
+                auto shot = screen();
                 if (shot.pixels.empty())
                     return false;
                 seen.clear();
@@ -168,15 +164,15 @@ TEST(GanzetWindow, FiveTurnsWithPropertiesCtrlClicksAndGroupDrags)
                 return true;
             }, 3s)) << "the selected icons did not all follow the pointer: " << seen;
         }
-        session.button_up(1);
+        button_up(1);
 
         // "Σωστό!" titled n/5; OK goes on (after the fifth the game ends).
         std::string box;
         std::string title = std::to_string(turn) + "/5";
-        ASSERT_TRUE(eventually([&] { return !(box = session.visible(title)).empty(); }, 5s)) << "no message " << title;
-        session.press(box, "Return");
+        ASSERT_TRUE(eventually([&] { return !(box = visible(title)).empty(); }, 5s)) << "no message " << title;
+        press(box, "Return");
         if (turn < 5) {
-            ASSERT_TRUE(eventually([&] { return session.visible(title).empty(); }, 5s));
+            ASSERT_TRUE(eventually([&] { return visible(title).empty(); }, 5s));
             ASSERT_TRUE(game.running());
         }
     }
