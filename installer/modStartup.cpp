@@ -4,6 +4,7 @@
 #include "installer/frmMain.h"
 #include "installer/modInstaller.h"
 #include "installer/modUninstall.h"
+#include "platform/sys/Accounts.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Library.h"
 #include "platform/sys/Process.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace modStartup {
 
@@ -120,6 +122,17 @@ static int fail(StartupError const& e)
 int Main(int argc, char** argv)
 {
     ui::set_default_title("Morvane Quintral");
+    // Started through pkexec, the installer runs as root with root's home:
+    // the shortcut, the uninstaller's copy and the data folder belong to the
+    // person who asked for it, so their home is taken back.
+    if (auto asker = platform::sys::environment_variable("PKEXEC_UID"); !asker.empty() && platform::sys::is_superuser()) {
+        auto home = platform::sys::home_folder_of(std::uint32_t(std::strtoul(asker.c_str(), nullptr, 10)));
+        if (!home.is_error() && home.value()) {
+            platform::sys::set_environment_variable("HOME", *home.value());
+            platform::sys::set_environment_variable("XDG_DATA_HOME", std::nullopt);
+            platform::sys::set_environment_variable("XDG_CONFIG_HOME", std::nullopt);
+        }
+    }
     if (auto started = ui::initialize(argc, argv); started.is_error()) {
         std::fprintf(stderr, "Quintral: %s\n", started.error().message.c_str());
         return 1;

@@ -88,6 +88,20 @@ ErrorOr<std::optional<std::string>> user_name_of(std::uint32_t uid)
     return std::optional<std::string>();
 }
 
+ErrorOr<std::optional<std::string>> home_folder_of(std::uint32_t uid)
+{
+    if (entry_info(passwd_file()).kind == EntryKind::Missing)
+        return std::optional<std::string>();
+    auto text = TRY(read_file(passwd_file()));
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        auto fields = split(line, ':');
+        if (fields.size() >= 6 && !fields[0].empty() && number(fields[2]) == uid && !fields[5].empty())
+            return std::optional<std::string>(fields[5]);
+    }
+    return std::optional<std::string>();
+}
+
 bool is_group_member(GroupEntry const& group, std::uint32_t uid, std::uint32_t gid)
 {
     if (gid == group.gid)

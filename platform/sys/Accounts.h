@@ -26,6 +26,8 @@ ErrorOr<std::optional<GroupEntry>> find_group(std::string const& name);
 
 // The user name of a uid in <root>/etc/passwd, nullopt when none.
 ErrorOr<std::optional<std::string>> user_name_of(std::uint32_t uid);
+// The home folder of a uid in <root>/etc/passwd, nullopt when none.
+ErrorOr<std::optional<std::string>> home_folder_of(std::uint32_t uid);
 
 // A member of the group: its gid is the account's primary group (as the
 // caller's process has it), or the account's name is listed in the group.

@@ -133,4 +133,12 @@ std::string desktop_folder()
     return desktop.empty() ? home + "/Desktop" : desktop;
 }
 
+void set_environment_variable(std::string const& name, std::optional<std::string> const& value)
+{
+    if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(name.c_str());
+}
+
 }

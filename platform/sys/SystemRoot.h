@@ -28,6 +28,8 @@ std::string desktop_folder();         // XDG_DESKTOP_DIR of ~/.config/user-dirs.
 
 // The value of an environment variable ("" when unset).
 std::string environment_variable(std::string const& name);
+// Sets (or, with nullopt, removes) a variable of this process's environment.
+void set_environment_variable(std::string const& name, std::optional<std::string> const& value);
 // The same, telling unset from empty; when no variable has exactly that name,
 // one whose name differs only in ASCII case is taken (names such as
 // %ProgramFiles% come from a platform whose names ignore case).

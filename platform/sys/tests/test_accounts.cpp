@@ -27,6 +27,8 @@ TEST(Accounts, MembersByPrimaryGroupOrByName)
 
     EXPECT_EQ(user_name_of(1002).value(), "nikos");
     EXPECT_FALSE(user_name_of(4242).value());
+    EXPECT_EQ(home_folder_of(1003).value(), "/home/eleni"); // the person behind pkexec
+    EXPECT_FALSE(home_folder_of(4242).value());
     GroupEntry const& morvane = *group.value();
     EXPECT_TRUE(is_group_member(morvane, 1001, 1001));  // listed
     EXPECT_TRUE(is_group_member(morvane, 1003, 900));   // primary group
