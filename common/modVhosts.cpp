@@ -9,6 +9,10 @@
 
 namespace modVhosts {
 
+// How long a rewrite waits for another program's rewrite of the same file.
+constexpr std::chrono::seconds kFileLockWait { 10 };
+
+
 namespace sys = platform::sys;
 
 namespace {
@@ -52,7 +56,7 @@ bool write_lines(std::string const& path, modGeneral::StringList const& lines)
 bool append_virtual_host(std::string const& apacheFolder, std::string const& block)
 {
     std::string const path = with_slash(apacheFolder) + "conf/extra/httpd-vhosts.conf";
-    auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive);
+    auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, kFileLockWait);
     if (lock.is_error())
         return false;
     return modGeneral::fWriteFileBytes(path, read_bytes(path) + block + "\r\n");
@@ -126,7 +130,7 @@ bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
     std::string const path = sys::hosts_file();
     bool written = false;
     {
-        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive);
+        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, kFileLockWait);
         if (lock.is_error())
             return false;
         ClearHostsAttributes(path);
@@ -184,7 +188,7 @@ bool UpdateSchoolHosts(std::string const& schoolDomain, std::string const& hosts
     std::string const path = sys::hosts_file();
     bool written = false;
     {
-        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive);
+        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, kFileLockWait);
         if (lock.is_error())
             return false;
         ClearHostsAttributes(path);

@@ -1,4 +1,6 @@
 #include "installer/modNetwork.h"
+#include "installer/modProgress.h"
+#include "common/InstallationKey.h"
 #include "platform/net/Network.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SystemRoot.h"
@@ -12,15 +14,7 @@ namespace modNetwork {
 namespace net = platform::net;
 using namespace modGeneral;
 
-static std::function<void(std::string const&)> status_handler;
-
-void SetStatusHandler(std::function<void(std::string const&)> handler) { status_handler = std::move(handler); }
-
-void SetStatus(std::string const& text)
-{
-    if (status_handler)
-        status_handler(text);
-}
+using modProgress::SetStatus;
 
 static void Warn(std::string const& text)
 {
@@ -258,7 +252,7 @@ bool fAddSecondAddress(AdapterInfo const& adapter, std::string const& address, s
 
 bool RemoveSecondAddress()
 {
-    std::string const key = "SOFTWARE\\Veltrano\\MorvaneJoomla";
+    std::string const key = kInstallationKey;
     std::string const address = fRegReadString(HKEY_LOCAL_MACHINE, key, "IP", false);
     std::string const name = fRegReadString(HKEY_LOCAL_MACHINE, key, "LAN", false);
     std::string const mask = fRegReadString(HKEY_LOCAL_MACHINE, key, "Subnet", false);

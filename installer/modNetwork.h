@@ -65,8 +65,4 @@ struct StaticPlan {
 };
 StaticPlan fStaticPlan(AdapterInfo const& adapter, AdapterConfig const& config, std::string const& managedBy);
 
-// The status line of the wizard; the wizard sets where it goes.
-void SetStatus(std::string const& text);
-void SetStatusHandler(std::function<void(std::string const&)> handler);
-
 }

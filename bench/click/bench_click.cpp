@@ -1,9 +1,12 @@
-// The pointer games side by side, each playing on a private 1024x768 display
-// with a window manager:
+// The games side by side in one run (Click, Tambor, Sorrel, Mouse, Murrel),
+// each on the same private 1024x768 display with a window manager:
 //   - start to first frame without the video: process start until the field's
 //     pixels are on screen (median of several runs, the first one not counted),
-//   - CPU of one core while the targets drive (the game process, and the X
-//     server beside it), over a few seconds,
+//   - CPU of one core while playing (the game process, and the X server beside
+//     it), over a few seconds: Click's targets drive by themselves, as do
+//     Tambor's clouds and target and Sorrel's figures; in Mouse
+//     the pointer sweeps to and fro over the field 64 times a second; in
+//     Murrel the cursor blinks and an arrow key is pressed twice a second,
 //   - resident memory while playing, without the video and after it.
 // Without the video means a copy of the program with no videos folder; the
 // black tutorial window is then closed with Esc as a player would.
@@ -16,8 +19,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,19 +39,63 @@ using testsupport::ChildProcess;
 
 namespace {
 
-// A game of the run: its program, its window's name, and a pixel of its
-// field (window coordinates) that is not black once the field is painted.
+// How the bench plays a game while it measures.
+enum class Play { ByItself, PointerSweeps, ArrowKeys };
+
 struct Game {
-    char const* name;
-    char const* program;
-    char const* caption;
-    int probe_x, probe_y;
+    std::string name;    // as named on the command line
+    std::string program; // the built program
+    std::string caption; // its window's name
+    int field_width, field_height;
+    int probe_x, probe_y; // a field pixel that is not black once the frame is there
+    Play play;
 };
 
-Game const games[] = {
-    { "Click", CLICK_EXE, "Απλό κλικ", 350, 273 },
-    { "Tambor", TAMBOR_EXE, "Μετακίνηση και Απλό κλικ", 340, 100 },
-    { "Sorrel", SORREL_EXE, "Διπλό κλικ", 250, 150 },
+std::vector<Game> const games = {
+    { "Click", CLICK_EXE, "Απλό κλικ", 700, 546, 350, 273, Play::ByItself },
+    { "Tambor", TAMBOR_EXE, "Μετακίνηση και Απλό κλικ", 679, 564, 340, 100, Play::ByItself },
+    { "Sorrel", SORREL_EXE, "Διπλό κλικ", 473, 473, 250, 150, Play::ByItself },
+    { "Mouse", MOUSE_EXE, "Μετακίνηση Δείκτη", 640, 545, 320, 272, Play::PointerSweeps },
+    { "Murrel", MURREL_EXE, "Backspace/Delete", 418, 556, 209, 20, Play::ArrowKeys },
+};
+
+// Plays the game through XTest on a connection of its own until stopped.
+class Player {
+public:
+    Player(std::string const& display, Game const& game)
+    {
+        if (game.play == Play::ByItself)
+            return;
+        m_thread = std::thread([this, display, game] {
+            Display* x = XOpenDisplay(display.c_str());
+            if (!x)
+                return;
+            int left = (1024 - game.field_width) / 2, top = (768 - game.field_height) / 2;
+            KeyCode right = XKeysymToKeycode(x, XStringToKeysym("Right"));
+            for (int n = 0; !m_stop; ++n) {
+                if (game.play == Play::PointerSweeps) {
+                    int along = n % 600, pos = along < 300 ? along : 600 - along;
+                    XTestFakeMotionEvent(x, -1, left + 30 + 2 * pos, top + 270, 0);
+                } else if (n % 32 == 0) {
+                    XTestFakeKeyEvent(x, right, True, 0);
+                    XTestFakeKeyEvent(x, right, False, 0);
+                }
+                XFlush(x);
+                std::this_thread::sleep_for(std::chrono::microseconds(15625));
+            }
+            XCloseDisplay(x);
+        });
+    }
+    ~Player()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
 };
 
 // The first visible top-level window with that name, or 0.
@@ -80,7 +129,7 @@ Window find_window(Display* display, std::string const& name)
     return found;
 }
 
-// Whether the middle of the field shows something other than black.
+// Whether the game's probe pixel shows something other than black.
 bool field_painted(Display* display, Window window, Game const& game)
 {
     XWindowAttributes attributes;
@@ -150,6 +199,13 @@ int child_named(std::string const& program)
     return 0;
 }
 
+std::string lower(std::string text)
+{
+    for (auto& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 struct Bench {
     std::unique_ptr<testsupport::XSession> session;
     Display* display = nullptr;
@@ -169,17 +225,26 @@ struct Bench {
         return ChildProcess::start({ program }, options);
     }
 
-    void close_tutorial() const
+    // Closes the tutorial window, once the game's window is there or the
+    // tutorial is: without the video both come up at once, the black window
+    // on top, and it must be gone before the game can be played.
+    void close_tutorial(Game const& game) const
     {
+        // Esc once, then give the window time to go: a second Esc that
+        // arrived after it would reach the game and end it.
+        auto pressed = Clock::now() - 1s;
         testsupport::eventually([&] {
             auto r = session->xdotool({ "search", "--onlyvisible", "--name", "^Videos$" });
             if (r.status == 0) {
-                auto id = r.output.substr(0, r.output.find('\n'));
-                session->xdotool({ "windowfocus", "--sync", id });
-                session->xdotool({ "key", "Escape" });
+                if (Clock::now() - pressed > 700ms) {
+                    auto id = r.output.substr(0, r.output.find('\n'));
+                    session->xdotool({ "windowfocus", "--sync", id });
+                    session->xdotool({ "key", "Escape" });
+                    pressed = Clock::now();
+                }
                 return false;
             }
-            return true;
+            return find_window(display, game.caption) != 0;
         });
     }
 
@@ -187,7 +252,7 @@ struct Bench {
     // screen (its first frame is composed before it is shown and painted on
     // its first expose), and to the field's pixels once the black tutorial
     // window over it is closed.
-    std::pair<double, double> first_frame(Game const& g, std::string const& program) const
+    std::pair<double, double> first_frame(std::string const& program, Game const& about) const
     {
         auto t0 = Clock::now();
         auto game = start(program);
@@ -195,16 +260,16 @@ struct Bench {
         Window window = 0;
         double shown = -1;
         while (Clock::now() - t0 < 10s && !window) {
-            window = find_window(display, g.caption);
+            window = find_window(display, about.caption);
             std::this_thread::sleep_for(200us);
         }
         if (!window)
             return { -1, -1 };
         shown = ms();
-        close_tutorial();
+        close_tutorial(about);
         auto t1 = Clock::now();
         while (Clock::now() - t1 < 5s) {
-            if (field_painted(display, window, g))
+            if (field_painted(display, window, about))
                 return { shown, ms() };
             std::this_thread::sleep_for(200us);
         }
@@ -212,8 +277,9 @@ struct Bench {
     }
 
     // CPU in percent of one core of the game and of the X server, and the game's RSS.
-    void measure_play(ChildProcess& game, int seconds, char const* label) const
+    void measure_play(ChildProcess& game, Game const& about, int seconds, char const* label) const
     {
+        Player player(session->display(), about);
         std::this_thread::sleep_for(1s);
         int server = child_named("Xvfb");
         long game0 = clock_ticks_of(game.pid()), server0 = server ? clock_ticks_of(server) : 0;
@@ -229,16 +295,16 @@ struct Bench {
 };
 
 // One game: its start, its play without the video and after it.
-void measure(Bench const& bench, Game const& g, int runs, int seconds)
+void measure(Bench const& bench, Game const& game, int runs, int seconds)
 {
-    std::printf("== %s\n", g.name);
+    std::printf("== %s\n", game.name.c_str());
     // A copy of the program with no videos folder beside it.
-    std::string bare = bench.folder + g.name;
-    fs::copy_file(g.program, bare, fs::copy_options::overwrite_existing);
+    std::string bare = bench.folder + game.name;
+    fs::copy_file(game.program, bare, fs::copy_options::overwrite_existing);
 
     std::vector<double> shown, painted;
     for (int run = 0; run <= runs; ++run) {
-        auto [window, field] = bench.first_frame(g, bare);
+        auto [window, field] = bench.first_frame(bare, game);
         if (run > 0) {
             shown.push_back(window);
             painted.push_back(field);
@@ -253,22 +319,24 @@ void measure(Bench const& bench, Game const& g, int runs, int seconds)
         painted[painted.size() / 2]);
 
     {
-        auto game = bench.start(bare);
-        bench.close_tutorial();
-        bench.measure_play(game, seconds, "playing, no video:");
+        auto process = bench.start(bare);
+        bench.close_tutorial(game);
+        if (game.play == Play::PointerSweeps) {
+            Game still = game;
+            still.play = Play::ByItself;
+            bench.measure_play(process, still, seconds, "pointer still, no video:");
+        }
+        bench.measure_play(process, game, seconds, "playing, no video:");
     }
     std::this_thread::sleep_for(300ms);
 
-    std::string lower = g.name;
-    for (auto& c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    std::string video = fs::path(g.program).parent_path() / "videos" / (lower + ".avi");
+    std::string video = fs::path(game.program).parent_path() / "videos" / (lower(game.name) + ".avi");
     if (fs::exists(video)) {
-        auto game = bench.start(g.program);
+        auto process = bench.start(game.program);
         std::this_thread::sleep_for(3s); // the tutorial plays
-        std::printf("%-28s resident %5.1f MB\n", "tutorial playing:", resident_mb(game.pid()));
-        bench.close_tutorial();
-        bench.measure_play(game, seconds, "playing, after the video:");
+        std::printf("%-28s resident %5.1f MB\n", "tutorial playing:", resident_mb(process.pid()));
+        bench.close_tutorial(game);
+        bench.measure_play(process, game, seconds, "playing, after the video:");
     } else {
         std::printf("no tutorial video in this build: %s\n", video.c_str());
     }
@@ -293,9 +361,9 @@ int main(int argc, char** argv)
     if (!bench.display)
         return 1;
     bench.folder = testsupport::make_test_folder("bench-click");
-    for (auto const& g : games)
-        if (chosen.empty() || std::find(chosen.begin(), chosen.end(), g.name) != chosen.end())
-            measure(bench, g, runs, seconds);
+    for (auto const& game : games)
+        if (chosen.empty() || std::find(chosen.begin(), chosen.end(), game.name) != chosen.end())
+            measure(bench, game, runs, seconds);
     XCloseDisplay(bench.display);
     return 0;
 }

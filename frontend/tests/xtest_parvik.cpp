@@ -63,6 +63,8 @@ void write_test_theme(std::string const& folder)
 <a class="cmd" name="visit" rel="http://docs.example.gr/help.html" style="left:740px">visit</a>
 <a class="cmd" name="run" rel="moveclick" style="left:860px">moveclick</a>
 <a class="cmd" name="run" rel="doubleclick" style="left:860px;top:100px">doubleclick</a>
+<a class="cmd" name="run" rel="move" style="left:400px;top:150px">move</a>
+<a class="cmd" name="run" rel="backspacedelete" style="left:520px;top:150px">backspacedelete</a>
 <div id="exitbox" style="display:[[exit-button]]"></div>
 <div id="scrollbox"></div>
 <p id="greek">Καλώς ήρθες στην τάξη!</p>
@@ -350,6 +352,8 @@ TEST_F(ParvikTest, RunStartsTheGameWithTheWindowIdMinimisesAndComesBack)
     EXPECT_TRUE(m_parvik->running());
 }
 
+// A game's tile starts the real game, which shows its window while the
+// front end waits iconified, and Esc in the game brings the front end back.
 struct TileCase {
     char const* name;
     char const* program; // a real game of the build, copied into the kit's Games folder
@@ -372,17 +376,23 @@ TEST_P(ParvikGameTile, StartsTheGameWhichHandsTheWindowBackOnEsc)
         auto r = m_x->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
         return r.status == 0 ? r.output.substr(0, r.output.find('\n')) : std::string();
     };
-    // The kit has no videos folder: the black tutorial window comes first, Esc closes it.
+    // The kit has no videos folder: the black tutorial window comes first (some
+    // games show theirs at once beneath it), Esc closes it. Esc once, then give
+    // the window time to go: a second Esc after it would reach the game and end it.
     std::string game;
+    auto pressed = std::chrono::steady_clock::now() - 1s;
     ASSERT_TRUE(eventually([&] {
         if (auto videos = visible("Videos"); !videos.empty()) {
-            m_x->xdotool({ "windowfocus", "--sync", videos });
-            m_x->xdotool({ "key", "Escape" });
+            if (std::chrono::steady_clock::now() - pressed > 700ms) {
+                m_x->xdotool({ "windowfocus", "--sync", videos });
+                m_x->xdotool({ "key", "Escape" });
+                pressed = std::chrono::steady_clock::now();
+            }
             return false;
         }
         game = visible(c.caption);
         return !game.empty();
-    }, 15s)) << "the game did not start";
+    }, 15s)) << c.program << " did not start";
     EXPECT_TRUE(eventually([&] { return wm_state().find("Iconic") != std::string::npos; })) << wm_state();
 
     m_x->xdotool({ "windowfocus", "--sync", game });
@@ -394,7 +404,9 @@ TEST_P(ParvikGameTile, StartsTheGameWhichHandsTheWindowBackOnEsc)
 
 INSTANTIATE_TEST_SUITE_P(Games, ParvikGameTile,
     ::testing::Values(TileCase { "Tambor", "Tambor", "Μετακίνηση και Απλό κλικ", 910, 40 },
-        TileCase { "Sorrel", "Sorrel", "Διπλό κλικ", 910, 120 }),
+        TileCase { "Sorrel", "Sorrel", "Διπλό κλικ", 910, 120 },
+        TileCase { "Mouse", "Mouse", "Μετακίνηση Δείκτη", 440, 170 },
+        TileCase { "Murrel", "Murrel", "Backspace/Delete", 560, 170 }),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(ParvikTest, OnlyExactCommandWordsActAndExitEnds)

@@ -3,6 +3,7 @@
 // (ip netns exec NS net_probe ...). Message boxes are printed, not shown.
 
 #include "installer/modNetwork.h"
+#include "installer/modProgress.h"
 #include "installer/modWinFirewall.h"
 #include "platform/ui/Dialogs.h"
 
@@ -39,7 +40,9 @@ int main(int argc, char** argv)
         std::printf("box %s | %s\n", r.title.c_str(), r.text.c_str());
         return platform::ui::DialogResult { platform::ui::Answer::Ok, {} };
     });
-    SetStatusHandler([](std::string const& text) { std::printf("status %s\n", text.c_str()); });
+    modProgress::Display display;
+    display.status = [](std::string const& text) { std::printf("status %s\n", text.c_str()); };
+    modProgress::SetProgressDisplay(display);
     std::string const& what = args[0];
     if (what == "list") {
         AdapterList list;

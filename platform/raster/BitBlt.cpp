@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace platform {
 
@@ -42,6 +43,21 @@ void colour_to_colour(Raster& dest, Raster const& src, BlitArea const& a, Raster
         return combine_rows(dest, src, a, [](Color s, Color) { return ~s & colour_ones; });
     case RasterOp::SRCINVERT:
         return combine_rows(dest, src, a, [](Color s, Color d) { return s ^ d; });
+    }
+}
+
+// Calls body with the operation as a compile-time constant, so that the
+// per-pixel loops of the monochrome paths need not look at it for every pixel.
+template<typename Body>
+void with_op(RasterOp op, Body body)
+{
+    switch (op) {
+    case RasterOp::SRCCOPY: return body(std::integral_constant<RasterOp, RasterOp::SRCCOPY> {});
+    case RasterOp::SRCAND: return body(std::integral_constant<RasterOp, RasterOp::SRCAND> {});
+    case RasterOp::SRCPAINT: return body(std::integral_constant<RasterOp, RasterOp::SRCPAINT> {});
+    case RasterOp::MERGEPAINT: return body(std::integral_constant<RasterOp, RasterOp::MERGEPAINT> {});
+    case RasterOp::NOTSRCCOPY: return body(std::integral_constant<RasterOp, RasterOp::NOTSRCCOPY> {});
+    case RasterOp::SRCINVERT: return body(std::integral_constant<RasterOp, RasterOp::SRCINVERT> {});
     }
 }
 
@@ -85,30 +101,35 @@ bool bit_blt(MonoBitmap& dest, int dest_x, int dest_y, int width, int height,
     if (!a)
         return true;
     Color const key = background & colour_ones;
-    if (op == RasterOp::SRCCOPY && a->dest_x % 8 == 0) {
-        // The masks of the sprite drawing: eight pixels make a byte.
-        for (int row = 0; row < a->height; ++row) {
-            Color const* from = src.pixels() + size_t(a->src_y + row) * src.width() + a->src_x;
-            uint8_t* to = dest.row(a->dest_y + row) + a->dest_x / 8;
-            for (int i = 0; i < a->width; i += 8) {
-                int const n = std::min(8, a->width - i);
-                uint8_t bits = 0, mask = 0;
-                for (int k = 0; k < n; ++k) {
-                    bits |= uint8_t(((from[i + k] & colour_ones) == key) << (7 - k));
-                    mask |= uint8_t(0x80 >> k);
+    if (a->dest_x % 8 == 0) {
+        // Eight pixels to a byte of the mask at a time.
+        with_op(op, [&](auto constant) {
+            for (int row = 0; row < a->height; ++row) {
+                Color const* from = src.pixels() + size_t(a->src_y + row) * src.width() + a->src_x;
+                uint8_t* to = dest.row_bits(a->dest_y + row) + a->dest_x / 8;
+                for (int i = 0; i < a->width; i += 8) {
+                    int const n = std::min(8, a->width - i);
+                    uint8_t s = 0;
+                    for (int k = 0; k < n; ++k)
+                        s |= uint8_t(((from[i + k] & colour_ones) == key ? 0x80 : 0) >> k);
+                    uint8_t const covered = uint8_t(0xFF00 >> n);
+                    uint8_t& d = to[i / 8];
+                    d = uint8_t((apply(constant(), s, d, 0xFF) & covered) | (d & ~covered));
                 }
-                to[i / 8] = uint8_t((to[i / 8] & ~mask) | bits);
             }
-        }
+        });
         return true;
     }
-    for (int row = 0; row < a->height; ++row) {
-        for (int i = 0; i < a->width; ++i) {
-            uint32_t const s = (src.pixel(a->src_x + i, a->src_y + row) & colour_ones) == key ? 1 : 0;
-            int const x = a->dest_x + i, y = a->dest_y + row;
-            dest.set_bit(x, y, apply(op, s, dest.bit(x, y), 1));
+    with_op(op, [&](auto constant) {
+        for (int row = 0; row < a->height; ++row) {
+            Color const* from = src.pixels() + size_t(a->src_y + row) * src.width() + a->src_x;
+            for (int i = 0; i < a->width; ++i) {
+                uint32_t const s = (from[i] & colour_ones) == key ? 1 : 0;
+                int const x = a->dest_x + i, y = a->dest_y + row;
+                dest.set_bit(x, y, apply(constant(), s, dest.bit(x, y), 1));
+            }
         }
-    }
+    });
     return true;
 }
 
@@ -121,25 +142,17 @@ bool bit_blt(Raster& dest, int dest_x, int dest_y, int width, int height,
         dest_x, dest_y, width, height, src_x, src_y);
     if (!a)
         return true;
-    if (op == RasterOp::SRCAND && a->src_x % 8 == 0) {
-        // A mask onto a picture: black where the bit is 0, the picture where it is 1.
+    with_op(op, [&](auto constant) {
         for (int row = 0; row < a->height; ++row) {
-            uint8_t const* bits = src.row(a->src_y + row) + a->src_x / 8;
             Color* to = dest.pixels() + size_t(a->dest_y + row) * dest.width() + a->dest_x;
+            uint8_t const* bits = src.row_bits(a->src_y + row);
             for (int i = 0; i < a->width; ++i) {
-                uint32_t const bit = (bits[i >> 3] >> (7 - (i & 7))) & 1;
-                to[i] = to[i] & (0u - bit) & colour_ones;
+                int const x = a->src_x + i;
+                Color const s = (bits[x >> 3] & (0x80 >> (x & 7))) ? mono_white : mono_black;
+                to[i] = apply(constant(), s, to[i] & colour_ones, colour_ones);
             }
         }
-        return true;
-    }
-    for (int row = 0; row < a->height; ++row) {
-        for (int i = 0; i < a->width; ++i) {
-            Color const s = src.bit(a->src_x + i, a->src_y + row) ? mono_white : mono_black;
-            int const x = a->dest_x + i, y = a->dest_y + row;
-            dest.set_pixel(x, y, apply(op, s, dest.pixel(x, y) & colour_ones, colour_ones));
-        }
-    }
+    });
     return true;
 }
 
@@ -158,25 +171,30 @@ bool bit_blt(MonoBitmap& dest, int dest_x, int dest_y, int width, int height,
         copy = src;
         from = &copy;
     }
-    if (op == RasterOp::NOTSRCCOPY && a->src_x % 8 == 0 && a->dest_x % 8 == 0) {
-        // The inverse mask, a byte at a time; bits outside the area stay.
-        for (int row = 0; row < a->height; ++row) {
-            uint8_t const* in = from->row(a->src_y + row) + a->src_x / 8;
-            uint8_t* out = dest.row(a->dest_y + row) + a->dest_x / 8;
-            for (int i = 0; i < a->width; i += 8) {
-                int const n = std::min(8, a->width - i);
-                uint8_t const mask = uint8_t(0xFF << (8 - n));
-                out[i / 8] = uint8_t((out[i / 8] & ~mask) | (~in[i / 8] & mask));
+    if (a->dest_x % 8 == 0 && a->src_x % 8 == 0) {
+        // Whole bytes at a time.
+        with_op(op, [&](auto constant) {
+            for (int row = 0; row < a->height; ++row) {
+                uint8_t const* s = from->row_bits(a->src_y + row) + a->src_x / 8;
+                uint8_t* to = dest.row_bits(a->dest_y + row) + a->dest_x / 8;
+                for (int i = 0; i < a->width; i += 8) {
+                    int const n = std::min(8, a->width - i);
+                    uint8_t const covered = uint8_t(0xFF00 >> n);
+                    uint8_t& d = to[i / 8];
+                    d = uint8_t((apply(constant(), s[i / 8], d, 0xFF) & covered) | (d & ~covered));
+                }
             }
-        }
+        });
         return true;
     }
-    for (int row = 0; row < a->height; ++row) {
-        for (int i = 0; i < a->width; ++i) {
-            int const x = a->dest_x + i, y = a->dest_y + row;
-            dest.set_bit(x, y, apply(op, from->bit(a->src_x + i, a->src_y + row), dest.bit(x, y), 1));
+    with_op(op, [&](auto constant) {
+        for (int row = 0; row < a->height; ++row) {
+            for (int i = 0; i < a->width; ++i) {
+                int const x = a->dest_x + i, y = a->dest_y + row;
+                dest.set_bit(x, y, apply(constant(), from->bit(a->src_x + i, a->src_y + row), dest.bit(x, y), 1));
+            }
         }
-    }
+    });
     return true;
 }
 

@@ -38,9 +38,9 @@ public:
         byte = value ? uint8_t(byte | mask) : uint8_t(byte & ~mask);
     }
     void fill(bool value);
-    // The packed bytes of a row (stride() of them), for whole-byte loops.
-    uint8_t* row(int y) { return m_bits.data() + size_t(y) * m_stride; }
-    uint8_t const* row(int y) const { return m_bits.data() + size_t(y) * m_stride; }
+    // Row y's bytes (stride() of them), for the block transfers' whole-byte paths.
+    uint8_t* row_bits(int y) { return m_bits.data() + size_t(y) * m_stride; }
+    uint8_t const* row_bits(int y) const { return m_bits.data() + size_t(y) * m_stride; }
 
     bool operator==(MonoBitmap const&) const = default;
 

@@ -144,6 +144,12 @@ ErrorOr<void> start_locked(ServiceConfig const& config, std::chrono::millisecond
         return {};
     if (config.start_type == StartType::Disabled)
         return Error { EPERM, "service " + config.name + " is disabled" };
+    // Another program already answers where the service would listen: the
+    // service could never start there, and that answer would pass for its own.
+    for (auto const& endpoint : config.ready)
+        if (accepts_connection(endpoint.address, endpoint.port))
+            return Error { EADDRINUSE, "service " + config.name + ": " + endpoint.address + ":" + std::to_string(endpoint.port)
+                    + " is held by another program" };
     auto deadline = Clock::now() + bound;
     if (systemd_manages_services())
         return start_by_systemd(config, deadline);

@@ -1,36 +1,12 @@
 #include "platform/ui/Input.h"
+#include "platform/ui/ScanCode.h"
 #include "platform/ui/gtk/Internal.h"
 
 #include <gdk/gdkkeysyms.h>
 
 namespace platform::ui {
 
-int scan_code_from_x_keycode(uint16_t keycode)
-{
-    if (keycode < 8)
-        return 0;
-    int evdev = keycode - 8;
-    if (evdev >= 1 && evdev <= 88)
-        return evdev;
-    switch (evdev) {
-    case 96: return 156;  // keypad Enter
-    case 97: return 157;  // right Ctrl
-    case 98: return 181;  // keypad /
-    case 99: return 183;  // Print
-    case 100: return 184; // right Alt / AltGr
-    case 102: return 199; // Home
-    case 103: return 200; // Up
-    case 104: return 201; // Page Up
-    case 105: return 203; // Left
-    case 106: return 205; // Right
-    case 107: return 207; // End
-    case 108: return 208; // Down
-    case 109: return 209; // Page Down
-    case 110: return 210; // Insert
-    case 111: return 211; // Delete
-    default: return 0;
-    }
-}
+int scan_code_from_x_keycode(uint16_t keycode) { return set1_scan_code(keycode); }
 
 int key_code_from_keysym(uint32_t keysym, uint16_t keycode)
 {

@@ -5,6 +5,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 #include "platform/zip/Unzip.h"
+#include "tests/support/LocalNetwork.h"
 #include "tests/support/TestFolder.h"
 
 #include <arpa/inet.h>
@@ -66,23 +67,6 @@ std::string without_slash(std::string folder)
     if (!folder.empty() && folder.back() == '/')
         folder.pop_back();
     return folder;
-}
-
-// The test process (and every server it starts) gets a network of its own:
-// its loopback addresses and ports 80 and 7066 are nobody else's.
-std::string enter_own_network()
-{
-    if (::unshare(CLONE_NEWNET) != 0)
-        return "unshare(CLONE_NEWNET) failed (needs root)";
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq request {};
-    std::snprintf(request.ifr_name, IFNAMSIZ, "lo");
-    bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-    request.ifr_flags |= IFF_UP | IFF_RUNNING;
-    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return up ? "" : "cannot bring up the loopback interface";
 }
 
 std::string own_loopback_address()
@@ -295,61 +279,8 @@ void WebStack::tear_down()
 WebStack::Answer WebStack::request(std::string const& method, std::string const& path, std::string const& host,
     std::string const& form_body, std::string const& headers) const
 {
-    Answer answer;
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return answer;
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(80);
-    ::inet_pton(AF_INET, m_address.c_str(), &address.sin_addr);
-    timeval timeout { 5, 0 };
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return answer;
-    }
-    std::string text = method + " " + path + " HTTP/1.1\r\nHost: " + (host.empty() ? m_address : host)
-        + "\r\nConnection: close\r\n" + headers;
-    if (!form_body.empty() || method == "POST")
-        text += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(form_body.size()) + "\r\n";
-    text += "\r\n" + form_body;
-    if (::send(fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) {
-        ::close(fd);
-        return answer;
-    }
-    std::string reply;
-    char buffer[8192];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        reply.append(buffer, static_cast<size_t>(n));
-    ::close(fd);
-    if (reply.rfind("HTTP/1.", 0) != 0 || reply.size() < 12)
-        return answer;
-    answer.status = std::atoi(reply.substr(9, 3).c_str());
-    auto body = reply.find("\r\n\r\n");
-    answer.body = body == std::string::npos ? "" : reply.substr(body + 4);
-    // A chunked body is joined.
-    answer.headers = reply.substr(0, body);
-    auto lower = answer.headers;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.find("transfer-encoding: chunked") != std::string::npos) {
-        std::string joined;
-        size_t at = 0;
-        while (at < answer.body.size()) {
-            auto line_end = answer.body.find("\r\n", at);
-            if (line_end == std::string::npos)
-                break;
-            size_t size = std::strtoul(answer.body.substr(at, line_end - at).c_str(), nullptr, 16);
-            if (size == 0)
-                break;
-            joined += answer.body.substr(line_end + 2, size);
-            at = line_end + 2 + size + 2;
-        }
-        answer.body = joined;
-    }
-    return answer;
+    auto answer = http_request(m_address, 80, method, path, host.empty() ? m_address : host, form_body, headers);
+    return { answer.status, answer.headers, answer.body };
 }
 
 }

@@ -1,6 +1,9 @@
 #include "tests/support/XSession.h"
+#include "tests/support/LocalNetwork.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <poll.h>
 #include <unistd.h>
 
@@ -15,9 +18,17 @@ std::unique_ptr<XSession> XSession::start(int width, int height)
     // Xvfb picks a free display number and writes it to the pipe when ready.
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     ChildProcess::Options options;
-    session->m_server = std::make_unique<ChildProcess>(ChildProcess::start(
-        { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset" },
-        options));
+    std::vector<std::string> argv { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp",
+        "-noreset" };
+    // Xvfb takes the first display number whose abstract socket is free, and
+    // abstract sockets belong to a network namespace, while the socket files
+    // in /tmp/.X11-unix are shared by all. A test in a network of its own
+    // therefore starts its server in the machine's own network; otherwise it
+    // would take the number (and, when it ends, the socket file) of another
+    // test's server.
+    if (std::string machine = machine_network(); !machine.empty())
+        argv.insert(argv.begin(), { "nsenter", "--net=" + machine });
+    session->m_server = std::make_unique<ChildProcess>(ChildProcess::start(argv, options));
     close(fds[1]);
     std::string number;
     pollfd p { fds[0], POLLIN, 0 };

@@ -216,3 +216,80 @@ TEST(TransparentBlt, LeavesOutExactlyTheKeyColour)
 }
 
 }
+
+// Every operation onto a mask, at byte-aligned and other places, partial last
+// bytes included: each covered bit is the operation of its source and old
+// bit, and every bit outside the rectangle keeps its value.
+TEST(MonoBitmap, EveryOperationOntoAMaskBitForBitAtAnyPlace)
+{
+    using namespace platform;
+    RasterOp const ops[] = { RasterOp::SRCCOPY, RasterOp::SRCAND, RasterOp::SRCPAINT, RasterOp::MERGEPAINT,
+        RasterOp::NOTSRCCOPY, RasterOp::SRCINVERT };
+    Color const key = 0x123456;
+    Raster colour(21, 3);
+    MonoBitmap mono(21, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 21; ++x) {
+            bool on = (x * 7 + y * 3) % 5 < 2;
+            colour.set_pixel(x, y, on ? key : 0x000000 + uint32_t(x));
+            mono.set_bit(x, y, on);
+        }
+    for (auto op : ops) {
+        for (int dest_x : { 0, 3, 8, 16 }) {
+            for (int width : { 1, 7, 8, 13, 21 }) {
+                for (bool from_mono : { false, true }) {
+                    MonoBitmap dest(40, 3);
+                    for (int y = 0; y < 3; ++y)
+                        for (int x = 0; x < 40; ++x)
+                            dest.set_bit(x, y, (x + y) % 3 == 0);
+                    MonoBitmap const before = dest;
+                    if (from_mono)
+                        bit_blt(dest, dest_x, 0, width, 3, mono, 0, 0, op);
+                    else
+                        bit_blt(dest, dest_x, 0, width, 3, colour, 0, 0, op, key);
+                    for (int y = 0; y < 3; ++y) {
+                        for (int x = 0; x < 40; ++x) {
+                            bool inside = x >= dest_x && x < dest_x + width;
+                            bool expected = inside ? apply(op, mono.bit(x - dest_x, y), before.bit(x, y), 1) != 0 : before.bit(x, y);
+                            ASSERT_EQ(dest.bit(x, y), expected) << "op " << uint32_t(op) << " at " << dest_x << " width "
+                                                                << width << (from_mono ? " from a mask" : " from colour")
+                                                                << ", pixel " << x << "," << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Every operation from a mask onto colour, from any column of the mask: a 1
+// is white and a 0 black, combined with the colour under it.
+TEST(MonoBitmap, EveryOperationFromAMaskOntoColourAtAnyPlace)
+{
+    using namespace platform;
+    RasterOp const ops[] = { RasterOp::SRCCOPY, RasterOp::SRCAND, RasterOp::SRCPAINT, RasterOp::MERGEPAINT,
+        RasterOp::NOTSRCCOPY, RasterOp::SRCINVERT };
+    MonoBitmap mono(21, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 21; ++x)
+            mono.set_bit(x, y, (x * 5 + y) % 3 == 0);
+    for (auto op : ops) {
+        for (int src_x : { 0, 3, 8 }) {
+            Raster dest(30, 2);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 30; ++x)
+                    dest.set_pixel(x, y, 0x102030u * uint32_t(x + 1) & 0xFFFFFF);
+            Raster const before = dest;
+            bit_blt(dest, 2, 0, 13, 2, mono, src_x, 0, op);
+            for (int y = 0; y < 2; ++y) {
+                for (int x = 0; x < 30; ++x) {
+                    bool inside = x >= 2 && x < 15;
+                    Color s = inside && mono.bit(src_x + x - 2, y) ? mono_white : mono_black;
+                    Color expected = inside ? apply(op, s, before.pixel(x, y), 0xFFFFFF) : before.pixel(x, y);
+                    ASSERT_EQ(dest.pixel(x, y), expected) << "op " << uint32_t(op) << " from column " << src_x
+                                                          << ", pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}

@@ -2,7 +2,7 @@
 // window, the hand-back to the launcher, the second copy, a real click.
 
 #include "games/pointer/Click/ClickArt.h"
-#include "tests/support/XSession.h"
+#include "tests/support/GameWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,77 +21,15 @@ using namespace std::chrono_literals;
 using testsupport::ChildProcess;
 using testsupport::eventually;
 
-std::string first_line(std::string const& text) { return text.substr(0, text.find('\n')); }
-
-class ClickWindow : public testing::Test {
+class ClickWindow : public testsupport::GameWindowTest {
 protected:
-    void start_session(int width, int height)
+    ChildProcess start_click(std::vector<std::string> arguments = {}, std::string const& log = "click.log") const
     {
-        m_session = testsupport::XSession::start(width, height);
-        ASSERT_TRUE(m_session);
-        m_folder = testsupport::make_test_folder(testing::UnitTest::GetInstance()->current_test_info()->name());
+        return start_program(CLICK_EXE, std::move(arguments), log);
     }
 
-    std::map<std::string, std::string> environment() const
-    {
-        auto env = m_session->environment();
-        // A lock folder of the test's own, so tests running side by side do
-        // not see each other's games.
-        env["XDG_RUNTIME_DIR"] = m_folder;
-        return env;
-    }
+    std::string pass_tutorial() const { return GameWindowTest::pass_tutorial("Click", "Απλό κλικ"); }
 
-    ChildProcess start_click(std::vector<std::string> arguments = {}, std::string const& log = "click.log")
-    {
-        ChildProcess::Options options;
-        options.environment = environment();
-        options.output_file = m_folder + log;
-        arguments.insert(arguments.begin(), CLICK_EXE);
-        return ChildProcess::start(arguments, options);
-    }
-
-    std::string visible(std::string const& name) const
-    {
-        auto r = m_session->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
-        return r.status == 0 ? first_line(r.output) : std::string();
-    }
-
-    void press(std::string const& window, std::string const& key) const
-    {
-        m_session->xdotool({ "windowfocus", "--sync", window });
-        m_session->xdotool({ "key", key });
-    }
-
-    // Answers the boxes the start-up may show (no player) and closes the
-    // tutorial window, until the game window is there and the tutorial gone.
-    std::string pass_tutorial()
-    {
-        std::string game;
-        bool ready = eventually(
-            [&] {
-                if (auto box = visible("Click"); !box.empty()) {
-                    press(box, "Return");
-                    return false;
-                }
-                if (auto videos = visible("Videos"); !videos.empty()) {
-                    press(videos, "Escape");
-                    return false;
-                }
-                game = visible("Απλό κλικ");
-                return !game.empty();
-            },
-            15s);
-        EXPECT_TRUE(ready) << "the game window did not appear";
-        return game;
-    }
-
-    std::string property(std::string const& window, std::string const& name) const
-    {
-        return m_session->run_on_display({ "xprop", "-id", window, name }).output;
-    }
-
-    std::unique_ptr<testsupport::XSession> m_session;
-    std::string m_folder;
 };
 
 struct HandBackCase {
@@ -108,47 +46,18 @@ TEST_P(ClickHandBack, EscEndsTheGameAndBringsTheLauncherBack)
     start_session(param.width, param.height);
 
     // The launcher: a window that minimises itself and says its id.
-    ChildProcess::Options options;
-    options.environment = environment();
-    options.output_file = m_folder + "launcher.txt";
-    auto launcher = ChildProcess::start({ TEST_WINDOW_EXE, "Launcher", "--iconify" }, options);
-    std::string launcher_id;
-    ASSERT_TRUE(eventually([&] {
-        std::ifstream in(options.output_file);
-        return bool(std::getline(in, launcher_id)) && !launcher_id.empty();
-    }));
-    ASSERT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Iconic") != std::string::npos; }));
+    auto launcher = start_iconified_launcher(TEST_WINDOW_EXE);
+    ASSERT_FALSE(launcher.window.empty());
 
-    auto game = start_click({ "/run", "x|" + launcher_id });
+    auto game = start_click({ "/run", "x|" + launcher.window });
     auto window = pass_tutorial();
     ASSERT_FALSE(window.empty());
 
     // An undecorated window of the field's size in the middle of the screen.
     int left = (param.width - 700) / 2, top = (param.height - 546) / 2;
-    auto geometry = m_session->xdotool({ "getwindowgeometry", window }).output;
-    EXPECT_NE(geometry.find("Position: " + std::to_string(left) + "," + std::to_string(top)), std::string::npos)
-        << geometry;
-    EXPECT_NE(geometry.find("Geometry: 700x546"), std::string::npos) << geometry;
-    EXPECT_NE(property(window, "_MOTIF_WM_HINTS").find("0x2, 0x0, 0x0"), std::string::npos);
-
-    press(window, "Escape");
-    auto status = game.wait_for(5s);
-    ASSERT_TRUE(status.has_value()) << "Esc did not end the game";
-    EXPECT_EQ(*status, 0);
-
-    EXPECT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Normal") != std::string::npos; }));
-    auto maximised = [&] {
-        auto state = property(launcher_id, "_NET_WM_STATE");
-        return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos
-            && state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
-    };
-    if (param.maximised) {
-        EXPECT_TRUE(eventually(maximised));
-    } else {
-        std::this_thread::sleep_for(300ms); // a wrong maximise would have arrived by now
-        EXPECT_FALSE(maximised());
-    }
-    EXPECT_TRUE(launcher.running());
+    expect_field_window(window, left, top, 700, 546);
+    ASSERT_NO_FATAL_FAILURE(expect_esc_ends_game(game, window));
+    expect_launcher_back(launcher, param.maximised);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ClickHandBack,

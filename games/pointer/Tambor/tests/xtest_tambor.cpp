@@ -1,7 +1,7 @@
 // The real Tambor program on a private display with a window manager: its
 // window, a real click on the target, and Esc handing the launcher back.
 
-#include "tests/support/XSession.h"
+#include "tests/support/GameWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,63 +21,16 @@ int const screen_width = 1024, screen_height = 768;
 // The window is centred on the screen.
 int const field_left = (screen_width - 679) / 2, field_top = (screen_height - 564) / 2;
 
-std::string first_line(std::string const& text) { return text.substr(0, text.find('\n')); }
-
-class TamborWindow : public testing::Test {
+class TamborWindow : public testsupport::GameWindowTest {
 protected:
-    void SetUp() override
+    void SetUp() override { start_session(screen_width, screen_height); }
+
+    ChildProcess start_tambor(std::vector<std::string> arguments = {}) const
     {
-        m_session = testsupport::XSession::start(screen_width, screen_height);
-        ASSERT_TRUE(m_session);
-        m_folder = testsupport::make_current_test_folder();
+        return start_program(TAMBOR_EXE, std::move(arguments), "tambor.log");
     }
 
-    ChildProcess start_tambor(std::vector<std::string> arguments = {})
-    {
-        ChildProcess::Options options;
-        options.environment = m_session->environment();
-        // A lock folder of the test's own, so tests side by side do not see each other's games.
-        options.environment["XDG_RUNTIME_DIR"] = m_folder;
-        options.output_file = m_folder + "tambor.log";
-        arguments.insert(arguments.begin(), TAMBOR_EXE);
-        return ChildProcess::start(arguments, options);
-    }
-
-    std::string visible(std::string const& name) const
-    {
-        auto r = m_session->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
-        return r.status == 0 ? first_line(r.output) : std::string();
-    }
-
-    // Closes the tutorial (and answers a box the start-up may show) until the
-    // game window is there.
-    std::string pass_tutorial()
-    {
-        std::string game;
-        bool ready = eventually(
-            [&] {
-                if (auto box = visible("Tambor"); !box.empty()) {
-                    m_session->xdotool({ "windowfocus", "--sync", box });
-                    m_session->xdotool({ "key", "Return" });
-                    return false;
-                }
-                if (auto videos = visible("Videos"); !videos.empty()) {
-                    m_session->xdotool({ "windowfocus", "--sync", videos });
-                    m_session->xdotool({ "key", "Escape" });
-                    return false;
-                }
-                game = visible(caption);
-                return !game.empty() && visible("Videos").empty();
-            },
-            15s);
-        EXPECT_TRUE(ready) << "the game window did not appear";
-        return game;
-    }
-
-    std::string property(std::string const& window, std::string const& name) const
-    {
-        return m_session->run_on_display({ "xprop", "-id", window, name }).output;
-    }
+    std::string pass_tutorial() const { return GameWindowTest::pass_tutorial("Tambor", caption); }
 
     std::pair<int, int> pointer() const
     {
@@ -113,8 +66,6 @@ protected:
         return std::pair { (x0 + x1) / 2 - 26, y0 - 3 };
     }
 
-    std::unique_ptr<testsupport::XSession> m_session;
-    std::string m_folder;
 };
 
 TEST_F(TamborWindow, ClickOnTheTargetsLabelHitsItAndThrowsThePointerToTheCentre)
@@ -152,33 +103,15 @@ TEST_F(TamborWindow, ClickOnTheTargetsLabelHitsItAndThrowsThePointerToTheCentre)
 
 TEST_F(TamborWindow, EscEndsTheGameAndBringsTheIconifiedLauncherBack)
 {
-    ChildProcess::Options options;
-    options.environment = m_session->environment();
-    options.output_file = m_folder + "launcher.txt";
-    auto launcher = ChildProcess::start({ TEST_WINDOW_EXE, "Launcher", "--iconify" }, options);
-    std::string launcher_id;
-    ASSERT_TRUE(eventually([&] {
-        std::ifstream in(options.output_file);
-        return bool(std::getline(in, launcher_id)) && !launcher_id.empty();
-    }));
-    ASSERT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Iconic") != std::string::npos; }));
+    auto launcher = start_iconified_launcher(TEST_WINDOW_EXE);
+    ASSERT_FALSE(launcher.window.empty());
 
-    auto game = start_tambor({ "/run", "x|" + launcher_id });
+    auto game = start_tambor({ "/run", "x|" + launcher.window });
     auto window = pass_tutorial();
     ASSERT_FALSE(window.empty());
-    m_session->xdotool({ "windowfocus", "--sync", window });
-    m_session->xdotool({ "key", "Escape" });
-    auto status = game.wait_for(5s);
-    ASSERT_TRUE(status.has_value()) << "Esc did not end the game";
-    EXPECT_EQ(*status, 0);
+    ASSERT_NO_FATAL_FAILURE(expect_esc_ends_game(game, window));
     // A 1024 x 768 screen: the launcher comes back maximised.
-    EXPECT_TRUE(eventually([&] { return property(launcher_id, "WM_STATE").find("Normal") != std::string::npos; }));
-    EXPECT_TRUE(eventually([&] {
-        auto state = property(launcher_id, "_NET_WM_STATE");
-        return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos
-            && state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
-    }));
-    EXPECT_TRUE(launcher.running());
+    expect_launcher_back(launcher, true);
 }
 
 }

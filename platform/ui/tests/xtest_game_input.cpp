@@ -1,0 +1,71 @@
+// The input the games read, on a real X display: pointer motion over a
+// picture box in the box's own pixels, and key down with the key codes of
+// the arrows, Backspace and Delete.
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Events.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/PictureBox.h"
+#include "tests/support/WindowTest.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+using namespace platform::ui;
+using namespace std::chrono_literals;
+
+// The shared fixture, and a form made active so that it has the keyboard.
+class GameInput : public testsupport::WindowTest {
+protected:
+    void show_and_focus(Form& form)
+    {
+        show_and_wait(form);
+        form.activate();
+        xdotool({ "windowfocus", "--sync", form.x11_id_text() });
+        for (int i = 0; i < 10; ++i)
+            do_events();
+    }
+};
+
+TEST_F(GameInput, PointerMotionOverAPictureBoxIsInTheBoxsPixels)
+{
+    Form form(BorderStyle::None);
+    form.set_caption("Motion");
+    form.set_bounds(0, 0, 300, 200);
+    PictureBox picture(form, 20, 30, 200, 100);
+    std::vector<MouseEvent> moves;
+    picture.on_mouse_move([&](MouseEvent const& e) { moves.push_back(e); });
+    show_and_focus(form);
+
+    xdotool({ "mousemove", "--sync", "50", "60" });
+    ASSERT_TRUE(pump_until([&] { return !moves.empty() && moves.back().x == 30 && moves.back().y == 30; }))
+        << (moves.empty() ? std::string("no motion") : std::to_string(moves.back().x) + "," + std::to_string(moves.back().y));
+    EXPECT_EQ(moves.back().button, 0);
+    xdotool({ "mousemove", "--sync", "219", "129" }); // the box's last pixel
+    ASSERT_TRUE(pump_until([&] { return moves.back().x == 199 && moves.back().y == 99; }));
+    // With the left button held, a move says so.
+    xdotool({ "mousedown", "1" });
+    xdotool({ "mousemove", "--sync", "120", "80" });
+    ASSERT_TRUE(pump_until([&] { return moves.back().x == 100 && moves.back().y == 50; }));
+    EXPECT_EQ(moves.back().button, MouseButton::Left);
+    xdotool({ "mouseup", "1" });
+}
+
+TEST_F(GameInput, KeyDownGivesTheCodesOfTheArrowsBackspaceAndDelete)
+{
+    Form form(BorderStyle::None);
+    form.set_caption("Keys");
+    form.set_bounds(100, 100, 200, 100);
+    PictureBox picture(form, 0, 0, 200, 100);
+    std::vector<int> keys;
+    form.on_key_down([&](KeyEvent const& key) { keys.push_back(key.key_code); });
+    show_and_focus(form);
+    for (char const* key : { "BackSpace", "Delete", "Left", "Up", "Right", "Down", "KP_Delete" })
+        xdotool({ "key", key });
+    ASSERT_TRUE(pump_until([&] { return keys.size() >= 7; }));
+    EXPECT_EQ(keys, (std::vector<int> { 8, 46, 37, 38, 39, 40, 46 }));
+}
+
+}

@@ -1,0 +1,107 @@
+#include "tests/support/XKeys.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace testsupport {
+
+static Display* dpy(void* p) { return static_cast<Display*>(p); }
+
+std::unique_ptr<XKeys> XKeys::open(std::string const& display)
+{
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return nullptr;
+    int event, error, major, minor;
+    if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
+        XCloseDisplay(d);
+        return nullptr;
+    }
+    auto keys = std::unique_ptr<XKeys>(new XKeys());
+    keys->m_display = d;
+    return keys;
+}
+
+XKeys::~XKeys()
+{
+    if (m_display)
+        XCloseDisplay(dpy(m_display));
+}
+
+void XKeys::press(int keycode)
+{
+    XTestFakeKeyEvent(dpy(m_display), unsigned(keycode), True, CurrentTime);
+    XSync(dpy(m_display), False);
+}
+
+void XKeys::release(int keycode)
+{
+    XTestFakeKeyEvent(dpy(m_display), unsigned(keycode), False, CurrentTime);
+    XSync(dpy(m_display), False);
+}
+
+void XKeys::tap(int keycode, int hold_ms)
+{
+    press(keycode);
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+    release(keycode);
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+}
+
+void XKeys::chord(int modifier, int key, int hold_ms)
+{
+    press(modifier);
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+    tap(key, hold_ms);
+    release(modifier);
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+}
+
+void XKeys::click(int button)
+{
+    XTestFakeButtonEvent(dpy(m_display), unsigned(button), True, CurrentTime);
+    XTestFakeButtonEvent(dpy(m_display), unsigned(button), False, CurrentTime);
+    XSync(dpy(m_display), False);
+}
+
+void XKeys::lock_group(int group)
+{
+    XkbLockGroup(dpy(m_display), XkbUseCoreKbd, unsigned(group));
+    XSync(dpy(m_display), False);
+}
+
+int XKeys::group()
+{
+    XkbStateRec state {};
+    XkbGetState(dpy(m_display), XkbUseCoreKbd, &state);
+    return state.group;
+}
+
+bool XKeys::caps_lock()
+{
+    XkbStateRec state {};
+    XkbGetState(dpy(m_display), XkbUseCoreKbd, &state);
+    return state.locked_mods & LockMask;
+}
+
+std::vector<uint32_t> XKeys::pixels(int x, int y, int width, int height)
+{
+    Display* d = dpy(m_display);
+    std::vector<uint32_t> out;
+    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image)
+        return out;
+    out.reserve(size_t(width) * size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col)
+            out.push_back(uint32_t(XGetPixel(image, col, row)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return out;
+}
+
+}
