@@ -194,6 +194,9 @@ struct PictureBox::SharedImage {
 
 PictureBox::~PictureBox() = default;
 
+// From this many pixels (64 KB) on, a refresh goes through shared memory.
+constexpr long shared_upload_min_pixels = 16384;
+
 // Whether the display offers shared memory at all (asked once per display).
 static bool display_shares_memory(Display* display)
 {
@@ -319,7 +322,16 @@ void PictureBox::refresh(std::span<Rect const> areas)
         cairo_region_t* visible = gdk_window_get_visible_region(gtk_widget_get_window(widget));
         cairo_region_intersect(region, visible);
         cairo_region_destroy(visible);
-        if (put_shared(m_shared, m_no_shared_display, m_image, up, region)) {
+        // Shared memory for large parts only: the server must have read
+        // them before the next frame is copied there, a round trip that
+        // costs more than sending a small part through the socket.
+        long area = 0;
+        for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(region, i, &r);
+            area += long(r.width) * r.height;
+        }
+        if (area >= shared_upload_min_pixels && put_shared(m_shared, m_no_shared_display, m_image, up, region)) {
             cairo_region_destroy(region);
             return;
         }
