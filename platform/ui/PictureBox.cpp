@@ -331,7 +331,11 @@ void PictureBox::refresh(std::span<Rect const> areas)
             cairo_region_get_rectangle(region, i, &r);
             area += long(r.width) * r.height;
         }
-        if (area >= shared_upload_min_pixels && put_shared(m_shared, m_no_shared_display, m_image, up, region)) {
+        // ... and only once large parts come again and again (a game's
+        // frames, not its one first frame): the shared copy of the picture
+        // is memory the process keeps.
+        m_large_in_row = area >= shared_upload_min_pixels ? m_large_in_row + 1 : 0;
+        if (m_large_in_row >= 2 && put_shared(m_shared, m_no_shared_display, m_image, up, region)) {
             cairo_region_destroy(region);
             return;
         }

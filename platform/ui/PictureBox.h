@@ -37,6 +37,7 @@ private:
     Color m_background = 0;
     std::unique_ptr<SharedImage> m_shared; // the pixels the X server reads in place
     void const* m_no_shared_display = nullptr; // a display that refused shared memory
+    int m_large_in_row = 0; // refreshes of large parts one after the other
 };
 
 }

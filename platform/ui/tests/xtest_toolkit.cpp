@@ -259,6 +259,9 @@ TEST_F(Toolkit, PictureShowsLargeAndSmallPartsToTheLastPixelOfEveryEdge)
         }, 10s);
     };
 
+    // Twice: shared memory is taken once large parts come one after the other.
+    draw({ 0, 0, w, h }, 20);
+    picture.refresh();
     draw({ 0, 0, w, h }, 0);
     picture.refresh();
     EXPECT_TRUE(shows([&](int x, int y) { return pattern(x, y, 0); })) << "the whole box";
