@@ -23,6 +23,15 @@ struct SiteProgress {
 struct SiteHostOutcome {
     modVhosts::SiteHostResult result = modVhosts::SiteHostResult::Added;
     std::string detail; // NotRestarted: what the restart said
+    // The site service's answers for which nothing was done at all (only
+    // CServiceSiteInstaller gives them).
+    enum class Refusal {
+        None,
+        Busy,     // another create runs
+        Exists,   // the name has a site already
+        NoAnswer, // the service refused or failed; detail: what it said
+    };
+    Refusal refusal = Refusal::None;
 };
 
 struct SiteInstallResult {
@@ -36,6 +45,7 @@ struct SiteInstallResult {
         ScriptFailed,     // the SQL client failed; detail: what it said
         GrantsFailed,     // detail: the server's text
         AdminNotSet,      // the administrator's password could not be set; detail
+        NoAnswer,         // the site service did not finish its answer; detail
     };
     Status status = Status::Installed;
     std::string detail;

@@ -3,11 +3,13 @@
 #include "common/frmSplashMsg.h"
 #include "common/modGeneral.h"
 #include "common/modVhosts.h"
+#include "frontend/CServiceSiteInstaller.h"
 #include "frontend/CSiteInstaller.h"
 #include "frontend/frmMain.h"
 #include "frontend/modDatabase.h"
 #include "frontend/modMain.h"
 #include "platform/browser/WebView.h"
+#include "platform/sys/Accounts.h"
 #include "platform/sys/CodePage.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
@@ -21,6 +23,7 @@ namespace {
 bool g_running = false;
 
 constexpr char kError[] = "Σφάλμα";
+constexpr char kBusy[] = "Η δημιουργία μιας σελίδας βρίσκεται ήδη σε εξέλιξη. Παρακαλώ περιμένετε να ολοκληρωθεί.";
 
 void warn(std::string const& text, std::string const& title = kError)
 {
@@ -57,9 +60,31 @@ void report_install_failure(SiteInstallResult const& result)
     case Status::AdminNotSet:
         warn("Δεν ήταν δυνατός ο ορισμός του κωδικού πρόσβασης του διαχειριστή:\r\n\r\n" + result.detail);
         break;
+    case Status::NoAnswer:
+        warn("Η υπηρεσία σελίδων του Morvane δεν ολοκλήρωσε την εγκατάσταση:\r\n\r\n" + result.detail);
+        break;
     case Status::NoConnection:
     case Status::BadName:
     case Status::Installed:
+        break;
+    }
+}
+
+// The site service did nothing: its reason.
+void report_refusal(SiteHostOutcome const& outcome)
+{
+    switch (outcome.refusal) {
+    case SiteHostOutcome::Refusal::Busy:
+        warn(kBusy);
+        break;
+    case SiteHostOutcome::Refusal::Exists:
+        warn("Το όνομα χρήστη που επιλέξατε υπάρχει ήδη.");
+        break;
+    case SiteHostOutcome::Refusal::NoAnswer:
+        warn("Δεν ήταν δυνατή η δημιουργία του λογαριασμού\r\n\r\nΗ υπηρεσία σελίδων του Morvane δεν απάντησε: "
+            + outcome.detail);
+        break;
+    case SiteHostOutcome::Refusal::None:
         break;
     }
 }
@@ -90,7 +115,7 @@ bool CreateCommandRunning() { return g_running; }
 void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
 {
     if (g_running) {
-        warn("Η δημιουργία μιας σελίδας βρίσκεται ήδη σε εξέλιξη. Παρακαλώ περιμένετε να ολοκληρωθεί.");
+        warn(kBusy);
         return;
     }
     g_running = true;
@@ -129,6 +154,12 @@ void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
     // 5. The web server's side.
     page.splash("Δημιουργία σελίδας...", false);
     auto host = installer.CreateSiteHost(user, progress);
+    if (host.refusal != SiteHostOutcome::Refusal::None) {
+        report_refusal(host);
+        page.close_database();
+        page.splash("", true);
+        return;
+    }
     if (host.result != modVhosts::SiteHostResult::Added) {
         warn("Δεν ήταν δυνατή η δημιουργία του λογαριασμού" + host_failure_detail(host));
         page.close_database();
@@ -169,7 +200,7 @@ void CreateStudentSite(frmMain& window)
     static ui::Timer settle(1);
     static bool settling = false;
     if (settling) {
-        warn("Η δημιουργία μιας σελίδας βρίσκεται ήδη σε εξέλιξη. Παρακαλώ περιμένετε να ολοκληρωθεί.");
+        warn(kBusy);
         return;
     }
     CreateCommandPage page;
@@ -192,8 +223,11 @@ void CreateStudentSite(frmMain& window)
     page.close_database = modDatabase::CloseDatabase;
     page.splash = ShowSplash;
     page.idle = ui::do_events;
-    CLocalSiteInstaller installer;
-    RunCreateCommand(page, installer);
+    // Root does the privileged steps itself; a pupil's account asks the site
+    // service.
+    CLocalSiteInstaller local;
+    CServiceSiteInstaller service;
+    RunCreateCommand(page, platform::sys::is_superuser() ? static_cast<CSiteInstaller&>(local) : service);
     settling = true;
     settle.on_tick([] {
         settling = false;

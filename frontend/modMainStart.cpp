@@ -4,10 +4,12 @@
 #include "frontend/modMain.h"
 
 #include "common/modGeneral.h"
+#include "common/modSiteService.h"
 #include "frontend/frmMain.h"
 #include "frontend/modThemes.h"
 #include "frontend/net/CNetGetbas.h"
 #include "frontend/net/modContent.h"
+#include "platform/sys/Accounts.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -43,15 +45,21 @@ int Main()
     // Requests block the start-up; window events still run between them.
     CNetGetbas::set_message_pump([] { platform::ui::do_events(); });
 
-    // 1. Administrator rights.
-    if (!modGeneral::fCanWriteSystemFolder()) {
-        platform::ui::message_box("Παρακαλούμε εκτελέστε το πρόγραμμα ως διαχειριστής των Windows",
+    // 1. Administrator rights: root may write the system folder; a pupil's
+    // account has them when the kit's site service serves it (a member of
+    // the group "morvane").
+    bool const administrator = platform::sys::is_superuser() ? modGeneral::fCanWriteSystemFolder()
+                                                             : modSiteService::fServiceServesMe();
+    if (!administrator) {
+        platform::ui::message_box("Παρακαλούμε εκτελέστε το πρόγραμμα ως διαχειριστής των Linux",
             "Έλεγχος δικαιωμάτων", platform::ui::Icon::Error);
         return 1;
     }
 
-    // 2. The vendor's content, before the installation is looked at. From
-    // here every network step of the start is bounded together.
+    // 2. The vendor's content, before the installation is looked at; it is
+    // kept in the user's own cache folder. From here every network step of
+    // the start is bounded together.
+    modGeneral::CreateFolderPath(modContent::fContentSettings().cacheFolder);
     SetNetworkDeadlines(fNetworkLimits(), std::chrono::steady_clock::now());
     modContent::LoadContentCache();
     modContent::RefreshContent();

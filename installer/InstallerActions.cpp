@@ -1,5 +1,6 @@
 #include "installer/InstallerActions.h"
 #include "common/modGeneral.h"
+#include "common/modSiteService.h"
 #include "common/modUnzip.h"
 #include "installer/frmMain.h"
 #include "installer/modProgress.h"
@@ -8,6 +9,7 @@
 #include "installer/modWebServices.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
+#include "platform/ui/Dialogs.h"
 
 using namespace modGeneral;
 
@@ -65,6 +67,11 @@ void InstallerActions::install_front_end(std::string const& target)
 {
     modWebServices::RunFrontEndPackage(target);
     modWebServices::InstallEngineLibraries();
+    // Pupils' accounts create their sites through the site service.
+    if (auto installed = modSiteService::InstallSiteService(target); installed.is_error())
+        platform::ui::message_box("Δεν ήταν δυνατή η εκκίνηση της υπηρεσίας σελίδων του Morvane:\r\n\r\n"
+                + installed.error().message,
+            "Σφάλμα", platform::ui::Icon::Warning);
 }
 
 void InstallerActions::create_shortcut_and_uninstaller(std::string const& target)

@@ -2,6 +2,7 @@
 #include "common/InstallationKey.h"
 #include "common/frmSplashMsg.h"
 #include "common/modGeneral.h"
+#include "common/modSiteService.h"
 #include "installer/modInstaller.h"
 #include "installer/modNetwork.h"
 #include "installer/modShortCut.h"
@@ -91,7 +92,7 @@ bool fIsRemovableInstallFolder(std::string const& folder)
 // What the installation put into its folder besides the web stack.
 static void remove_installed_files(std::string const& folder)
 {
-    for (char const* file : { "Parvik", "Parvik.svg", "base.zip", "data.dat", UninstallProgram })
+    for (char const* file : { "Parvik", "Parvik.svg", "base.zip", "data.dat", modSiteService::kProgramName, UninstallProgram })
         (void)platform::sys::remove_file(folder + file);
     DeleteFolder(folder + "Games/", false);
 }
@@ -100,6 +101,7 @@ void RemoveInstallation(std::string const& folder)
 {
     modWebServices::WebComponents c;
     modWebServices::SetComponentPaths(c, false, folder);
+    modSiteService::RemoveSiteService();
     modWebServices::UninstallWebStack(c, true);
     modNetwork::RemoveSecondAddress();
     // The whole folder only when it is the installation's own; otherwise

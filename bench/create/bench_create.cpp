@@ -7,9 +7,15 @@
 // Then requests to the first pupil's site (a PHP page that reads its
 // database), started every 2 ms, while more sites are created: the failed
 // ones (goal 0; bench_webstack gives the figure of a plain stop and start).
+// Each round also makes one site through the site service (the front end's
+// command over CServiceSiteInstaller, the service installed into the test
+// installation as the installer installs it): its median beside the
+// in-process one (goal: within 10 %).
 //
 //   bench_create [rounds]      (root: the stack listens on port 80)
 
+#include "common/modSiteService.h"
+#include "frontend/CServiceSiteInstaller.h"
 #include "frontend/modDatabase.h"
 #include "frontend/modMain.h"
 #include "frontend/modSite.h"
@@ -64,8 +70,36 @@ int main(int argc, char** argv)
     std::string const base_zip = testsupport::WebStack::kit_folder() + "/base.zip";
     std::string const scratch = fs::temp_directory_path() / ("morvane-bench-create-" + std::to_string(::getpid()));
 
-    std::vector<double> creates, floors;
+    // The site service, as the installer installs it beside base.zip.
+    for (char const* file : { modSiteService::kProgramName, "base.zip" })
+        fs::copy_file(testsupport::WebStack::kit_folder() + "/" + file, site.stack().install_folder() + file,
+            fs::copy_options::overwrite_existing);
+    if (auto installed = modSiteService::InstallSiteService(site.stack().install_folder()); installed.is_error()) {
+        std::fprintf(stderr, "the site service did not start: %s\n", installed.error().message.c_str());
+        return 1;
+    }
+    struct RemoveService {
+        ~RemoveService() { modSiteService::RemoveSiteService(); }
+    } removeService;
+
+    std::vector<double> creates, floors, serviced;
     for (int round = 0; round < rounds; ++round) {
+        // The same command through the site service.
+        {
+            CServiceSiteInstaller service;
+            site.boxes.clear();
+            auto start = Clock::now();
+            site.create("svc" + std::to_string(round), service);
+            double ms = ms_since(start);
+            if (site.boxes.size() != 1 || site.boxes[0].title != "Στοιχεία σύνδεσης") {
+                std::fprintf(stderr, "round %d: no success box through the service:\n", round);
+                for (auto const& box : site.boxes)
+                    std::fprintf(stderr, "  [%s] %s\n", box.title.c_str(), box.text.c_str());
+                return 1;
+            }
+            serviced.push_back(ms);
+        }
+
         // The command, as the page's click starts it.
         std::string user = "bench" + std::to_string(round);
         site.boxes.clear();
@@ -134,6 +168,9 @@ int main(int argc, char** argv)
     std::printf("create command, click to success box: median %.1f ms over %d rounds (goal <= 2000 ms)\n", c, rounds);
     std::printf("raw floor (unzip + client load + graceful reload): median %.1f ms\n", f);
     std::printf("ratio %.2f (goal <= 1.3)\n", c / f);
+    double s = median(serviced);
+    std::printf("create command through the site service: median %.1f ms, %.2f x the in-process one (goal <= 1.10)\n",
+        s, s / c);
     std::printf("requests to %s while %d other sites were created: %d of %d failed (goal 0)\n", existing.c_str(), made,
         failed, sent);
     return 0;

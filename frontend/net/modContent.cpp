@@ -107,8 +107,8 @@ std::string server_url(ContentSettings const& settings, std::string const& path)
     return server + path;
 }
 
-std::string cache_path(ContentSettings const& settings) { return settings.programFolder + "c.dat"; }
-std::string extra_files_path(ContentSettings const& settings) { return settings.programFolder + "ethemes.dat"; }
+std::string cache_path(ContentSettings const& settings) { return settings.cacheFolder + "c.dat"; }
+std::string extra_files_path(ContentSettings const& settings) { return settings.cacheFolder + "ethemes.dat"; }
 
 // The download section of a block, on code page 1253 bytes; returns the
 // block without it.

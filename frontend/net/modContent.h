@@ -35,18 +35,22 @@ inline constexpr char kContentMaxFileValue[] = "ContentMaxFile";
 inline constexpr char kContentMaxFilesValue[] = "ContentMaxFiles";
 
 struct ContentSettings {
-    std::string programFolder; // where c.dat and ethemes.dat live, with a trailing "/"
+    std::string cacheFolder;   // where c.dat and ethemes.dat live, with a trailing "/"
     std::string contentServer; // scheme and host (and port), without a trailing "/"
     ContentLimits limits {};
     // Every request of a refresh ends by then (none: the client's own time-outs).
     std::optional<std::chrono::steady_clock::time_point> deadline {};
 };
 
-// The settings of the running front end: modMain::ProgramFolder, the
-// installation key's ContentServer value (or the default) and limits, and
-// the start-up's network deadline for the content (modMain).
+// The settings of the running front end: the user's own cache folder
+// (fContentCacheFolder), the installation key's ContentServer value (or the
+// default) and limits, and the start-up's network deadline for the content
+// (modMain).
 ContentSettings fContentSettings();
 ContentLimits fContentLimits(); // the registry values, or the defaults
+// $XDG_CACHE_HOME (default ~/.cache) + "Veltrano/MorvaneJoomla/": the front
+// end runs as the pupil, who may not write beside the program.
+std::string fContentCacheFolder();
 std::string fContentServer(); // the registry value, or the default when it is absent
 
 struct ContentState {

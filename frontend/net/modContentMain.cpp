@@ -2,6 +2,7 @@
 #include "common/modGeneral.h"
 #include "frontend/modMain.h"
 #include "frontend/net/modContent.h"
+#include "platform/sys/SystemRoot.h"
 
 namespace modContent {
 
@@ -14,6 +15,8 @@ std::string fContentServer()
         server.pop_back();
     return server.empty() ? kDefaultContentServer : server;
 }
+
+std::string fContentCacheFolder() { return platform::sys::cache_folder() + "/Veltrano/MorvaneJoomla/"; }
 
 ContentLimits fContentLimits()
 {
@@ -31,7 +34,7 @@ ContentLimits fContentLimits()
 
 ContentSettings fContentSettings()
 {
-    return { modMain::ProgramFolder, fContentServer(), fContentLimits(), modMain::ContentDeadline };
+    return { fContentCacheFolder(), fContentServer(), fContentLimits(), modMain::ContentDeadline };
 }
 
 void LoadContentCache()

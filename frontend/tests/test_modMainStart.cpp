@@ -42,7 +42,7 @@ TEST(Main, WithoutAdministratorRightsEndsAtOnce)
     RecordedBoxes recorded;
     EXPECT_EQ(modMain::Main(), 1);
     ASSERT_EQ(recorded.boxes.size(), 1u);
-    EXPECT_EQ(recorded.boxes[0].text, "Παρακαλούμε εκτελέστε το πρόγραμμα ως διαχειριστής των Windows");
+    EXPECT_EQ(recorded.boxes[0].text, "Παρακαλούμε εκτελέστε το πρόγραμμα ως διαχειριστής των Linux");
     EXPECT_EQ(recorded.boxes[0].title, "Έλεγχος δικαιωμάτων");
     EXPECT_EQ(recorded.boxes[0].icon, platform::ui::Icon::Error);
     EXPECT_FALSE(std::filesystem::exists(root / "etc/veltrano.exe"));

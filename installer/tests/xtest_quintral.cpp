@@ -7,9 +7,11 @@
 
 #include "common/InstallationKey.h"
 #include "common/modGeneral.h"
+#include "common/modSiteService.h"
 #include "installer/modUninstall.h"
 #include "installer/modWebServices.h"
 #include "platform/service/Services.h"
+#include "platform/sys/Accounts.h"
 #include "platform/sys/Files.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LocalNetwork.h"
@@ -50,7 +52,8 @@ protected:
 
     void TearDown() override
     {
-        for (char const* name : { modWebServices::ApacheServiceName, modWebServices::MySqlServiceName })
+        for (char const* name :
+            { modWebServices::ApacheServiceName, modWebServices::MySqlServiceName, modSiteService::kServiceName })
             (void)platform::service::remove_service(name);
         unsetenv("KIT_SYSROOT");
     }
@@ -60,24 +63,12 @@ protected:
         return testsupport::ChildProcess::start(argv, { environment, root + "/quintral.log", {} });
     }
 
-    // The window with exactly this name, once it shows.
     std::string window(std::string const& name, std::chrono::milliseconds timeout = 20s)
     {
-        std::string id;
-        eventually([&] {
-            auto r = session->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
-            id = r.status == 0 ? r.output.substr(0, r.output.find('\n')) : "";
-            return !id.empty();
-        },
-            timeout);
-        return id;
+        return session->wait_for_window(name, timeout);
     }
 
-    void click(std::string const& id, int x, int y)
-    {
-        session->xdotool({ "mousemove", "--window", id, std::to_string(x), std::to_string(y) });
-        session->xdotool({ "click", "1" });
-    }
+    void click(std::string const& id, int x, int y) { session->click_in(id, x, y); }
 
     void answer_box(std::string const& title, std::string const& key = "Return")
     {
@@ -128,6 +119,13 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     EXPECT_EQ(testsupport::run({ "desktop-file-validate", home + "/Desktop/Morvane Quintral.desktop" }).status, 0);
     EXPECT_EQ(testsupport::run({ "desktop-file-validate", root + "/usr/share/applications/morvane-parvik.desktop" }).status, 0);
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "Morvane - Quintral");
+    // The site service for pupils' accounts: the group, the service at boot, answering.
+    auto group = platform::sys::find_group(modSiteService::kGroupName);
+    EXPECT_TRUE(!group.is_error() && group.value());
+    auto siteService = platform::service::read_service(modSiteService::kServiceName);
+    ASSERT_TRUE(!siteService.is_error() && siteService.value());
+    EXPECT_EQ(siteService.value()->start_type, platform::service::StartType::Automatic);
+    EXPECT_TRUE(modSiteService::fServiceServesMe());
 
     // "Ολοκλήρωση" starts the front end, which shows the school's page.
     click(id, kCancelX, kCancelY);
@@ -152,6 +150,9 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     std::string state;
     EXPECT_EQ(modWebServices::fGetServiceState(modWebServices::ApacheServiceName, state), 0);
     EXPECT_EQ(modWebServices::fGetServiceState(modWebServices::MySqlServiceName, state), 0);
+    EXPECT_EQ(platform::service::service_state(modSiteService::kServiceName).value_or(platform::service::State::Running),
+        platform::service::State::NotFound);
+    EXPECT_FALSE(fFileExists(modSiteService::fSocketPath()));
     for (auto name : { "Installation", "Domain" })
         EXPECT_EQ(value(name), "") << name;
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "");

@@ -48,21 +48,10 @@ protected:
 
     std::string window(std::string const& name, std::chrono::milliseconds timeout = 20s)
     {
-        std::string id;
-        eventually([&] {
-            auto r = session->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
-            id = r.status == 0 ? r.output.substr(0, r.output.find('\n')) : "";
-            return !id.empty();
-        },
-            timeout);
-        return id;
+        return session->wait_for_window(name, timeout);
     }
 
-    void click(std::string const& id, int x, int y)
-    {
-        session->xdotool({ "mousemove", "--window", id, std::to_string(x), std::to_string(y) });
-        session->xdotool({ "click", "1" });
-    }
+    void click(std::string const& id, int x, int y) { session->click_in(id, x, y); }
 
     std::string value(char const* name)
     {

@@ -22,23 +22,6 @@ constexpr std::array<Component, 7> components = { {
     { "{D76DDDED-C069-4BAB-9B1E-6A6BE85DE1BD}", "Morvane colour functions" },
 } };
 
-// An address that is surely this library's own (an exported name could be
-// another library's of the same name).
-void anchor() { }
-
 }
 
-extern "C" __attribute__((visibility("default"))) long DllRegisterServer()
-{
-    auto path = platform::engine::library_path_of(reinterpret_cast<void const*>(&anchor));
-    if (path.empty() || platform::engine::register_components(components, path).is_error())
-        return platform::engine::SELFREG_E_CLASS;
-    return platform::engine::S_OK;
-}
-
-extern "C" __attribute__((visibility("default"))) long DllUnregisterServer()
-{
-    if (platform::engine::unregister_components(components).is_error())
-        return platform::engine::SELFREG_E_CLASS;
-    return platform::engine::S_OK;
-}
+MORVANE_SELF_REGISTRATION(components)

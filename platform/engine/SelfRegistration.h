@@ -29,3 +29,25 @@ constexpr long S_OK = 0;
 constexpr long SELFREG_E_CLASS = long(0x80040201u);
 
 }
+
+// The two entry points of a self-registering library, for its table of
+// components: DllRegisterServer records them with the path of the library
+// that holds this code (an exported name could be another library's of the
+// same name), DllUnregisterServer removes them.
+#define MORVANE_SELF_REGISTRATION(components)                                                            \
+    namespace {                                                                                       \
+    void self_registration_anchor() { }                                                               \
+    }                                                                                                 \
+    extern "C" __attribute__((visibility("default"))) long DllRegisterServer()                        \
+    {                                                                                                 \
+        auto path = platform::engine::library_path_of(reinterpret_cast<void const*>(&self_registration_anchor)); \
+        if (path.empty() || platform::engine::register_components(components, path).is_error())       \
+            return platform::engine::SELFREG_E_CLASS;                                                 \
+        return platform::engine::S_OK;                                                                \
+    }                                                                                                 \
+    extern "C" __attribute__((visibility("default"))) long DllUnregisterServer()                      \
+    {                                                                                                 \
+        if (platform::engine::unregister_components(components).is_error())                          \
+            return platform::engine::SELFREG_E_CLASS;                                                 \
+        return platform::engine::S_OK;                                                                \
+    }

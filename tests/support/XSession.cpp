@@ -89,4 +89,22 @@ bool XSession::screenshot(std::string const& png_path) const
     return run_on_display({ "import", "-window", "root", png_path }).status == 0;
 }
 
+std::string XSession::wait_for_window(std::string const& name, std::chrono::milliseconds timeout) const
+{
+    std::string id;
+    eventually([&] {
+        auto r = xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
+        id = r.status == 0 ? r.output.substr(0, r.output.find('\n')) : "";
+        return !id.empty();
+    },
+        timeout);
+    return id;
+}
+
+void XSession::click_in(std::string const& window, int x, int y) const
+{
+    xdotool({ "mousemove", "--window", window, std::to_string(x), std::to_string(y) });
+    xdotool({ "click", "1" });
+}
+
 }

@@ -3,6 +3,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFolder.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ public:
     RunResult xdotool(std::vector<std::string> const& args) const;
     // Whole-screen PNG, for a person to look at and for pixel checks.
     bool screenshot(std::string const& png_path) const;
+    // The id of a visible window with exactly this name, once it shows ("" after the time-out).
+    std::string wait_for_window(std::string const& name, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+    // A left click at a place of a window, in its own pixels.
+    void click_in(std::string const& window, int x, int y) const;
     // Any program (xprop, xwininfo, ...) run on this display.
     RunResult run_on_display(std::vector<std::string> const& argv) const;
 

@@ -241,7 +241,7 @@ TEST_F(ContentDownload, WrongAnswersLeaveTheOldCache)
     EXPECT_EQ(requests_with("a=get"), 0);
 
     // A server that does not answer at all.
-    ContentSettings unreachable { m_settings.programFolder, "http://127.0.0.1:" + std::to_string(LoopbackServer::unused_port()) };
+    ContentSettings unreachable { m_settings.cacheFolder, "http://127.0.0.1:" + std::to_string(LoopbackServer::unused_port()) };
     RefreshContent(unreachable, state);
     LoadContentCache(m_settings, state);
     EXPECT_EQ(state.ContentVersion, 1);
@@ -357,7 +357,10 @@ TEST_F(ContentDownload, FrontEndStartUpOrderWithTheServerFromTheInstallationKey)
     files["/five.gif"] = "5";
     block = "<p>five</p><!-- DOWNLOAD_START\r\n" + url("/five.gif") + "|five.gif\r\nDOWNLOAD_END -->";
     check_answer = "OK5";
-    modMain::ProgramFolder = m_settings.programFolder;
+    // The cache lives in the user's own cache folder.
+    ::setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
+    EXPECT_EQ(fContentCacheFolder(), (m_folder / "cache").string() + "/Veltrano/MorvaneJoomla/");
+    std::filesystem::create_directories(fContentCacheFolder());
     modMain::ThemeFolder = theme();
     LoadContentCache();
     EXPECT_EQ(modMain::ContentVersion, 0);
@@ -367,8 +370,10 @@ TEST_F(ContentDownload, FrontEndStartUpOrderWithTheServerFromTheInstallationKey)
     EXPECT_EQ(modMain::CommercialBlock, block);
     UnpackExtraFiles();
     EXPECT_EQ(read_file(m_folder / "theme" / "five.gif"), "5");
+    EXPECT_TRUE(std::filesystem::exists(fContentCacheFolder() + "c.dat"));
+    EXPECT_TRUE(std::filesystem::exists(fContentCacheFolder() + "ethemes.dat"));
+    ::unsetenv("XDG_CACHE_HOME");
 
-    modMain::ProgramFolder.clear();
     modMain::ThemeFolder.clear();
     modMain::ContentVersion = 0;
     modMain::CommercialBlock.clear();

@@ -46,6 +46,12 @@ SiteStack::~SiteStack()
 
 void SiteStack::create(std::string const& typed)
 {
+    CLocalSiteInstaller installer;
+    create(typed, installer);
+}
+
+void SiteStack::create(std::string const& typed, CSiteInstaller& installer)
+{
     std::map<std::string, std::string> inputs { { "username", typed }, { "password", "" } };
     CreateCommandPage page;
     page.read_input = [&](std::string const& name) { return inputs[name]; };
@@ -62,7 +68,6 @@ void SiteStack::create(std::string const& typed)
     page.close_database = modDatabase::CloseDatabase;
     page.splash = [](std::string const&, bool) { };
     page.idle = [] { };
-    CLocalSiteInstaller installer;
     RunCreateCommand(page, installer);
 }
 

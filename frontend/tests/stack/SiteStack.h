@@ -36,6 +36,8 @@ public:
     // typed in. The database is opened as the program does, except that the
     // end of the program becomes a recorded "ended" instead.
     void create(std::string const& typed);
+    // The same over another installer (the site service's).
+    void create(std::string const& typed, CSiteInstaller&);
     bool ended() const { return m_ended; }
 
     std::vector<Box> boxes;

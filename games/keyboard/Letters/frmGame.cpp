@@ -1,3 +1,4 @@
+#include "platform/sys/Process.h"
 #include "games/keyboard/Letters/frmGame.h"
 #include "games/keyboard/Letters/FrameDrawing.h"
 #include "games/keyboard/Letters/GameDeclares.h"

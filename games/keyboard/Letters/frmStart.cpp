@@ -1,3 +1,4 @@
+#include "platform/sys/Process.h"
 #include "games/keyboard/Letters/frmStart.h"
 #include "art/letters/LettersArt.h"
 #include "games/keyboard/Letters/GameClass.h"

@@ -290,8 +290,18 @@ TEST_F(UnzipLayer, EncryptedEntriesUseThePasswordCallback)
     fs::path src = root() / "src";
     fs::create_directories(src);
     spit(src / "secret.txt", "hidden words");
-    std::string command = "cd '" + src.string() + "' && zip -q -P letmein '" + archive() + "' secret.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    // The classic encryption checks a password against one byte of the
+    // entry's header, so about one archive in 256 takes "wrong" as well:
+    // make the archive again until unzip itself refuses "wrong" (exit 82).
+    int refused = 0;
+    for (int attempt = 0; attempt < 20 && refused != 82; ++attempt) {
+        fs::remove(archive());
+        std::string command = "cd '" + src.string() + "' && zip -q -P letmein '" + archive() + "' secret.txt";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string check = "unzip -qq -t -P wrong '" + archive() + "' >/dev/null 2>&1";
+        refused = WEXITSTATUS(std::system(check.c_str()));
+    }
+    ASSERT_EQ(refused, 82);
 
     int asked = 0;
     UserFunctions functions;

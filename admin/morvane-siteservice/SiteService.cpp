@@ -1,0 +1,264 @@
+#include "admin/morvane-siteservice/SiteService.h"
+
+#include "common/modGeneral.h"
+#include "common/modSiteService.h"
+#include "common/modVhosts.h"
+#include "frontend/CSiteInstaller.h"
+#include "frontend/modDatabase.h"
+#include "frontend/modMain.h"
+#include "frontend/modThemes.h"
+#include "platform/db/Database.h"
+#include "platform/ipc/LocalSocket.h"
+#include "platform/sys/Accounts.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Process.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace siteservice {
+
+namespace {
+
+namespace ipc = platform::ipc;
+namespace sys = platform::sys;
+using modSiteService::Message;
+using namespace std::chrono_literals;
+
+// A request must arrive whole within this time; a client that stops midway
+// is dropped and holds nothing.
+constexpr auto kRequestTime = 5s;
+// Connections served at once (hello answers, busy answers, the one create).
+constexpr int kMaxConnections = 8;
+
+std::mutex g_create;     // one create at a time, across all callers
+std::mutex g_log;
+std::atomic<int> g_connections { 0 };
+
+// A caller's text as it may stand in the log: printable ASCII, the rest as
+// \xHH, at most 64 bytes shown.
+std::string printable(std::string const& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < 64; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    if (text.size() > 64)
+        out += "...";
+    return out;
+}
+
+struct Caller {
+    ipc::PeerCredentials peer;
+    std::string name; // the account's name in <root>/etc/passwd, or "?"
+};
+
+void log(Caller const& caller, std::string const& request, std::string const& user, std::string const& result)
+{
+    std::time_t now = std::time(nullptr);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    std::lock_guard guard(g_log);
+    std::fprintf(stderr, "%s uid=%u gid=%u pid=%d account=%s request=%s name=%s result=%s\n", when, caller.peer.uid,
+        caller.peer.gid, caller.peer.pid, caller.name.c_str(), request.c_str(), printable(user).c_str(),
+        printable(result).c_str());
+    std::fflush(stderr);
+}
+
+bool allowed(Caller const& caller)
+{
+    if (caller.peer.uid == 0)
+        return true;
+    auto group = sys::find_group(modSiteService::kGroupName);
+    return !group.is_error() && group.value() && sys::is_group_member(*group.value(), caller.peer.uid, caller.peer.gid);
+}
+
+bool has_exactly(Message const& request, std::set<std::string> const& names)
+{
+    if (request.size() != names.size())
+        return false;
+    for (auto const& name : names)
+        if (!request.count(name))
+            return false;
+    return true;
+}
+
+void answer(ipc::Connection& connection, Message const& message) { (void)modSiteService::WriteMessage(connection, message); }
+
+// The create itself, under g_create. The answer frames go to the caller as
+// they come; one that went away does not stop the work, so what is begun is
+// finished. The result for the log.
+std::string create(ipc::Connection& connection, std::string const& user, std::string const& password)
+{
+    // The installation as the key records it (the service does not need the
+    // school server to answer: it is the one that restarts it).
+    modMain::Installation found;
+    std::string problem = modMain::fCheckInstallation(found, [](std::string const&, std::string const&) {
+        return std::string("OK");
+    });
+    if (!problem.empty()) {
+        answer(connection, { { "kind", "error" }, { "reason", problem } });
+        return "no installation";
+    }
+    modMain::SchoolDomain = found.SchoolDomain;
+    modMain::InstallFolder = found.InstallFolder;
+    modMain::ApacheFolder = found.ApacheFolder;
+    modMain::HostsIp = found.HostsIp;
+    modMain::ProgramFolder = sys::program_folder();
+
+    if (sys::entry_info(modMain::ApacheFolder + "vhosts/" + user).kind != sys::EntryKind::Missing) {
+        answer(connection, { { "kind", "exists" } });
+        return "exists";
+    }
+
+    auto opened = platform::db::Connection::open(modDatabase::fConnectionString(password));
+    if (opened.is_error()) {
+        bool denied = opened.error().message.find("Access denied") != std::string::npos;
+        answer(connection, { { "kind", denied ? "denied" : "error" }, { "reason", opened.error().message } });
+        return denied ? "denied" : "database: " + opened.error().message;
+    }
+    modMain::DbConnection = std::shared_ptr<platform::db::Connection>(opened.release_value());
+    modMain::RootPassword = password;
+    struct Forget {
+        ~Forget()
+        {
+            modDatabase::CloseDatabase();
+            modMain::RootPassword.assign(modMain::RootPassword.size(), '\0');
+            modMain::RootPassword.clear();
+        }
+    } forget;
+
+    SiteProgress progress;
+    progress.show = [&](std::string const& text) { answer(connection, { { "kind", "progress" }, { "text", text } }); };
+    CLocalSiteInstaller installer;
+    auto host = installer.CreateSiteHost(user, progress);
+    answer(connection, { { "kind", "host" }, { "result", std::to_string(static_cast<int>(host.result)) },
+                           { "detail", host.detail } });
+    if (host.result != modVhosts::SiteHostResult::Added)
+        return "host " + std::to_string(static_cast<int>(host.result));
+
+    auto installed = installer.InstallSite(user, progress);
+    if (installed.status == SiteInstallResult::Status::Installed) {
+        // The school's pages list the sites; the pupil's front end cannot
+        // write there.
+        modMain::ListSites(modMain::SiteList);
+        modGeneral::fWriteTextFile(modMain::ApacheFolder + "htdocs/domains.txt",
+            modThemes::fDomainsText(modMain::SiteList));
+    }
+    answer(connection, { { "kind", "result" }, { "status", std::to_string(static_cast<int>(installed.status)) },
+                           { "detail", installed.detail }, { "account", installed.dbAccount },
+                           { "database", installed.dbName }, { "prefix", installed.prefix },
+                           { "admin_password", installed.adminPassword } });
+    return installed.status == SiteInstallResult::Status::Installed
+        ? "created " + installed.dbAccount + "/" + installed.dbName
+        : "install " + std::to_string(static_cast<int>(installed.status)) + " " + installed.detail;
+}
+
+void serve(ipc::Connection connection)
+{
+    // A caller that stops reading cannot hold the one create for ever.
+    connection.set_send_timeout(kRequestTime);
+    Caller caller;
+    auto peer = connection.peer();
+    if (peer.is_error())
+        return;
+    caller.peer = peer.value();
+    auto name = sys::user_name_of(caller.peer.uid);
+    caller.name = !name.is_error() && name.value() ? *name.value() : "?";
+
+    if (!allowed(caller)) {
+        answer(connection, { { "kind", "refused" } });
+        log(caller, "-", "", "refused: not in group " + std::string(modSiteService::kGroupName));
+        return;
+    }
+    auto request = modSiteService::ReadMessage(connection, kRequestTime);
+    if (request.is_error()) {
+        answer(connection, { { "kind", "error" }, { "reason", request.error().message } });
+        log(caller, "?", "", "bad request: " + request.error().message);
+        return;
+    }
+    Message& fields = request.value();
+    std::string const op = fields.count("op") ? fields["op"] : "";
+    if (op == "hello" && has_exactly(fields, { "op" })) {
+        answer(connection, { { "kind", "ok" } });
+        log(caller, "hello", "", "ok");
+        return;
+    }
+    std::string const user = fields.count("user") ? fields["user"] : "";
+    if (op != "create" || !has_exactly(fields, { "op", "user", "password" })) {
+        answer(connection, { { "kind", "error" }, { "reason", "unknown request" } });
+        log(caller, printable(op), user, "bad request: unknown request");
+        return;
+    }
+    if (!modVhosts::fIsValidUserName(user)) {
+        answer(connection, { { "kind", "error" }, { "reason", "bad user name" } });
+        log(caller, "create", user, "bad request: bad user name");
+        return;
+    }
+    if (fields["password"].empty()) {
+        answer(connection, { { "kind", "error" }, { "reason", "empty password" } });
+        log(caller, "create", user, "bad request: empty password");
+        return;
+    }
+    std::unique_lock lock(g_create, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        answer(connection, { { "kind", "busy" } });
+        log(caller, "create", user, "busy");
+        return;
+    }
+    log(caller, "create", user, "started");
+    std::string result = create(connection, user, fields["password"]);
+    fields["password"].assign(fields["password"].size(), '\0');
+    log(caller, "create", user, result);
+}
+
+}
+
+int Run()
+{
+    Caller self { { 0, 0, 0 }, "service" };
+    if (!sys::is_superuser()) {
+        log(self, "start", "", "refused: the site service runs as root");
+        return 1;
+    }
+    auto group = sys::find_group(modSiteService::kGroupName);
+    if (group.is_error() || !group.value()) {
+        log(self, "start", "", std::string("no group ") + modSiteService::kGroupName + " in the group database");
+        return 1;
+    }
+    modGeneral::CreateFolderPath(modSiteService::fSocketFolder());
+    auto listener = ipc::Listener::listen(modSiteService::fSocketPath(), group.value()->gid, 0660);
+    if (listener.is_error()) {
+        log(self, "start", "", listener.error().message);
+        return 1;
+    }
+    log(self, "start", "", "listening on " + modSiteService::fSocketPath());
+    for (;;) {
+        auto connection = listener.value().accept();
+        if (connection.is_error()) {
+            std::this_thread::sleep_for(100ms);
+            continue;
+        }
+        if (g_connections >= kMaxConnections)
+            continue; // closed at once: too many callers
+        ++g_connections;
+        std::thread([c = connection.release_value()]() mutable {
+            serve(std::move(c));
+            --g_connections;
+        }).detach();
+    }
+}
+
+}
