@@ -9,6 +9,7 @@
 // accept it with or without the trailing "/". Text is UTF-8 in memory; text
 // files are read and written in code page 1253.
 
+#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <string>
@@ -131,6 +132,10 @@ void fRunHiddenAndWait(Text const& commandLine) { fRunHiddenAndWaitCommandLine(s
 // Starts the program and returns when it has ended, letting window events run
 // every 100 ms meanwhile. Returns at once when nothing started.
 void ShellAndPoll(std::vector<std::string> const& argv, int windowStyle);
+// The same, but a program still running after `limit` is abandoned: ended
+// (SIGTERM) so that it changes nothing later, and false. True when it ended
+// by itself.
+bool fShellAndPoll(std::vector<std::string> const& argv, int windowStyle, std::chrono::milliseconds limit);
 void ShellAndPollCommandLine(std::string const& commandLine, int windowStyle);
 template<typename Text>
     requires std::convertible_to<Text const&, std::string_view>

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace modGeneral {
@@ -44,17 +45,38 @@ void fRunHiddenAndWaitCommandLine(std::string const& commandLine)
     fRunHiddenAndWait(sys::split_command_line(commandLine));
 }
 
+// Polls every 100 ms, letting window events run, until the program ends or
+// the deadline (when there is one) passes; true when it ended.
+static bool poll_until_ended(long pid, std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    while (true) {
+        platform::ui::do_events();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!fIsProcessRunning(pid))
+            return true;
+        if (deadline && std::chrono::steady_clock::now() >= *deadline)
+            return false;
+    }
+}
+
 void ShellAndPoll(std::vector<std::string> const& argv, int windowStyle)
 {
     long pid = fShell(argv, windowStyle);
     if (pid == 0)
         return; // nothing started, nothing to wait for
-    while (true) {
-        platform::ui::do_events();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!fIsProcessRunning(pid))
-            break;
-    }
+    poll_until_ended(pid, std::nullopt);
+}
+
+bool fShellAndPoll(std::vector<std::string> const& argv, int windowStyle, std::chrono::milliseconds limit)
+{
+    long pid = fShell(argv, windowStyle);
+    if (pid == 0)
+        return false;
+    if (poll_until_ended(pid, std::chrono::steady_clock::now() + limit))
+        return true;
+    (void)sys::kill(static_cast<int>(pid));
+    (void)sys::wait_for(static_cast<int>(pid), std::chrono::seconds(1));
+    return false;
 }
 
 void ShellAndPollCommandLine(std::string const& commandLine, int windowStyle)

@@ -7,6 +7,9 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/SystemRoot.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace modVhosts {
 
 // How long a rewrite waits for another program's rewrite of the same file.
@@ -77,6 +80,25 @@ bool fIsValidUserName(std::string const& name)
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
     return true;
+}
+
+bool fIsValidSchoolDomain(std::string const& domain)
+{
+    if (domain.empty() || domain.size() > 253)
+        return false;
+    size_t start = 0;
+    while (true) {
+        size_t end = std::min(domain.find('.', start), domain.size());
+        std::string_view label(domain.data() + start, end - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (char c : label)
+            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'))
+                return false;
+        if (end == domain.size())
+            return true;
+        start = end + 1;
+    }
 }
 
 modGeneral::StringList ReadLines(std::string const& path)

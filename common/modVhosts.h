@@ -34,6 +34,12 @@ using Progress = std::function<void(std::string const& text)>;
 // part of database names, so nothing else may pass.
 bool fIsValidUserName(std::string const& name);
 
+// The school's domain as the kit accepts it: labels of a-z, 0-9 and "-"
+// (not at a label's ends), 1 to 63 characters each, joined with ".", at most
+// 253 in all. It goes into the hosts file and the web server's settings, so
+// no blank, quote or line end may pass.
+bool fIsValidSchoolDomain(std::string const& domain);
+
 // The lines of a file split at LF, as bytes (a CR stays in its line): a file
 // that ends with LF gives a last empty line; an empty or missing file none.
 modGeneral::StringList ReadLines(std::string const& path);

@@ -11,6 +11,8 @@
 #include "platform/sys/Process.h"
 #include "platform/ui/Dialogs.h"
 
+#include <cstdlib>
+
 using namespace modGeneral;
 
 InstallerActions::InstallerActions(frmMain& window)
@@ -20,7 +22,7 @@ InstallerActions::InstallerActions(frmMain& window)
     display.status = [this](std::string const& text) { m_window.SetStatus(text); };
     display.overall = [this](double f) { m_window.DrawBars(f, -1); };
     display.step = [this](double f) { m_window.DrawBars(-1, f); };
-    display.hide_step = [] { };
+    display.hide_step = [this] { m_window.HideStepBar(); };
     modProgress::SetProgressDisplay(display);
     // The extraction's progress goes to the step bar.
     modUnzip::SetUnzipProgressDisplay([this](long done, long total) {
@@ -91,3 +93,6 @@ void InstallerActions::write_domain(std::string const& domain, std::string const
 void InstallerActions::start_front_end(std::string const& target) { fShell({ target + "Parvik" }, vbNormalFocus); }
 void InstallerActions::set_status(std::string const& text) { m_window.SetStatus(text); }
 void InstallerActions::draw_bars(double overall, double step) { m_window.DrawBars(overall, step); }
+// Every file the run wrote was replaced whole, so nothing is left half written;
+// the next run offers to remove what was installed so far.
+void InstallerActions::end_now() { std::_Exit(0); }

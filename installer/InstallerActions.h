@@ -29,6 +29,7 @@ public:
     void start_front_end(std::string const& target) override;
     void set_status(std::string const& text) override;
     void draw_bars(double overall, double step) override;
+    void end_now() override;
 
 private:
     frmMain& m_window;

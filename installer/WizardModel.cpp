@@ -1,6 +1,7 @@
 #include "installer/WizardModel.h"
 #include "common/InstallationKey.h"
 #include "common/modGeneral.h"
+#include "common/modVhosts.h"
 #include "installer/modInstaller.h"
 #include "installer/modUninstall.h"
 #include "platform/ui/Dialogs.h"
@@ -139,8 +140,12 @@ void WizardModel::cmdNext_Click()
             return;
         if (path.back() != '/')
             path += '/';
-        // The drive-path check: the path must be absolute.
-        if (path.front() != '/') {
+        // The drive-path check: the path must be absolute. It also goes, quoted,
+        // into the servers' settings, so quotes, backslashes and control
+        // characters cannot be part of it.
+        bool const settings_safe = std::none_of(path.begin(), path.end(),
+            [](unsigned char c) { return c < 0x20 || c == 0x7F || c == '"' || c == '\\'; });
+        if (path.front() != '/' || !settings_safe) {
             ui::message_box("Παρακαλώ εισάγετε μια έγκυρη διαδρομή δίσκου", "", ui::Icon::Warning);
             return;
         }
@@ -222,9 +227,16 @@ void WizardModel::cmdNext_Click()
             FocusTo = Focus::Domain;
             return;
         }
+        std::transform(domain.begin(), domain.end(), domain.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        // The domain goes into the hosts file and the web server's settings.
+        if (!modVhosts::fIsValidSchoolDomain(domain + ".gr")) {
+            ui::message_box("Παρακαλώ εισάγετε ένα domain μόνο με λατινικά γράμματα, αριθμούς, παύλες και τελείες",
+                "Domain εργασίας", ui::Icon::Information);
+            FocusTo = Focus::Domain;
+            return;
+        }
         NextVisible = false;
         CancelVisible = false;
-        std::transform(domain.begin(), domain.end(), domain.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         Domain = domain + ".gr";
         m_actions.write_domain(Domain, Target);
         WriteInstallationValue("Domain", Domain);
@@ -247,14 +259,24 @@ void WizardModel::cmdCancel_Click()
         Ended = true;
         return;
     }
-    if (ui::message_box("Είστε σίγουροι ότι θέλετε να ακυρώσετε την εγκατάσταση;", "Έξοδος", ui::Icon::Question, ui::Buttons::YesNo)
-        == ui::Answer::Yes)
-        Ended = true;
+    if (ui::message_box("Είστε σίγουροι ότι θέλετε να ακυρώσετε την εγκατάσταση;", "Έξοδος", ui::Icon::Question, ui::Buttons::YesNo,
+            ui::Answer::No)
+        != ui::Answer::Yes)
+        return;
+    Ended = true;
+    // The run would otherwise go on to its end before the program could stop.
+    if (m_running)
+        m_actions.end_now();
 }
 
 void WizardModel::timerStep2_Timer()
 {
     TimerEnabled = false;
+    m_running = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running { m_running };
     m_actions.draw_bars(0, 0);
     if (auto earlier = m_actions.installed_folder()) {
         if (ui::message_box("Εντοπίστηκε πως το Morvane Quintral είναι ήδη εγκατεστημένο στον υπολογιστή σας.\n\n"
@@ -302,7 +324,7 @@ void WizardModel::timerStep2_Timer()
         Ended = true;
         return;
     }
-    m_actions.draw_bars(1, 0);
+    m_actions.draw_bars(1, -1); // the step bar stays hidden
     m_actions.set_status("Εγκατάσταση βοηθητικών εφαρμογών...");
     m_actions.install_front_end(Target);
     m_actions.create_shortcut_and_uninstaller(Target);

@@ -38,7 +38,10 @@ public:
     virtual void write_domain(std::string const& domain, std::string const& target) = 0;
     virtual void start_front_end(std::string const& target) = 0;
     virtual void set_status(std::string const& text) = 0;
+    // A fraction below 0 leaves that bar as it is.
     virtual void draw_bars(double overall, double step) = 0;
+    // Ends the program at once, from the middle of the installation run.
+    virtual void end_now() = 0;
 };
 
 // The registry values the run writes (the installation key).
@@ -93,6 +96,7 @@ private:
     bool read_chosen_adapter();
     void start_installation_run();
     WizardActions& m_actions;
+    bool m_running = false; // inside the installation run
 };
 
 // The address boxes' shared key filter: the key typed into box `index`

@@ -296,6 +296,8 @@ void frmMain::SetStatus(std::string const& text)
     do_events();
 }
 
+void frmMain::HideStepBar() { picStatus->set_visible(false); }
+
 void frmMain::DrawBars(double overall, double step)
 {
     if (overall >= 0)

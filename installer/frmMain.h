@@ -34,6 +34,7 @@ public:
     // The status line and the two bars, for the installer's progress display.
     void SetStatus(std::string const& text);
     void DrawBars(double overall, double step);
+    void HideStepBar();
 
 private:
     using Label = platform::ui::Label;

@@ -148,10 +148,14 @@ StaticPlan fStaticPlan(AdapterInfo const& adapter, AdapterConfig const& config, 
     return plan;
 }
 
+// A network command that hangs is abandoned after five minutes; the
+// configuration read back afterwards tells whether the change was made.
+static void run(Command const& argv) { (void)fShellAndPoll(argv, vbHide, std::chrono::minutes(5)); }
+
 static void run_all(std::vector<Command> const& commands)
 {
     for (auto const& argv : commands)
-        ShellAndPoll(argv, vbHide);
+        run(argv);
 }
 
 // The name servers that resolv.conf does not list yet are added to it (a
@@ -237,10 +241,10 @@ bool fAddSecondAddress(AdapterInfo const& adapter, std::string const& address, s
     SetStatus("Προσθήκη νέας IP διεύθυνσης");
     std::string const name = adapter.NetConnectionID;
     if (auto managed = net::network_manager_connection(name)) {
-        ShellAndPoll({ "nmcli", "connection", "modify", managed->name, "+ipv4.addresses", with_prefix(address, mask) }, vbHide);
-        ShellAndPoll({ "nmcli", "device", "reapply", name }, vbHide);
+        run({ "nmcli", "connection", "modify", managed->name, "+ipv4.addresses", with_prefix(address, mask) });
+        run({ "nmcli", "device", "reapply", name });
     } else {
-        ShellAndPoll({ "ip", "address", "add", with_prefix(address, mask), "dev", name }, vbHide);
+        run({ "ip", "address", "add", with_prefix(address, mask), "dev", name });
     }
     AdapterConfig now;
     if (!fReadAdapterConfig(adapter, now)) {
@@ -259,10 +263,10 @@ bool RemoveSecondAddress()
     if (address.empty() || name.empty() || !fIsDottedAddress(address))
         return true;
     if (auto managed = platform::net::network_manager_connection(name)) {
-        ShellAndPoll({ "nmcli", "connection", "modify", managed->name, "-ipv4.addresses", with_prefix(address, mask) }, vbHide);
-        ShellAndPoll({ "nmcli", "device", "reapply", name }, vbHide);
+        run({ "nmcli", "connection", "modify", managed->name, "-ipv4.addresses", with_prefix(address, mask) });
+        run({ "nmcli", "device", "reapply", name });
     } else {
-        ShellAndPoll({ "ip", "address", "del", with_prefix(address, mask), "dev", name }, vbHide);
+        run({ "ip", "address", "del", with_prefix(address, mask), "dev", name });
     }
     return true;
 }

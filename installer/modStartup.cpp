@@ -60,8 +60,9 @@ std::optional<StartupError> fOsVersionError(OsVersion const& v)
 EngineVersion GetBrowserEngineVersion()
 {
     EngineVersion version;
-    // Kept loaded: the engine starts threads of its own that an unload would pull away.
-    static auto library = platform::sys::Library::load("libwebkit2gtk-4.1.so.0");
+    // Kept loaded, even at exit (never destroyed): the engine starts threads
+    // of its own that an unload would pull away from under them.
+    static auto& library = *new auto(platform::sys::Library::load("libwebkit2gtk-4.1.so.0"));
     if (library.is_error())
         return version;
     using Getter = unsigned (*)();

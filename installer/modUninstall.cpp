@@ -56,9 +56,10 @@ void UninstallRequest()
         return;
     std::string const copy = modInstaller::AppDataFolder + UninstallProgram;
     CreateFolderPath(modInstaller::AppDataFolder);
-    if (platform::sys::copy_file(platform::sys::program_path(), copy).is_error())
-        return;
-    fShell({ copy, "/force" }, vbNormalFocus);
+    // Without its copy nothing is removed: the user is told so.
+    if (platform::sys::copy_file(platform::sys::program_path(), copy).is_error() || fShell({ copy, "/force" }, vbNormalFocus) == 0)
+        ui::message_box("Δεν ήταν δυνατή η εκκίνηση της απεγκατάστασης από τον φάκελο " + modInstaller::AppDataFolder,
+            "Απεγκατάσταση εφαρμογής", ui::Icon::Error);
 }
 
 static std::string without_slash(std::string path)
@@ -68,19 +69,34 @@ static std::string without_slash(std::string path)
     return path;
 }
 
+// A folder of the system, or a user's home (a folder right inside /home),
+// under the system root or on the machine itself.
+static bool is_system_folder(std::string const& path)
+{
+    static char const* const system_folders[] = { "", "/bin", "/boot", "/dev", "/etc", "/home", "/lib", "/lib32", "/lib64",
+        "/libx32", "/media", "/mnt", "/opt", "/proc", "/root", "/run", "/sbin", "/srv", "/sys", "/tmp", "/usr", "/usr/bin",
+        "/usr/include", "/usr/lib", "/usr/lib64", "/usr/libexec", "/usr/local", "/usr/local/bin", "/usr/local/lib",
+        "/usr/sbin", "/usr/share", "/usr/src", "/var", "/var/cache", "/var/lib", "/var/log", "/var/tmp", "/var/www" };
+    if (path == "/")
+        return true;
+    for (std::string const& root : { platform::sys::system_root(), std::string() }) {
+        for (char const* system : system_folders)
+            if (path == without_slash(root + system))
+                return true;
+        std::string const homes = without_slash(root + "/home") + "/";
+        if (path.starts_with(homes) && path.find('/', homes.size()) == std::string::npos)
+            return true;
+    }
+    return path == without_slash(platform::sys::home_folder());
+}
+
 bool fIsRemovableInstallFolder(std::string const& folder)
 {
     if (folder.empty() || folder.front() != '/')
         return false;
     auto real = platform::sys::real_path(folder);
     std::string const path = without_slash(real.is_error() ? folder : real.value());
-    std::string const root = platform::sys::system_root();
-    static char const* const system_folders[] = { "", "/bin", "/boot", "/dev", "/etc", "/home", "/lib", "/lib64", "/opt",
-        "/proc", "/root", "/run", "/sbin", "/srv", "/sys", "/tmp", "/usr", "/usr/local", "/var", "/var/lib" };
-    for (char const* system : system_folders)
-        if (path == without_slash(root + system) || path == system || path == "/")
-            return false;
-    if (path == without_slash(platform::sys::home_folder()))
+    if (is_system_folder(path))
         return false;
     std::string installed;
     if (!fGetInstalledFolder(installed) || without_slash(installed) != path)

@@ -513,7 +513,9 @@ void AppendDomainVirtualHost(std::string const& domain, std::string const& apach
 
 void RunFrontEndPackage(std::string const& installFolder)
 {
-    ShellAndPoll({ modInstaller::SourceFolder + "data/students", "-s2", "-d", installFolder }, vbNormalFocus);
+    // Abandoned, as every command of the run, when it hangs for five minutes.
+    (void)fShellAndPoll({ modInstaller::SourceFolder + "data/students", "-s2", "-d", installFolder }, vbNormalFocus,
+        std::chrono::minutes(5));
 }
 
 void InstallHelperPackages()

@@ -46,6 +46,14 @@ TEST(modGeneralProcess, ShellAndPollAndRunning)
     EXPECT_TRUE(fFileExists(dir / "done"));
     ShellAndPoll("sh -c \"exit 3\"", vbNormalFocus);
 
+    // A program that hangs is abandoned after the limit and ended.
+    EXPECT_TRUE(fShellAndPoll({ "true" }, vbHide, 10s));
+    EXPECT_FALSE(fShellAndPoll({ "/nonexistent/program" }, vbHide, 10s));
+    started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(fShellAndPoll({ "sh", "-c", "sleep 30; touch \"$0\"", dir / "late" }, vbHide, 300ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_FALSE(fFileExists(dir / "late"));
+
     long pid = fShell({ "sleep", "5" }, vbHide);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(fIsProcessRunning(pid));

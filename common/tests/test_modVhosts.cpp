@@ -85,6 +85,17 @@ TEST(modVhostsNames, TheKitsUserNameRule)
         EXPECT_FALSE(fIsValidUserName(bad)) << bad;
 }
 
+TEST(modVhostsNames, SchoolDomainsAreHostNames)
+{
+    for (char const* good : { "gymnasio.gr", "gymnasio-kos.gr", "1o-lykeio.kos.gr", "a.gr" })
+        EXPECT_TRUE(fIsValidSchoolDomain(good)) << good;
+    for (char const* bad : { "", ".gr", "a..gr", "-a.gr", "a-.gr", "a b.gr", "a\".gr", "a\n<Directory />.gr", "σχολείο.gr",
+             "A.gr", "a/../b.gr", "a_b.gr" })
+        EXPECT_FALSE(fIsValidSchoolDomain(bad)) << bad;
+    EXPECT_FALSE(fIsValidSchoolDomain(std::string(64, 'a') + ".gr"));
+    EXPECT_TRUE(fIsValidSchoolDomain(std::string(63, 'a') + ".gr"));
+}
+
 TEST(modVhostsLines, SplitAtLineFeedAsBytes)
 {
     std::string folder = testsupport::make_current_test_folder();

@@ -65,6 +65,9 @@ void write_test_theme(std::string const& folder)
 <a class="cmd" name="run" rel="doubleclick" style="left:860px;top:100px">doubleclick</a>
 <a class="cmd" name="run" rel="move" style="left:400px;top:150px">move</a>
 <a class="cmd" name="run" rel="backspacedelete" style="left:520px;top:150px">backspacedelete</a>
+<a class="cmd" name="run" rel="dragndrop" style="left:260px;top:600px">drag</a>
+<a class="cmd" name="run" rel="rightclick" style="left:380px;top:600px">right</a>
+<a class="cmd" name="run" rel="rightclickselect" style="left:500px;top:600px">select</a>
 <div id="exitbox" style="display:[[exit-button]]"></div>
 <div id="scrollbox"></div>
 <p id="greek">Καλώς ήρθες στην τάξη!</p>
@@ -373,7 +376,11 @@ TEST_P(ParvikGameTile, StartsTheGameWhichHandsTheWindowBackOnEsc)
 
     click(c.x, c.y);
     auto visible = [&](std::string const& name) {
-        auto r = m_x->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
+        // A regular expression: the caption's own "(", ")" and "&" are letters.
+        std::string pattern = "^";
+        for (char ch : name)
+            pattern += std::string(std::strchr("()&.", ch) ? "\\" : "") + ch;
+        auto r = m_x->xdotool({ "search", "--onlyvisible", "--name", pattern + "$" });
         return r.status == 0 ? r.output.substr(0, r.output.find('\n')) : std::string();
     };
     // The kit has no videos folder: the black tutorial window comes first (some
@@ -406,7 +413,10 @@ INSTANTIATE_TEST_SUITE_P(Games, ParvikGameTile,
     ::testing::Values(TileCase { "Tambor", "Tambor", "Μετακίνηση και Απλό κλικ", 910, 40 },
         TileCase { "Sorrel", "Sorrel", "Διπλό κλικ", 910, 120 },
         TileCase { "Mouse", "Mouse", "Μετακίνηση Δείκτη", 440, 170 },
-        TileCase { "Murrel", "Murrel", "Backspace/Delete", 560, 170 }),
+        TileCase { "Murrel", "Murrel", "Backspace/Delete", 560, 170 },
+        TileCase { "Puzzle", "Puzzle", "Μεταφορά και απόθεση (Drag & Drop)", 310, 620 },
+        TileCase { "Velloc", "Velloc", "Δεξί κλικ", 430, 620 },
+        TileCase { "Ganzet", "Ganzet", "Δεξί κλικ & Επιλογή", 550, 620 }),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(ParvikTest, OnlyExactCommandWordsActAndExitEnds)

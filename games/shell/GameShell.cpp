@@ -33,6 +33,15 @@ frmGame::~frmGame() = default;
 
 void frmGame::Command1_Click() { exit_action(parentHWND); }
 
+void frmGame::size_window()
+{
+    // The window is the main picture box.
+    auto& picture = main_picture();
+    picture.move(0, 0);
+    m_form.resize(picture.width(), picture.height());
+    m_form.center_on_screen();
+}
+
 platform::ui::ShowCommand launcher_show_command(int screen_width, int screen_height)
 {
     if (screen_width <= 1024 || screen_height <= 768)
@@ -118,11 +127,8 @@ int run_game(int argc, char** argv, GameInfo const& game, std::function<std::uni
         }
     }
 
-    // 5. Window size: the window is the main picture box.
-    auto& picture = form->main_picture();
-    picture.move(0, 0);
-    form->form().resize(picture.width(), picture.height());
-    form->form().center_on_screen();
+    // 5. Window size.
+    form->size_window();
 
     // 6 to 8. The game's set-up, first frame and timers.
     if (auto ready = form->set_up_game(); ready.is_error() && form->setup_failure_ends_program()) {

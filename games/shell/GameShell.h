@@ -44,6 +44,9 @@ protected:
     friend int run_game(int, char**, GameInfo const&, std::function<std::unique_ptr<frmGame>()> const&);
     // The main picture box, placed at (0, 0) and giving the window its size.
     virtual platform::ui::Control& main_picture() = 0;
+    // Step 5: the main picture box at (0, 0) and the window exactly its size,
+    // centred; Velloc and Ganzet give the window an outline instead.
+    virtual void size_window();
     // Step 3: the game's own counters.
     virtual void reset_counters() { }
     // Steps 6 to 8: set-up, first frame, timers.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace wizard;
 using namespace modGeneral;
 namespace ui = platform::ui;
@@ -82,8 +84,15 @@ struct FakeActions final : WizardActions {
     void create_shortcut_and_uninstaller(std::string const& t) override { calls.push_back("shortcut " + t); }
     void write_domain(std::string const& d, std::string const&) override { calls.push_back("domain " + d); }
     void start_front_end(std::string const& t) override { calls.push_back("parvik " + t); }
-    void set_status(std::string const&) override { }
-    void draw_bars(double, double) override { }
+    std::function<void()> on_status;
+    void set_status(std::string const&) override
+    {
+        if (on_status)
+            on_status();
+    }
+    std::vector<std::pair<double, double>> bars;
+    void draw_bars(double overall, double step) override { bars.emplace_back(overall, step); }
+    void end_now() override { calls.push_back("end"); }
 };
 
 class Wizard : public testing::Test {
@@ -95,6 +104,7 @@ protected:
         RegCreateKeyPath(HKEY_LOCAL_MACHINE, kInstallationKey);
         ui::set_dialog_script([this](ui::DialogRequest const& r) {
             boxes.push_back(r.title + ": " + r.text);
+            defaults.push_back(r.default_button);
             ui::Answer a = answers.empty() ? ui::Answer::Ok : answers.front();
             if (!answers.empty())
                 answers.erase(answers.begin());
@@ -113,6 +123,7 @@ protected:
     FakeActions actions;
     WizardModel model { actions };
     std::vector<std::string> boxes;
+    std::vector<ui::Answer> defaults;
     std::vector<ui::Answer> answers;
 };
 
@@ -130,6 +141,8 @@ TEST_F(Wizard, StandAloneInstallsWithoutTouchingTheNetworkAndStoresTheDomainInLo
     EXPECT_EQ(actions.calls, (std::vector<std::string> { "helpers", "stack " + root + "opt/MORVANE_WEB/ 127.0.0.127",
                                  "frontend " + root + "opt/MORVANE_WEB/", "shortcut " + root + "opt/MORVANE_WEB/" }));
     EXPECT_EQ(value("Installation"), root + "opt/MORVANE_WEB/");
+    // Both bars at 0 twice; after the web stack only the overall bar, full.
+    EXPECT_EQ(actions.bars, (std::vector<std::pair<double, double>> { { 0, 0 }, { 0, 0 }, { 1, -1 } }));
     for (auto name : { "IP", "Subnet", "LAN" })
         EXPECT_EQ(value(name), "") << name;
     EXPECT_EQ(model.Step, 6);
@@ -139,6 +152,11 @@ TEST_F(Wizard, StandAloneInstallsWithoutTouchingTheNetworkAndStoresTheDomainInLo
     model.cmdNext_Click();
     EXPECT_EQ(boxes.back(), "Domain εργασίας: Παρακαλώ επιλέξτε ένα domain της επιλογής σας");
     EXPECT_EQ(model.FocusTo, WizardModel::Focus::Domain);
+    // A domain that is no host name would change the web server's settings.
+    model.txtDomain = "kos\nServerAlias *";
+    model.cmdNext_Click();
+    EXPECT_EQ(boxes.back(), "Domain εργασίας: Παρακαλώ εισάγετε ένα domain μόνο με λατινικά γράμματα, αριθμούς, παύλες και τελείες");
+    EXPECT_EQ(model.Step, 6);
     model.txtDomain = " Gymnasio-Kos ";
     model.cmdNext_Click();
     EXPECT_EQ(actions.calls.back(), "domain gymnasio-kos.gr");
@@ -148,7 +166,7 @@ TEST_F(Wizard, StandAloneInstallsWithoutTouchingTheNetworkAndStoresTheDomainInLo
     model.cmdCancel_Click();
     EXPECT_EQ(actions.calls.back(), "parvik " + root + "opt/MORVANE_WEB/");
     EXPECT_TRUE(model.Ended);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 TEST_F(Wizard, TheFolderPageGuards)
@@ -170,6 +188,16 @@ TEST_F(Wizard, TheFolderPageGuards)
     model.cmdNext_Click();
     EXPECT_EQ(boxes.back(), ": Παρακαλώ εισάγετε μια έγκυρη διαδρομή δίσκου");
     EXPECT_EQ(model.Step, 1);
+    // Nor a path that would change the servers' settings it is written into.
+    actions.exists = false;
+    for (auto path : { "/opt/a\"b", "/opt/a\nInclude /x", "/opt/a\\b" }) {
+        boxes.clear();
+        model.txtFolder = path;
+        model.cmdNext_Click();
+        EXPECT_EQ(boxes, (std::vector<std::string> { ": Παρακαλώ εισάγετε μια έγκυρη διαδρομή δίσκου" })) << path;
+        EXPECT_EQ(model.Step, 1);
+    }
+    actions.exists = true;
     // Browsing to a folder gives its "Web" folder; a cancelled picker changes nothing.
     model.cmdBrowse_Chosen("/srv");
     EXPECT_EQ(model.txtFolder, "/srv/Web");
@@ -286,6 +314,35 @@ TEST_F(Wizard, CancelAsksAndYesEnds)
     model.cmdCancel_Click();
     EXPECT_TRUE(model.Ended);
     EXPECT_EQ(boxes[0], "Έξοδος: Είστε σίγουροι ότι θέλετε να ακυρώσετε την εγκατάσταση;");
+    EXPECT_EQ(defaults[0], ui::Answer::No); // Return keeps the installation going
+    EXPECT_TRUE(actions.calls.empty()); // outside the run the window's loop ends
+}
+
+TEST_F(Wizard, CancelInTheMiddleOfTheRunEndsThere)
+{
+    model.cmdNext_Click();
+    // The user clicks Cancel while the run shows a status, and answers Yes.
+    actions.on_status = [this] {
+        actions.on_status = nullptr;
+        answers = { ui::Answer::Yes };
+        model.cmdCancel_Click();
+    };
+    model.timerStep2_Timer();
+    ASSERT_GE(actions.calls.size(), 3u);
+    EXPECT_EQ(actions.calls[2], "end") << "ended at the status that followed the web stack";
+    EXPECT_TRUE(model.Ended);
+}
+
+TEST_F(Wizard, AnUninstallRequestThatCannotStartItsCopySaysSo)
+{
+    ASSERT_FALSE(platform::sys::write_file(root + "file", "x").is_error());
+    std::string const saved = modInstaller::AppDataFolder;
+    modInstaller::AppDataFolder = root + "file/"; // under a file: no copy can be made
+    answers = { ui::Answer::Yes };
+    modUninstall::UninstallRequest();
+    modInstaller::AppDataFolder = saved;
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "Απεγκατάσταση εφαρμογής: Δεν ήταν δυνατή η εκκίνηση της απεγκατάστασης από τον φάκελο " + root + "file/");
 }
 
 TEST(AddressBoxes, KeyFilter)
@@ -376,6 +433,19 @@ TEST(InstallerStartup, AnInstallationFolderThatWasDeletedCountsAsNotInstalled)
     EXPECT_FALSE(modUninstall::fIsRemovableInstallFolder(root + "web/"));
     ASSERT_FALSE(platform::sys::write_file(root + "web/Parvik", "x").is_error());
     EXPECT_TRUE(modUninstall::fIsRemovableInstallFolder(root + "web/"));
+    // Never a system folder or a user's home, even when the key names it and
+    // the front end lies there.
+    for (auto system : { "", "usr", "usr/lib", "etc", "var/www", "home", "home/teacher", "opt" }) {
+        std::string const folder = root + system + (*system ? "/" : "");
+        CreateFolderPath(folder);
+        ASSERT_FALSE(platform::sys::write_file(folder + "Parvik", "x").is_error());
+        RegWriteString(HKEY_LOCAL_MACHINE, kInstallationKey, "Installation", folder);
+        EXPECT_FALSE(modUninstall::fIsRemovableInstallFolder(folder)) << system;
+    }
+    CreateFolderPath(root + "home/teacher/web");
+    ASSERT_FALSE(platform::sys::write_file(root + "home/teacher/web/Parvik", "x").is_error());
+    RegWriteString(HKEY_LOCAL_MACHINE, kInstallationKey, "Installation", root + "home/teacher/web/");
+    EXPECT_TRUE(modUninstall::fIsRemovableInstallFolder(root + "home/teacher/web/"));
     for (auto system : { "/", "/usr", "/etc/", "/home" })
         EXPECT_FALSE(modUninstall::fIsRemovableInstallFolder(system)) << system;
     unsetenv("KIT_SYSROOT");

@@ -156,6 +156,10 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     for (auto name : { "Installation", "Domain" })
         EXPECT_EQ(value(name), "") << name;
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "");
+    // What stays: the uninstaller's copy and the hosts lines.
+    EXPECT_TRUE(fFileExists(home + "/.local/share/Veltrano/MORVANEJoomla/uninstall"));
+    EXPECT_NE(platform::sys::read_file(root + "/etc/hosts").value_or("").find("www.gymnasio.gr\t# joomla morvane"),
+        std::string::npos);
     // The shortcut and the menu entry went with the front end.
     EXPECT_FALSE(fFileExists(home + "/Desktop/Morvane Quintral.desktop"));
     EXPECT_FALSE(fFileExists(root + "/usr/share/applications/morvane-parvik.desktop"));

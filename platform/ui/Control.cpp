@@ -7,7 +7,8 @@ namespace platform::ui {
 
 static MouseEvent mouse_event(GdkEventButton const* e)
 {
-    return { mouse_button_from_x(e->button), shift_from_gdk(e->state), int(e->x), int(e->y) };
+    return { mouse_button_from_x(e->button), shift_from_gdk(e->state), int(e->x), int(e->y), int(e->x_root),
+        int(e->y_root) };
 }
 
 static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data)
@@ -65,7 +66,8 @@ static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer data)
     if (event->state & GDK_BUTTON2_MASK)
         button |= MouseButton::Middle;
     auto handler = impl->mouse_move;
-    handler({ button, shift_from_gdk(event->state), int(event->x), int(event->y) });
+    handler({ button, shift_from_gdk(event->state), int(event->x), int(event->y), int(event->x_root),
+        int(event->y_root) });
     return FALSE;
 }
 

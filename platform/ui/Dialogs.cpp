@@ -130,7 +130,8 @@ static DialogResult run_message(DialogRequest const& request)
     auto choices = buttons_of(request.buttons);
     for (auto const& choice : choices)
         gtk_dialog_add_button(GTK_DIALOG(dialog), choice.label, int(choice.answer));
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), int(choices.front().answer));
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog),
+        int(request.default_button != Answer::None ? request.default_button : choices.front().answer));
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     DialogResult result;
@@ -212,7 +213,7 @@ DialogResult show_dialog(DialogRequest const& request)
     return {};
 }
 
-Answer message_box(std::string const& text, std::string const& title, Icon icon, Buttons buttons)
+Answer message_box(std::string const& text, std::string const& title, Icon icon, Buttons buttons, Answer default_button)
 {
     DialogRequest request;
     request.kind = DialogRequest::Kind::Message;
@@ -220,6 +221,7 @@ Answer message_box(std::string const& text, std::string const& title, Icon icon,
     request.title = title;
     request.icon = icon;
     request.buttons = buttons;
+    request.default_button = default_button;
     return show_dialog(request).answer;
 }
 

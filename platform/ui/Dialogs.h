@@ -21,6 +21,7 @@ struct DialogRequest {
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     std::string default_value; // input box: the text it starts with
+    Answer default_button = Answer::None; // message box: the button Return presses (None: the first)
 };
 
 struct DialogResult {
@@ -30,7 +31,8 @@ struct DialogResult {
 
 DialogResult show_dialog(DialogRequest const&);
 
-Answer message_box(std::string const& text, std::string const& title = {}, Icon = Icon::None, Buttons = Buttons::Ok);
+Answer message_box(std::string const& text, std::string const& title = {}, Icon = Icon::None, Buttons = Buttons::Ok,
+    Answer default_button = Answer::None);
 
 // The title a box gets when its caller gives none (the program's name).
 void set_default_title(std::string title);

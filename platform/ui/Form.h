@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace platform::ui {
@@ -43,6 +44,16 @@ public:
     // Puts the window in the middle of the screen (now, and when first shown).
     void center_on_screen();
 
+    // A window outline of any shape: only the pixels inside the polygon
+    // (points in pixels of the inner area, closed, filled by the winding
+    // rule, pixel centres decide) are drawn, and only they take the mouse;
+    // a click outside reaches the window below. An empty polygon makes the
+    // window rectangular again.
+    void set_outline(std::span<Point const> polygon);
+
+    // Whether the title bar has its close button (the classic control box).
+    void set_control_box(bool);
+
     void set_topmost(bool);
     void set_skip_taskbar(bool);
     void set_background(Color);
@@ -60,6 +71,10 @@ public:
     void maximize() { set_window_state(WindowState::Maximized); }
     // Brings the window to the front and gives it the keyboard.
     void activate();
+    // Shows the window modally above `owner` (when given) and returns once it
+    // is unloaded; meanwhile the program's other windows take no input, while
+    // timers and painting go on.
+    void show_modal(Form* owner = nullptr);
 
     // Key presses anywhere in the window. Esc goes first to the cancel button
     // and Return to the default button when the form has one.

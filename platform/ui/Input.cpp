@@ -64,6 +64,12 @@ int mouse_button_from_x(unsigned x_button)
     }
 }
 
+int shift_after_key(int shift, int key_code, bool pressed)
+{
+    int mask = key_code == 16 ? ShiftMask::Shift : key_code == 17 ? ShiftMask::Ctrl : key_code == 18 ? ShiftMask::Alt : 0;
+    return pressed ? shift | mask : shift & ~mask;
+}
+
 int shift_from_gdk(unsigned state)
 {
     int shift = 0;
@@ -82,7 +88,7 @@ KeyEvent key_event_from_gdk(GdkEventKey const* event)
     key.keyval = event->keyval;
     key.key_code = key_code_from_keysym(event->keyval, event->hardware_keycode);
     key.scan_code = scan_code_from_x_keycode(event->hardware_keycode);
-    key.shift = shift_from_gdk(event->state);
+    key.shift = shift_after_key(shift_from_gdk(event->state), key.key_code, event->type == GDK_KEY_PRESS);
     gunichar c = gdk_keyval_to_unicode(event->keyval);
     if (c >= 32 && c != 127) {
         char buffer[8];

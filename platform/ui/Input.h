@@ -27,6 +27,8 @@ struct MouseEvent {
     int shift = 0;  // ShiftMask bits
     int x = 0;      // pixels, relative to the control
     int y = 0;
+    int screen_x = 0; // where the pointer was on the screen at the event
+    int screen_y = 0;
 };
 
 // Key codes follow the classic virtual-key numbers for the keys the kit uses:
@@ -59,6 +61,10 @@ struct KeyEvent {
 // X hardware key code to the set-1 scan code. Pure functions.
 int key_code_from_keysym(uint32_t keysym, uint16_t hardware_keycode);
 int scan_code_from_x_keycode(uint16_t hardware_keycode);
+// The modifier state a key event reports: the state after the key, so that
+// pressing Ctrl alone reports Ctrl and releasing it no longer does (X reports
+// the state before the key).
+int shift_after_key(int shift_before, int key_code, bool pressed);
 // X button number (1 left, 2 middle, 3 right) to the classic number, 0 for others.
 int mouse_button_from_x(unsigned x_button);
 

@@ -35,4 +35,15 @@ Rect screen_work_area()
     return { r.x, r.y, r.width, r.height };
 }
 
+Point cursor_position()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return {};
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    return { x, y };
+}
+
 }

@@ -2,6 +2,8 @@
 
 // What /proc says about processes, for tests of programs that start others.
 
+#include <string>
+
 namespace testsupport {
 
 // Live (not zombie) processes whose process group is `group`.
@@ -9,5 +11,14 @@ int live_processes_in_group(int group);
 
 // The parent's process id, or 0 when the process is gone.
 int parent_of(int pid);
+
+// The process's CPU time so far (user and system) in clock ticks (sysconf(_SC_CLK_TCK) a second).
+long cpu_clock_ticks(int pid);
+
+// The process's resident memory in MB (VmRSS), 0 when it is gone.
+double resident_mb(int pid);
+
+// A child of this process running `program` (the private X server of a session), or 0.
+int own_child_named(std::string const& program);
 
 }

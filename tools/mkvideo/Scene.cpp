@@ -175,6 +175,19 @@ ParseResult parse_scene(std::string const& text, std::string const& base_folder)
             else
                 return fail("click button must be left, right or double");
             scene.clicks.push_back(c);
+        } else if (command == "hold") {
+            Hold h;
+            if (words.size() != 4 || !number(words[1], h.t0) || !number(words[2], h.t1))
+                return fail("hold needs t0 t1 and left or right");
+            if (h.t1 <= h.t0)
+                return fail("hold ends before it starts");
+            if (words[3] == "left")
+                h.button = Button::Left;
+            else if (words[3] == "right")
+                h.button = Button::Right;
+            else
+                return fail("hold button must be left or right");
+            scene.holds.push_back(h);
         } else if (command == "mouse") {
             int x, y;
             if (words.size() != 3 || !whole(words[1], x, 0, 10000) || !whole(words[2], y, 0, 10000))
@@ -233,6 +246,14 @@ std::optional<Click> click_at(Scene const& scene, double t, double window)
     for (auto const& c : scene.clicks)
         if (t >= c.t && t < c.t + window)
             return c;
+    return std::nullopt;
+}
+
+std::optional<Hold> hold_at(Scene const& scene, double t)
+{
+    for (auto const& h : scene.holds)
+        if (t >= h.t0 && t < h.t1)
+            return h;
     return std::nullopt;
 }
 

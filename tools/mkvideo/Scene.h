@@ -13,6 +13,7 @@
 //   pointer <t> <x> <y>         the pointer's tip at time t (moves evenly
 //                               between these points, rests after the last)
 //   click <t> left|right|double a click where the pointer is at time t
+//   hold <t0> <t1> left|right   the button held down from t0 to t1 (a drag)
 //   caption <x> <y> <width> <height> <#background> <#text> <pixels> <text...>
 //   text <t0> <t1> <x> <y> <#colour> <pixels> plain|bold <text...>
 //        a line of text shown for t0 <= t < t1 with its top-left corner at
@@ -55,6 +56,11 @@ struct Click {
     Button button = Button::Left;
 };
 
+struct Hold {
+    double t0 = 0, t1 = 0;
+    Button button = Button::Left;
+};
+
 struct Caption {
     int x = 0, y = 0, width = 0, height = 0;
     Colour background { 0, 0, 0 };
@@ -80,6 +86,7 @@ struct Scene {
     std::vector<Draw> draws;
     std::vector<PointerKey> pointer;
     std::vector<Click> clicks;
+    std::vector<Hold> holds;
     std::vector<Text> texts;
     std::optional<Caption> caption;
     std::optional<std::pair<int, int>> mouse;
@@ -103,5 +110,7 @@ std::optional<PointerKey> pointer_at(Scene const&, double t);
 std::vector<Text const*> texts_at(Scene const&, double t);
 // The click whose press is being shown at t (for `window` seconds after it).
 std::optional<Click> click_at(Scene const&, double t, double window);
+// The button held down at t, if any.
+std::optional<Hold> hold_at(Scene const&, double t);
 
 }

@@ -191,6 +191,9 @@ void draw_frame(cairo_t* cr, Scene const& scene, std::vector<cairo_surface_t*> c
     for (auto const* text : texts_at(scene, t))
         draw_text(cr, *text);
     auto pressed = click_at(scene, t, click_shown);
+    // A held button shows as a press that stays: the button lit, a small ring.
+    if (auto held = hold_at(scene, t); held && !pressed)
+        pressed = Click { t, held->button };
     if (scene.caption) {
         int text_width = scene.caption->width - 20 - (scene.mouse ? 44 : 0);
         draw_caption(cr, *scene.caption, text_width);
@@ -221,6 +224,10 @@ std::vector<int16_t> sound_track(Scene const& scene, size_t samples)
             pcm[(start + n) * 2 + 1] = value;
         }
     };
+    for (auto const& h : scene.holds) {
+        tick(h.t0);
+        tick(h.t1);
+    }
     for (auto const& c : scene.clicks) {
         tick(c.t);
         if (c.button == Button::Double)

@@ -35,3 +35,18 @@ TEST(Input, KeysByPlaceAndSymbol)
 }
 
 }
+
+TEST(Input, AModifierKeyReportsTheStateAfterItself)
+{
+    using namespace platform::ui;
+    // Ctrl pressed alone: X says "no modifier" (the state before); the event says Ctrl.
+    EXPECT_EQ(shift_after_key(0, 17, true), ShiftMask::Ctrl);
+    EXPECT_EQ(shift_after_key(ShiftMask::Ctrl, 17, false), 0);
+    // Ctrl held while Shift goes down and up.
+    EXPECT_EQ(shift_after_key(ShiftMask::Ctrl, 16, true), ShiftMask::Ctrl | ShiftMask::Shift);
+    EXPECT_EQ(shift_after_key(ShiftMask::Ctrl | ShiftMask::Shift, 16, false), ShiftMask::Ctrl);
+    EXPECT_EQ(shift_after_key(ShiftMask::Alt, 18, false), 0);
+    // Other keys keep the state as it is.
+    EXPECT_EQ(shift_after_key(ShiftMask::Ctrl, 'A', true), ShiftMask::Ctrl);
+    EXPECT_EQ(shift_after_key(ShiftMask::Ctrl, 'A', false), ShiftMask::Ctrl);
+}

@@ -18,6 +18,7 @@ draw big 0.5 2.5 5 5
 pointer 0 50 50
 pointer 1 70 30
 click 1.5 double
+hold 0.2 0.9 right
 caption 0 60 100 20 #000000 #ffffff 12 Κάνε κλικ # στο κίτρινο!
 mouse 80 62
 text 0.5 1.5 10 -4 #ffffff 20 bold 5 # 4
@@ -40,6 +41,8 @@ TEST(Scene, ReadsEveryCommand)
     EXPECT_EQ(s.draws[1].picture, 1);
     ASSERT_EQ(s.clicks.size(), 1u);
     EXPECT_EQ(s.clicks[0].button, Button::Double);
+    ASSERT_EQ(s.holds.size(), 1u);
+    EXPECT_EQ(s.holds[0].button, Button::Right);
     ASSERT_TRUE(s.caption);
     // Only whole-line comments end a caption: its text may hold '#'.
     EXPECT_EQ(s.caption->words, "Κάνε κλικ # στο κίτρινο!");
@@ -81,6 +84,11 @@ TEST(Scene, PlacesPicturesAndPointerAtAnyTime)
     EXPECT_FALSE(click_at(s, 1.4, 0.3));
     EXPECT_TRUE(click_at(s, 1.5, 0.3));
     EXPECT_FALSE(click_at(s, 1.8, 0.3));
+
+    EXPECT_FALSE(hold_at(s, 0.1));
+    EXPECT_TRUE(hold_at(s, 0.2));
+    EXPECT_TRUE(hold_at(s, 0.89));
+    EXPECT_FALSE(hold_at(s, 0.9));
 }
 
 struct Bad {
@@ -110,6 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Scene, BadScene, testing::Values(
     Bad { "backwards_draw", "video 16 16 1 1\npicture a a.svg 1 1\ndraw a 1 1 0 0\n", "line 3: draw ends before it starts" },
     Bad { "pointer_back_in_time", "video 16 16 1 1\npointer 1 0 0\npointer 0.5 0 0\n", "line 3: pointer times must not go back" },
     Bad { "bad_button", "video 16 16 1 1\nclick 1 middle\n", "line 2: click button must be left, right or double" },
+    Bad { "hold_backwards", "video 16 16 1 1\nhold 2 1 left\n", "line 2: hold ends before it starts" },
+    Bad { "hold_double", "video 16 16 1 1\nhold 1 2 double\n", "line 2: hold button must be left or right" },
     Bad { "bad_colour", "video 16 16 1 1\nbackdrop red\n", "line 2: backdrop needs a colour #rrggbb" },
     Bad { "not_a_number", "video 16 16 1 1\npointer soon 0 0\n", "line 2: pointer needs t x y" },
     Bad { "text_without_weight", "video 16 16 1 1\ntext 0 1 0 0 #ffffff 12 5\n", "line 2: text needs t0 t1 x y #colour pixels plain|bold text" },

@@ -1,0 +1,31 @@
+#pragma once
+
+// The target number as DrawIcons prints it on picMain: white, in picMain's
+// font (Book Antiqua 159.75 point, for which a Greek-capable serif stands),
+// starting at ((381 - text width) / 4, (408 - text height) / 2). The digits
+// come from a picture drawn at build time, so no font is loaded at start;
+// the number is kept as its coverage, so that any part of the field can be
+// composed again with the text over it.
+
+#include "games/pointer/Ganzet/GanzetModel.h"
+#include "games/shell/PictureView.h"
+#include "platform/raster/Raster.h"
+
+namespace ganzet {
+
+// Each digit's cell in the digits picture (0 to 9 side by side).
+constexpr int digit_width = 136;
+constexpr int digit_height = 249;
+
+struct TargetText {
+    int32_t value = -1;
+    GanzetModel::Area area {};
+    platform::Raster coverage; // per channel: 255 where the text covers the pixel fully
+
+    // `digits`: black digits on white, 0 to 9 in cells of digit_width.
+    static TargetText make(int32_t value, shell::PictureView digits);
+    // White over what `dest` holds inside `clip`, as much as the text covers.
+    void print(platform::Raster& dest, GanzetModel::Area clip) const;
+};
+
+}

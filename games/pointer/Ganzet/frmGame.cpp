@@ -1,0 +1,137 @@
+#include "games/pointer/Ganzet/frmGame.h"
+
+#include "games/shell/OddForm.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+
+namespace ganzet {
+
+static shell::GameInfo const& ganzet_info() { return *shell::find_game("Ganzet"); }
+
+static GanzetModel::Area whole_field() { return { 0, 0, field_width, field_height }; }
+
+static GanzetModel::Area united(GanzetModel::Area a, GanzetModel::Area b)
+{
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+frmGame::frmGame()
+    : shell::frmGame(ganzet_info())
+    , m_art(load_art())
+    , picMain(m_form, 0, 0, field_width, field_height, 0x000000)
+    , Timer1(1000)
+    , m_model(std::make_unique<GanzetModel>(m_art.pictures(), m_random))
+{
+    m_form.set_background(0x000000);
+    // The pointer's screen position (the classic GetCursorPos) comes with the event.
+    picMain.on_mouse_down([this](auto const& e) {
+        m_cursor = { e.screen_x, e.screen_y };
+        picMain_MouseDown(e.button, e.shift, e.x, e.y);
+    });
+    picMain.on_mouse_move([this](auto const& e) {
+        m_cursor = { e.screen_x, e.screen_y };
+        picMain_MouseMove(e.button, e.shift, e.x, e.y);
+    });
+    picMain.on_mouse_up([this](auto const& e) { picMain_MouseUp(e.button, e.shift, e.x, e.y); });
+    m_form.on_key_down([this](auto const& e) { picMain_KeyDown(e.key_code, e.shift); });
+    m_form.on_key_up([this](auto const& e) { picMain_KeyUp(e.key_code, e.shift); });
+    Timer1.on_tick([this] { Timer1_Timer(); });
+}
+
+frmGame::~frmGame() = default;
+
+void frmGame::size_window()
+{
+    // Centred by its design size and not resized; only the field's outline shows.
+    m_form.resize(form_width, form_height);
+    m_form.center_on_screen();
+    shell::SetTopForm_OddForm(m_form);
+}
+
+platform::ErrorOr<void> frmGame::set_up_game()
+{
+    m_random = games::ClockRandom();
+    m_model = std::make_unique<GanzetModel>(m_art.pictures(), m_random);
+    DrawIcons(whole_field());
+    Timer1.set_enabled(true);
+    if (m_art.picSource.is_empty())
+        return platform::Error { 1, "the field picture is missing" };
+    return {};
+}
+
+void frmGame::DrawIcons(GanzetModel::Area changed)
+{
+    m_model->DrawIcons(picMain.image(), m_art.picSource, changed);
+    if (m_target.value != m_model->TargetSum())
+        m_target = TargetText::make(m_model->TargetSum(), m_art.digits);
+    m_target.print(picMain.image(), changed);
+    picMain.refresh({ changed.x, changed.y, changed.width, changed.height });
+}
+
+void frmGame::picMain_KeyDown(int, int Shift) { m_model->key_down(Shift); }
+void frmGame::picMain_KeyUp(int, int) { m_model->key_up(); }
+
+void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
+{
+    Pressed pressed = m_model->press(Button, X, Y);
+    if (!pressed.icon)
+        return;
+    if (pressed.open_menu) {
+        // The menu (and the properties window it may open) runs to its end first.
+        if (!m_properties)
+            m_properties = std::make_unique<frmProperties>();
+        m_properties->myIndex = m_model->myIndex();
+        if (m_properties->mnuRightClick.popup() == frmProperties::mnuProperties)
+            m_properties->Show(m_form, m_model->icon(m_properties->myIndex).Number);
+        // The pointer may have gone to the menu meanwhile: where it is now.
+        auto now = platform::ui::cursor_position();
+        m_cursor = { now.x, now.y };
+    }
+    m_model->select(pressed.icon, m_cursor);
+    DrawIcons(whole_field());
+}
+
+void frmGame::picMain_MouseMove(int, int, int, int)
+{
+    if (!m_model->Dragging())
+        return;
+    GanzetModel::Area changed {};
+    bool any = false;
+    auto add = [&](GanzetModel::Area a) {
+        changed = any ? united(changed, a) : a;
+        any = true;
+    };
+    for (int i = 1; i <= icon_count; ++i)
+        if (m_model->icon(i).Selected && m_model->icon(i).Inspected)
+            add(m_model->area_of(i));
+    if (!m_model->mouse_move(m_cursor))
+        return;
+    for (int i = 1; i <= icon_count; ++i)
+        if (m_model->icon(i).Selected && m_model->icon(i).Inspected)
+            add(m_model->area_of(i));
+    DrawIcons(changed);
+}
+
+void frmGame::picMain_MouseUp(int, int, int, int)
+{
+    switch (m_model->mouse_up()) {
+    case Drop::None:
+        return;
+    case Drop::Wrong:
+        DrawIcons(whole_field());
+        return;
+    case Drop::Correct:
+        platform::ui::message_box("Σωστό!", correct_title(m_model->mTries()), platform::ui::Icon::Information);
+        if (m_model->won())
+            Command1_Click();
+        m_model->next_turn();
+        DrawIcons(whole_field());
+        return;
+    }
+}
+
+}

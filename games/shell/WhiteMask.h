@@ -1,0 +1,14 @@
+#pragma once
+
+// The mask of a picture drawn on pure white (the pieces and icons that the
+// drag games draw with MERGEPAINT and SRCAND): its outline filled black on
+// white, made from the picture itself so that both always match.
+
+#include "platform/raster/Raster.h"
+
+namespace shell {
+
+// Black where the picture is not pure white (255, 255, 255), white elsewhere.
+platform::Raster mask_of_white_picture(platform::Raster const&);
+
+}
