@@ -13,6 +13,13 @@
 //
 //   bench_click [runs] [seconds] [game...]   (default 5 runs, 10 seconds of
 //                                              play, every game of the table)
+//
+// Before and after, side by side: only the CPU while playing, the entries
+// taking turns round after round on the same display (a shared, noisy machine
+// is then as busy for each), and the medians at the end. An entry is a game
+// of the table, or a game with another build of it:
+//
+//   bench_click --play rounds seconds Tambor=/tmp/old/Tambor Tambor ...
 
 #include "tests/support/XSession.h"
 
@@ -277,7 +284,7 @@ struct Bench {
     }
 
     // CPU in percent of one core of the game and of the X server, and the game's RSS.
-    void measure_play(ChildProcess& game, Game const& about, int seconds, char const* label) const
+    std::pair<double, double> measure_play(ChildProcess& game, Game const& about, int seconds, char const* label) const
     {
         Player player(session->display(), about);
         std::this_thread::sleep_for(1s);
@@ -291,6 +298,7 @@ struct Bench {
         double server_cpu = server ? 100.0 * double(clock_ticks_of(server) - server0) / hz / wall : 0;
         std::printf("%-28s CPU %5.2f %% of one core (X server %5.2f %%), resident %5.1f MB\n", label, game_cpu,
             server_cpu, resident_mb(game.pid()));
+        return { game_cpu, server_cpu };
     }
 };
 
@@ -345,8 +353,60 @@ void measure(Bench const& bench, Game const& game, int runs, int seconds)
 
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The entries of --play in turns, `rounds` times.
+int compare_play(Bench const& bench, int rounds, int seconds, std::vector<std::string> const& entries)
+{
+    struct Entry {
+        std::string label;
+        Game game;
+        std::string bare; // the copy that is run (no videos folder beside it)
+        std::vector<double> cpu, server;
+    };
+    std::vector<Entry> chosen;
+    for (auto const& text : entries) {
+        auto equals = text.find('=');
+        std::string name = text.substr(0, equals);
+        auto row = std::find_if(games.begin(), games.end(), [&](Game const& g) { return g.name == name; });
+        if (row == games.end()) {
+            std::fprintf(stderr, "no game %s\n", name.c_str());
+            return 2;
+        }
+        Entry entry { text, *row, bench.folder + "entry" + std::to_string(chosen.size()) + "-" + name, {}, {} };
+        if (equals != std::string::npos)
+            entry.game.program = text.substr(equals + 1);
+        fs::copy_file(entry.game.program, entry.bare, fs::copy_options::overwrite_existing);
+        chosen.push_back(std::move(entry));
+    }
+    for (int round = 1; round <= rounds; ++round)
+        for (auto& entry : chosen) {
+            auto process = bench.start(entry.bare);
+            bench.close_tutorial(entry.game);
+            std::string label = "round " + std::to_string(round) + " " + entry.label + ":";
+            auto [cpu, server] = bench.measure_play(process, entry.game, seconds, label.c_str());
+            entry.cpu.push_back(cpu);
+            entry.server.push_back(server);
+            std::this_thread::sleep_for(300ms);
+        }
+    std::printf("== medians over %d rounds of %d s\n", rounds, seconds);
+    for (auto const& entry : chosen)
+        std::printf("%-40s CPU %5.2f %% of one core (X server %5.2f %%)\n", entry.label.c_str(), median(entry.cpu),
+            median(entry.server));
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    bool compare = argc > 1 && std::string(argv[1]) == "--play";
+    if (compare) {
+        ++argv;
+        --argc;
+    }
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     std::vector<std::string> chosen(argv + std::min(argc, 3), argv + argc);
@@ -361,6 +421,11 @@ int main(int argc, char** argv)
     if (!bench.display)
         return 1;
     bench.folder = testsupport::make_test_folder("bench-click");
+    if (compare) {
+        int status = compare_play(bench, runs, seconds, chosen);
+        XCloseDisplay(bench.display);
+        return status;
+    }
     for (auto const& game : games)
         if (chosen.empty() || std::find(chosen.begin(), chosen.end(), game.name) != chosen.end())
             measure(bench, game, runs, seconds);

@@ -4,11 +4,15 @@
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 // Xlib defines None, which our enums use.
 #undef None
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace platform::ui {
 
@@ -72,8 +76,6 @@ PictureBox::PictureBox(Form& form, int left, int top, int width, int height, Col
     g_signal_connect(m_impl->widget, "draw", G_CALLBACK(on_picture_draw), this);
 }
 
-PictureBox::~PictureBox() = default;
-
 void PictureBox::set_image(Raster const& image)
 {
     if (image.width() == m_image.width() && image.height() == m_image.height()) {
@@ -118,6 +120,95 @@ struct DirectUpload {
     int y = 0;
 };
 
+// The box's pixels in memory shared with a local X server (MIT-SHM): a
+// changed part is copied there and the server reads it in place, instead of
+// travelling through the socket. Made once per box and size; a display that
+// refuses it (remote, no extension) gets plain uploads.
+struct PictureBox::SharedImage {
+    Display* display = nullptr;
+    XShmSegmentInfo segment {};
+    XImage* image = nullptr;
+
+    SharedImage(Display* d, Visual* visual, int depth, int width, int height)
+        : display(d)
+    {
+        image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment, unsigned(width),
+            unsigned(height));
+        if (!image)
+            return;
+        if (image->bits_per_pixel != 32 || image->bytes_per_line != width * 4) {
+            drop_image();
+            return;
+        }
+        segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+        if (segment.shmid < 0) {
+            drop_image();
+            return;
+        }
+        void* address = shmat(segment.shmid, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(segment.shmid, IPC_RMID, nullptr);
+            drop_image();
+            return;
+        }
+        segment.shmaddr = image->data = static_cast<char*>(address);
+        segment.readOnly = True;
+        GdkDisplay* gdk_display = gdk_x11_lookup_xdisplay(display);
+        gdk_x11_display_error_trap_push(gdk_display);
+        XShmAttach(display, &segment);
+        XSync(display, False);
+        bool failed = gdk_x11_display_error_trap_pop(gdk_display) != 0;
+        // Removed by the system once both sides have let go of it.
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        if (failed) {
+            shmdt(segment.shmaddr);
+            segment = {};
+            drop_image();
+        }
+    }
+
+    ~SharedImage()
+    {
+        if (!image)
+            return;
+        XShmDetach(display, &segment);
+        XSync(display, False);
+        shmdt(segment.shmaddr);
+        drop_image();
+    }
+
+    SharedImage(SharedImage const&) = delete;
+    SharedImage& operator=(SharedImage const&) = delete;
+
+    bool usable() const { return image != nullptr; }
+    int width() const { return image->width; }
+    int height() const { return image->height; }
+
+    void drop_image()
+    {
+        image->data = nullptr;
+        XDestroyImage(image);
+        image = nullptr;
+    }
+};
+
+PictureBox::~PictureBox() = default;
+
+// From this many pixels (64 KB) on, a refresh goes through shared memory.
+constexpr long shared_upload_min_pixels = 16384;
+
+// Whether the display offers shared memory at all (asked once per display).
+static bool display_shares_memory(Display* display)
+{
+    static Display* asked = nullptr;
+    static bool answer = false;
+    if (asked != display) {
+        asked = display;
+        answer = XShmQueryExtension(display);
+    }
+    return answer;
+}
+
 static bool direct_upload(GtkWidget* widget, DirectUpload& up)
 {
     GdkWindow* window = gtk_widget_get_window(widget);
@@ -161,19 +252,61 @@ static bool direct_upload(GtkWidget* widget, DirectUpload& up)
     return true;
 }
 
+// Puts the region's parts of the image on the window through shared memory;
+// false when the display does not allow it.
+static bool put_shared(std::unique_ptr<PictureBox::SharedImage>& shared_image, void const*& refused,
+    Raster const& image, DirectUpload const& up, cairo_region_t* region)
+{
+    if (shared_image && (shared_image->display != up.display || shared_image->width() != image.width()
+            || shared_image->height() != image.height()))
+        shared_image.reset();
+    if (!shared_image) {
+        if (refused == up.display || !display_shares_memory(up.display)) {
+            refused = up.display;
+            return false;
+        }
+        shared_image = std::make_unique<PictureBox::SharedImage>(up.display, up.visual, up.depth, image.width(), image.height());
+    }
+    if (!shared_image->usable()) {
+        shared_image.reset();
+        refused = up.display;
+        return false;
+    }
+    auto* shared = reinterpret_cast<Color*>(shared_image->image->data);
+    int parts = cairo_region_num_rectangles(region);
+    for (int i = 0; i < parts; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region, i, &r);
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            size_t at = size_t(y) * size_t(image.width()) + size_t(r.x);
+            std::memcpy(shared + at, image.pixels() + at, size_t(r.width) * sizeof(Color));
+        }
+        XShmPutImage(up.display, up.window, up.gc, shared_image->image, r.x, r.y, up.x + r.x, up.y + r.y,
+            unsigned(r.width), unsigned(r.height), False);
+    }
+    // The server has read the shared pixels before the next frame is copied there.
+    if (parts > 0)
+        XSync(up.display, False);
+    return true;
+}
+
 void PictureBox::refresh(std::span<Rect const> areas)
 {
     GtkWidget* widget = m_impl->widget;
     if (!m_impl->visible || !gtk_widget_is_drawable(widget))
         return;
-    cairo_region_t* region = cairo_region_create();
+    // Made at once from all the parts: adding them one by one costs the
+    // square of their number.
+    std::vector<cairo_rectangle_int_t> parts_in;
+    parts_in.reserve(areas.size());
     for (auto const& area : areas) {
         cairo_rectangle_int_t r { std::max(area.x, 0), std::max(area.y, 0), 0, 0 };
         r.width = std::min(area.x + area.width, width()) - r.x;
         r.height = std::min(area.y + area.height, height()) - r.y;
         if (r.width > 0 && r.height > 0)
-            cairo_region_union_rectangle(region, &r);
+            parts_in.push_back(r);
     }
+    cairo_region_t* region = cairo_region_create_rectangles(parts_in.data(), int(parts_in.size()));
     if (cairo_region_is_empty(region)) {
         cairo_region_destroy(region);
         return;
@@ -185,13 +318,30 @@ void PictureBox::refresh(std::span<Rect const> areas)
     // loop sends the requests to the X server before it next waits.
     DirectUpload up;
     if (!m_image.is_empty() && m_image.width() >= width() && m_image.height() >= height() && direct_upload(widget, up)) {
+        // Only where the box is visible: not under a window or widget above it.
+        cairo_region_t* visible = gdk_window_get_visible_region(gtk_widget_get_window(widget));
+        cairo_region_intersect(region, visible);
+        cairo_region_destroy(visible);
+        // Shared memory for large parts only: the server must have read
+        // them before the next frame is copied there, a round trip that
+        // costs more than sending a small part through the socket.
+        long area = 0;
+        for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(region, i, &r);
+            area += long(r.width) * r.height;
+        }
+        // ... and only once large parts come again and again (a game's
+        // frames, not its one first frame): the shared copy of the picture
+        // is memory the process keeps.
+        m_large_in_row = area >= shared_upload_min_pixels ? m_large_in_row + 1 : 0;
+        if (m_large_in_row >= 2 && put_shared(m_shared, m_no_shared_display, m_image, up, region)) {
+            cairo_region_destroy(region);
+            return;
+        }
         XImage* image = XCreateImage(up.display, up.visual, up.depth, ZPixmap, 0,
             reinterpret_cast<char*>(m_image.pixels()), m_image.width(), m_image.height(), 32, m_image.width() * 4);
         if (image) {
-            // Only where the box is visible: not under a window or widget above it.
-            cairo_region_t* visible = gdk_window_get_visible_region(gtk_widget_get_window(widget));
-            cairo_region_intersect(region, visible);
-            cairo_region_destroy(visible);
             int visible_parts = cairo_region_num_rectangles(region);
             for (int i = 0; i < visible_parts; ++i) {
                 cairo_rectangle_int_t r;

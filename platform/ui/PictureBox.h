@@ -6,6 +6,7 @@
 
 #include "platform/ui/Control.h"
 
+#include <memory>
 #include <span>
 
 namespace platform::ui {
@@ -28,10 +29,15 @@ public:
     // Several parts at once, in one paint.
     void refresh(std::span<Rect const>);
 
+    struct SharedImage;
+
 private:
     void size_changed() override;
     Raster m_image;
     Color m_background = 0;
+    std::unique_ptr<SharedImage> m_shared; // the pixels the X server reads in place
+    void const* m_no_shared_display = nullptr; // a display that refused shared memory
+    int m_large_in_row = 0; // refreshes of large parts one after the other
 };
 
 }

@@ -1,5 +1,7 @@
 #include "games/pointer/Tambor/TamborFrame.h"
 
+#include "platform/raster/TransparentBlt.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,13 +11,104 @@ using platform::ui::Rect;
 
 Rect target_area(int tx, int ty) { return { tx, ty, target_size, target_size + label_offset_y }; }
 
-static Rect const cloud_band { 0, cloud01_y, field_width, field_height - cloud01_y };
+static Rect const whole_field { 0, 0, field_width, field_height };
 
 FramePainter::FramePainter(platform::RasterView sky, SpriteSet const& sprites, Texts const& texts)
     : m_sky(sky)
     , m_sprites(sprites)
     , m_texts(texts)
 {
+}
+
+static Rect intersection(Rect a, Rect b)
+{
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return x1 > x0 && y1 > y0 ? Rect { x0, y0, x1 - x0, y1 - y0 } : Rect {};
+}
+
+// The changed parts of the field on a grid of 8 x 8 tiles: cheap to mark
+// pixel by pixel, and read back as rectangles (runs of tiles in a row, joined
+// with equal runs below them).
+class TileDamage {
+public:
+    static constexpr int tile = 8;
+    static constexpr int columns = (field_width + tile - 1) / tile;
+    static constexpr int rows = (field_height + tile - 1) / tile;
+
+    void mark(Rect r)
+    {
+        r = intersection(r, whole_field);
+        if (r.is_empty())
+            return;
+        for (int row = r.y / tile; row <= (r.y + r.height - 1) / tile; ++row)
+            std::fill(&m_tiles[size_t(row) * columns + size_t(r.x / tile)],
+                &m_tiles[size_t(row) * columns + size_t((r.x + r.width - 1) / tile)] + 1, uint8_t(1));
+    }
+    void mark(int x, int y)
+    {
+        if (x >= 0 && y >= 0 && x < field_width && y < field_height)
+            m_tiles[size_t(y / tile) * columns + size_t(x / tile)] = 1;
+    }
+
+    std::vector<Rect> rectangles() const
+    {
+        std::vector<Rect> out;
+        std::vector<size_t> open; // indexes into out of the last row's runs
+        std::vector<size_t> next;
+        for (int row = 0; row < rows; ++row) {
+            next.clear();
+            uint8_t const* line = &m_tiles[size_t(row) * columns];
+            for (int c = 0; c < columns;) {
+                if (!line[c]) {
+                    ++c;
+                    continue;
+                }
+                int start = c;
+                while (c < columns && line[c])
+                    ++c;
+                Rect run = intersection({ start * tile, row * tile, (c - start) * tile, tile }, whole_field);
+                auto same = std::find_if(open.begin(), open.end(), [&](size_t i) {
+                    return out[i].x == run.x && out[i].width == run.width && out[i].y + out[i].height == run.y;
+                });
+                if (same != open.end()) {
+                    out[*same].height += run.height;
+                    next.push_back(*same);
+                } else {
+                    out.push_back(run);
+                    next.push_back(out.size() - 1);
+                }
+            }
+            open.swap(next);
+        }
+        return out;
+    }
+
+private:
+    std::array<uint8_t, size_t(columns) * rows> m_tiles {};
+};
+
+FramePainter::Edges const& FramePainter::edges(SpriteId id)
+{
+    auto& slot = m_edges[size_t(id)];
+    if (slot)
+        return *slot;
+    auto const sprite = m_sprites[size_t(id)];
+    platform::Color const key = sprite_info(id).key & 0xFFFFFF;
+    Edges found(size_t(std::max(sprite.height, 0)));
+    for (int y = 0; y < sprite.height; ++y) {
+        platform::Color const* row = sprite.pixels + size_t(y) * sprite.width;
+        // As the transparent draw sees a pixel: the key is "nothing drawn".
+        auto seen = [&](int x) -> int64_t {
+            if (x < 0 || x >= sprite.width || (row[x] & 0xFFFFFF) == key)
+                return -1;
+            return int64_t(row[x]);
+        };
+        for (int x = 0; x <= sprite.width; ++x)
+            if (int64_t const here = seen(x); here != seen(x - 1))
+                found[size_t(y)].push_back({ int16_t(x), here >= 0, here >= 0 ? platform::Color(here) : 0 });
+    }
+    return slot.emplace(std::move(found));
 }
 
 // picSource after a clear, onto a part of the picture: the sky where it
@@ -33,6 +126,140 @@ static void copy_area(platform::Raster& to, platform::RasterView sky, Rect r)
     }
 }
 
+static Rect sprite_area(DrawItem const& item)
+{
+    auto const& info = sprite_info(item.sprite);
+    return { item.x, item.y, info.width, info.height };
+}
+
+// One part of the frame composed again: the background, then each sprite's
+// pixels that fall in it, exactly as drawing the whole sprites would leave it.
+static void compose(platform::Raster& picture, platform::RasterView sky, Frame const& frame, SpriteSet const& sprites,
+    Rect part)
+{
+    copy_area(picture, sky, part);
+    for (auto const& item : frame.draws) {
+        auto const sprite = sprites[size_t(item.sprite)];
+        Rect const r = intersection(sprite_area(item), part);
+        if (sprite.is_empty() || r.is_empty())
+            continue;
+        platform::transparent_blt(picture, r.x, r.y, r.width, r.height, sprite, r.x - item.x, r.y - item.y,
+            sprite_info(item.sprite).key);
+    }
+}
+
+// The counter's place: the box of every number it can show.
+static Rect counter_area(Texts const& texts)
+{
+    Rect box;
+    for (auto const& mask : texts.counter) {
+        Rect const r { counter_x + mask.left, counter_y + mask.top, mask.width, mask.height };
+        if (r.is_empty())
+            continue;
+        if (box.is_empty()) {
+            box = r;
+            continue;
+        }
+        int x1 = std::max(box.x + box.width, r.x + r.width), y1 = std::max(box.y + box.height, r.y + r.height);
+        box.x = std::min(box.x, r.x);
+        box.y = std::min(box.y, r.y);
+        box.width = x1 - box.x;
+        box.height = y1 - box.y;
+    }
+    return box;
+}
+
+// The pixels that a sprite moved by one pixel changes, composed again row by
+// row: in each row the changed columns in order, each sprite's runs followed
+// along with them (no search, nothing read from the large pictures but the
+// sky under the clouds).
+void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, std::vector<Moved> const& moved,
+    TileDamage& damage)
+{
+    struct Layer {
+        DrawItem const* item;
+        platform::RasterView sprite;
+        platform::Color key;
+        std::vector<Edge> const* runs; // this row's, when the sprite has them
+        size_t next;                   // the first run not yet entered
+        bool draws;
+        platform::Color colour;
+    };
+    std::vector<Layer> layers;
+    std::vector<int> columns;
+    int y0 = field_height, y1 = 0;
+    for (auto const& m : moved) {
+        y0 = std::min(y0, std::max(m.y, 0));
+        y1 = std::max(y1, std::min(m.y + m.height, field_height));
+    }
+    for (int y = y0; y < y1; ++y) {
+        columns.clear();
+        for (auto const& m : moved) {
+            if (y < m.y || y >= m.y + m.height)
+                continue;
+            // Only the edges that fall on the field (they are in order).
+            auto const& row = (*m_edges[size_t(m.sprite)])[size_t(y - m.y)];
+            auto e = std::lower_bound(row.begin(), row.end(), -m.left, [](Edge const& a, int v) { return a.x < v; });
+            auto const middle = columns.size();
+            for (; e != row.end() && m.left + e->x < field_width; ++e)
+                columns.push_back(m.left + e->x);
+            std::inplace_merge(columns.begin(), columns.begin() + std::ptrdiff_t(middle), columns.end());
+        }
+        if (columns.empty())
+            continue;
+        layers.clear();
+        for (auto const& item : frame.draws) {
+            auto const sprite = m_sprites[size_t(item.sprite)];
+            if (sprite.is_empty() || y < item.y || y >= item.y + sprite.height)
+                continue;
+            auto const& runs = m_edges[size_t(item.sprite)];
+            layers.push_back({ &item, sprite, sprite_info(item.sprite).key & 0xFFFFFF,
+                runs ? &(*runs)[size_t(y - item.y)] : nullptr, 0, false, 0 });
+        }
+        platform::Color* line = picture.pixels() + size_t(y) * field_width;
+        int last = -1;
+        for (int x : columns) {
+            if (x == last || x < 0)
+                continue;
+            last = x;
+            // The topmost sprite that draws there, else picSource (read only
+            // then: the sky is a large picture, away from the cache).
+            platform::Color value = 0;
+            bool drawn = false;
+            for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+                int const sx = x - layer->item->x;
+                if (sx < 0 || sx >= layer->sprite.width)
+                    continue;
+                if (layer->runs) {
+                    // Runs are followed along in every layer, so each stays in step.
+                    auto const& runs = *layer->runs;
+                    while (layer->next < runs.size() && runs[layer->next].x <= sx) {
+                        layer->draws = runs[layer->next].draws;
+                        layer->colour = runs[layer->next].colour;
+                        ++layer->next;
+                    }
+                    if (!drawn && layer->draws) {
+                        value = layer->colour;
+                        drawn = true;
+                    }
+                    continue;
+                }
+                if (drawn)
+                    continue;
+                platform::Color const c = layer->sprite.pixels[size_t(y - layer->item->y) * layer->sprite.width + size_t(sx)];
+                if ((c & 0xFFFFFF) != layer->key) {
+                    value = c;
+                    drawn = true;
+                }
+            }
+            if (!drawn && y < m_sky.height && x < m_sky.width)
+                value = m_sky.pixels[size_t(y) * m_sky.width + size_t(x)];
+            line[x] = value;
+            damage.mark(x, y);
+        }
+    }
+}
+
 std::vector<Rect> FramePainter::paint(platform::Raster& picture, Frame const& frame, int counter,
     LabelState const& label, int countdown)
 {
@@ -42,16 +269,58 @@ std::vector<Rect> FramePainter::paint(platform::Raster& picture, Frame const& fr
             target = target_area(item.x, item.y);
     if (label.visible)
         target = target ? *target : Rect { label.x, label.y - label_offset_y, label.width, label.height + label_offset_y };
-    std::vector<Rect> areas { m_painted ? cloud_band : Rect { 0, 0, field_width, field_height } };
-    m_painted = true;
-    for (auto const& area : { m_last_target, target })
-        if (area)
-            areas.push_back(*area);
-    m_last_target = target;
 
-    for (auto const& area : areas)
-        copy_area(picture, m_sky, area);
-    TamborModel::render(picture, frame, m_sprites);
+    // The parts composed whole (the pixels of a sprite moved by one are composed right away).
+    std::vector<Rect> whole;
+    std::vector<Rect> areas;
+    if (!m_painted) {
+        whole.push_back(whole_field);
+        areas = whole;
+    } else {
+        TileDamage damage;
+        std::vector<Moved> moved;
+        // What the sprites change: each sprite of this frame or the last one,
+        // by its kind (each kind is drawn at most once a frame).
+        for (int kind = 0; kind < sprite_count; ++kind) {
+            auto find = [&](std::vector<DrawItem> const& draws) -> DrawItem const* {
+                auto it = std::find_if(draws.begin(), draws.end(), [&](DrawItem const& d) { return int(d.sprite) == kind; });
+                return it == draws.end() ? nullptr : &*it;
+            };
+            DrawItem const* was = find(m_last_draws);
+            DrawItem const* now = find(frame.draws);
+            if (!was && !now)
+                continue;
+            if (was && now && *was == *now)
+                continue;
+            auto const sprite = m_sprites[size_t(kind)];
+            if (was && now && was->y == now->y && std::abs(was->x - now->x) == 1 && !sprite.is_empty()) {
+                // One pixel along: the field changes only at the sprite's edges.
+                edges(SpriteId(kind));
+                moved.push_back({ SpriteId(kind), std::min(was->x, now->x), now->y, sprite.height });
+                continue;
+            }
+            if (was)
+                whole.push_back(sprite_area(*was));
+            if (now)
+                whole.push_back(sprite_area(*now));
+        }
+        if (!moved.empty())
+            compose_edges(picture, frame, moved, damage);
+        // The texts are drawn over whatever is there: their places are always new.
+        whole.push_back(counter_area(m_texts));
+        for (auto const& area : { m_last_target, target })
+            if (area)
+                whole.push_back(*area);
+        for (auto const& r : whole)
+            damage.mark(r);
+        areas = damage.rectangles();
+    }
+    m_painted = true;
+    m_last_target = target;
+    m_last_draws = frame.draws;
+
+    for (auto const& area : whole)
+        compose(picture, m_sky, frame, m_sprites, intersection(area, whole_field));
     if (counter >= 0 && counter < int(m_texts.counter.size()))
         platform::ui::draw_text_mask(picture, counter_x, counter_y, m_texts.counter[size_t(counter)], window_text_colour);
     if (label.visible && countdown >= 0 && countdown < int(m_texts.countdown.size()))

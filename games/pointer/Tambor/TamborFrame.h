@@ -2,14 +2,20 @@
 
 // Putting a Tambor frame on Picture1's persistent image: picSource (the
 // background) with the frame's sprites on it, copied over, then the counter
-// printed and the countdown label on top. Only the parts a frame can change
-// are copied and shown: the band of the clouds and the fixed picture (from
-// y = 350 down) and the target with its label, where it is and where it was.
+// printed and the countdown label on top. Only the pixels a frame can change
+// are composed again and shown: a sprite that moved by one pixel changes the
+// field only at its columns where a pixel differs from its neighbour (the
+// clouds are flat colours: about 2 % of their band), one that moved further
+// or came or went changes where it was and where it is; the counter and the
+// target with its label are composed every frame. The changes are gathered
+// on a grid of small tiles and come out as a few rectangles.
 
 #include "games/pointer/Tambor/TamborArt.h"
 #include "games/pointer/Tambor/TamborModel.h"
 #include "platform/ui/Forward.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -18,6 +24,8 @@ namespace tambor {
 // The counter is printed in the window-text colour; the label's countdown is white.
 constexpr platform::Color window_text_colour = 0x000000;
 constexpr platform::Color label_text_colour = 0xFFFFFF;
+
+class TileDamage; // the changed parts of the field, in TamborFrame.cpp
 
 class FramePainter {
 public:
@@ -31,10 +39,30 @@ public:
         int countdown);
 
 private:
+    // Per sprite and row, the columns whose pixel differs from the one left
+    // of it (outside the picture counts as the key) and what the sprite draws
+    // from there on: its rows as runs, a few kilobytes that stay in the cache
+    // where the picture itself would be read from memory. Made on first use.
+    struct Edge {
+        int16_t x;
+        bool draws; // false: the key from here on
+        platform::Color colour;
+    };
+    using Edges = std::vector<std::vector<Edge>>;
+    Edges const& edges(SpriteId);
+    // A sprite one pixel from where it was: `left` the smaller of its two x.
+    struct Moved {
+        SpriteId sprite;
+        int left, y, height;
+    };
+    void compose_edges(platform::Raster&, Frame const&, std::vector<Moved> const&, TileDamage&);
+
     platform::RasterView m_sky;
     SpriteSet m_sprites;
     bool m_painted = false;
     std::optional<platform::ui::Rect> m_last_target;
+    std::vector<DrawItem> m_last_draws;
+    std::array<std::optional<Edges>, sprite_count> m_edges;
     Texts const& m_texts;
 };
 

@@ -216,3 +216,75 @@ TEST_F(Toolkit, MessageBoxIsAnsweredFromTheKeyboard)
 }
 
 }
+
+namespace {
+
+TEST_F(Toolkit, PictureShowsLargeAndSmallPartsToTheLastPixelOfEveryEdge)
+{
+    // Large parts go through memory shared with the X server, small ones
+    // through the socket: both must put every pixel where it belongs, up to
+    // the box's edges, and each must see what the other left.
+    int const w = 300, h = 200;
+    Form form(BorderStyle::None);
+    form.set_caption("SharedUpload");
+    PictureBox picture(form, 0, 0, w, h, platform::rgb(0, 0, 255));
+    form.resize(w, h);
+    form.move(0, 0);
+    show_and_wait(form);
+
+    auto pattern = [](int x, int y, int shift) {
+        return platform::rgb(uint8_t(x * 7 + shift), uint8_t(y * 5 + shift), uint8_t(0x55 + shift));
+    };
+    auto draw = [&](Rect r, int shift) {
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                picture.image().set_pixel(x, y, pattern(x, y, shift));
+    };
+    auto hex = [](platform::Color c) {
+        char text[8];
+        std::snprintf(text, sizeof text, "#%06X", unsigned(c & 0xFFFFFF));
+        return std::string(text);
+    };
+    // Every pixel on the edges of the box, and a cross through the middle.
+    auto shows = [&](auto expected) {
+        return pump_until([&] {
+            auto pixels = screen_pixels(0, 0, w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1 || x == w / 2 || y == h / 2;
+                    if (edge && pixels[size_t(y) * w + x] != hex(expected(x, y)))
+                        return false;
+                }
+            return true;
+        }, 10s);
+    };
+
+    // Twice: shared memory is taken once large parts come one after the other.
+    draw({ 0, 0, w, h }, 20);
+    picture.refresh();
+    draw({ 0, 0, w, h }, 0);
+    picture.refresh();
+    EXPECT_TRUE(shows([&](int x, int y) { return pattern(x, y, 0); })) << "the whole box";
+
+    // A large part at the bottom right corner, then a small one at the top left.
+    Rect const corner { 120, 80, w - 120, h - 80 };
+    Rect const small { 0, 0, 10, 10 };
+    draw(corner, 40);
+    picture.refresh(corner);
+    draw(small, 80);
+    picture.refresh(small);
+    auto after = [&](int x, int y) {
+        if (small.contains(x, y))
+            return pattern(x, y, 80);
+        return corner.contains(x, y) ? pattern(x, y, 40) : pattern(x, y, 0);
+    };
+    EXPECT_TRUE(shows(after)) << "the corner and the small part";
+
+    // Parts changed but not refreshed stay off the screen.
+    draw({ 0, 0, w, h }, 120);
+    picture.refresh(Rect { 0, h - 1, w, 1 });
+    EXPECT_TRUE(shows([&](int x, int y) { return y == h - 1 ? pattern(x, y, 120) : after(x, y); }))
+        << "only the refreshed bottom row";
+}
+
+}

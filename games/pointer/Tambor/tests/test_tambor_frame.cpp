@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -81,7 +82,7 @@ bool in_any(std::vector<Rect> const& areas, int x, int y)
     return false;
 }
 
-TEST(TamborFrame, FirstPaintCoversTheFieldLaterOnlyTheCloudBandAndTheTarget)
+TEST(TamborFrame, FirstPaintCoversTheFieldLaterOnlyWhatChanged)
 {
     // A sky of 600 x 500: picSource is black right of it and below it.
     Raster background(600, 500, 0x102030);
@@ -96,7 +97,10 @@ TEST(TamborFrame, FirstPaintCoversTheFieldLaterOnlyTheCloudBandAndTheTarget)
 
     LabelState label { true, 300, 110, 53, 53, "5" };
     areas = painter.paint(picture, Frame { { { SpriteId::Target2, 300, 100 } }, false }, 10, label, 5);
-    EXPECT_EQ(areas, (std::vector<Rect> { { 0, 350, field_width, 214 }, { 300, 100, 53, 63 } }));
+    // The target with its label and the counter, nothing of the still sky.
+    EXPECT_TRUE(in_any(areas, 300, 100) && in_any(areas, 352, 162));
+    EXPECT_TRUE(in_any(areas, 20, 530));
+    EXPECT_FALSE(in_any(areas, 600, 400));
     // The countdown is on the label, in white; the counter on the strip, black.
     int white = 0;
     for (int y = 110; y < 163; ++y)
@@ -116,6 +120,63 @@ TEST(TamborFrame, FirstPaintCoversTheFieldLaterOnlyTheCloudBandAndTheTarget)
         for (int x = 300; x < 353; ++x)
             ASSERT_EQ(picture.pixel(x, y), 0x102030u) << x << ", " << y;
     EXPECT_FALSE(in_any(areas, 100, 100)) << "the still sky was sent again";
+}
+
+// The whole frame drawn the plain way: picSource cleared, every sprite, the texts.
+Raster drawn_whole(Frame const& frame, TamborModel const& model)
+{
+    Raster picture(field_width, field_height);
+    for (int y = 0; y < field_height; ++y)
+        for (int x = 0; x < field_width; ++x)
+            picture.set_pixel(x, y, back_buffer_pixel(pictures().sky, x, y));
+    TamborModel::render(picture, frame, pictures().sprites);
+    platform::ui::draw_text_mask(picture, counter_x, counter_y,
+        pictures().texts.counter[size_t(hits_to_win - model.state().successTime)], window_text_colour);
+    if (model.label().visible)
+        platform::ui::draw_text_mask(picture, model.label().x, model.label().y,
+            pictures().texts.countdown[size_t(model.state().countdown)], label_text_colour);
+    return picture;
+}
+
+TEST(TamborFrame, OnlyTheChangedPixelsAreComposedAndEveryOneIsShown)
+{
+    // With the real art: the clouds drifting through both their jumps back, a
+    // target coming, counting down, hit, and the next one missed. Every frame
+    // must equal the frame drawn whole, and every pixel that changed must lie
+    // in the parts the painter says it changed.
+    State start;
+    start.cloud1_x = -40;  // jumps back after 40 frames
+    start.cloud2_x = -700; // after 62
+    games::ScriptedRandom random({ 0.5, 0.25, 0.75, 0.5, 0.1, 0.9, 0.2, 0.5 });
+    TamborModel model(random, start);
+    FramePainter painter(pictures().sky, pictures().sprites, pictures().texts);
+    Raster picture(field_width, field_height);
+    auto check = [&](std::optional<Frame> const& frame, int step) {
+        if (!frame)
+            return;
+        Raster const before = picture;
+        auto areas = painter.paint(picture, *frame, hits_to_win - model.state().successTime, model.label(),
+            model.state().countdown);
+        Raster const whole = drawn_whole(*frame, model);
+        for (int y = 0; y < field_height; ++y)
+            for (int x = 0; x < field_width; ++x) {
+                ASSERT_EQ(picture.pixel(x, y), whole.pixel(x, y)) << "step " << step << " at " << x << ", " << y;
+                if (before.pixel(x, y) != whole.pixel(x, y))
+                    ASSERT_TRUE(in_any(areas, x, y)) << "step " << step << ": " << x << ", " << y << " not shown";
+            }
+    };
+    check(model.first_frame(), 0);
+    for (int step = 1; step <= 90; ++step) {
+        check(model.animation_frame(), step);
+        if (step == 10)
+            check(model.pause_ended(), step); // a target with 5 on it
+        if (step == 30)
+            check(model.countdown_tick(), step); // 4
+        if (step == 50)
+            check(model.label_mouse_down(1), step); // a hit: the target goes
+        if (step == 60)
+            check(model.pause_ended(), step);
+    }
 }
 
 TEST(TamborArt, TextsAreDrawnWhereTheyArePrinted)
