@@ -21,6 +21,7 @@
 //
 //   bench_click --play rounds seconds Tambor=/tmp/old/Tambor Tambor ...
 
+#include "tests/support/ProcessTable.h"
 #include "tests/support/XSession.h"
 
 #include <X11/Xatom.h>
@@ -153,59 +154,6 @@ bool field_painted(Display* display, Window window, Game const& game)
     return painted;
 }
 
-long clock_ticks_of(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stol(field);
-        if (i == 15) {
-            stime = std::stol(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
-
-double resident_mb(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
-// Our own child of that name (the private X server).
-int child_named(std::string const& program)
-{
-    for (auto const& entry : fs::directory_iterator("/proc")) {
-        auto name = entry.path().filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        auto open = text.find('('), close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || text.substr(open + 1, close - open - 1) != program)
-            continue;
-        std::istringstream rest(text.substr(close + 2));
-        std::string state;
-        int parent = 0;
-        rest >> state >> parent;
-        if (parent == getpid())
-            return std::atoi(entry.path().filename().c_str());
-    }
-    return 0;
-}
-
 std::string lower(std::string text)
 {
     for (auto& c : text)
@@ -288,16 +236,16 @@ struct Bench {
     {
         Player player(session->display(), about);
         std::this_thread::sleep_for(1s);
-        int server = child_named("Xvfb");
-        long game0 = clock_ticks_of(game.pid()), server0 = server ? clock_ticks_of(server) : 0;
+        int server = testsupport::own_child_named("Xvfb");
+        long game0 = testsupport::cpu_clock_ticks(game.pid()), server0 = server ? testsupport::cpu_clock_ticks(server) : 0;
         auto t0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         double hz = double(sysconf(_SC_CLK_TCK));
-        double game_cpu = 100.0 * double(clock_ticks_of(game.pid()) - game0) / hz / wall;
-        double server_cpu = server ? 100.0 * double(clock_ticks_of(server) - server0) / hz / wall : 0;
+        double game_cpu = 100.0 * double(testsupport::cpu_clock_ticks(game.pid()) - game0) / hz / wall;
+        double server_cpu = server ? 100.0 * double(testsupport::cpu_clock_ticks(server) - server0) / hz / wall : 0;
         std::printf("%-28s CPU %5.2f %% of one core (X server %5.2f %%), resident %5.1f MB\n", label, game_cpu,
-            server_cpu, resident_mb(game.pid()));
+            server_cpu, testsupport::resident_mb(game.pid()));
         return { game_cpu, server_cpu };
     }
 };
@@ -342,7 +290,7 @@ void measure(Bench const& bench, Game const& game, int runs, int seconds)
     if (fs::exists(video)) {
         auto process = bench.start(game.program);
         std::this_thread::sleep_for(3s); // the tutorial plays
-        std::printf("%-28s resident %5.1f MB\n", "tutorial playing:", resident_mb(process.pid()));
+        std::printf("%-28s resident %5.1f MB\n", "tutorial playing:", testsupport::resident_mb(process.pid()));
         bench.close_tutorial(game);
         bench.measure_play(process, game, seconds, "playing, after the video:");
     } else {

@@ -12,6 +12,7 @@
 
 #include "games/keyboard/Letters/StartMenu.h"
 #include "tests/support/XKeys.h"
+#include "tests/support/ProcessTable.h"
 #include "tests/support/XSession.h"
 
 #include <algorithm>
@@ -33,37 +34,6 @@ using testsupport::eventually;
 namespace {
 
 std::string const tuxtype = "/usr/games/tuxtype";
-
-long clock_ticks_of(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stol(field);
-        if (i == 15) {
-            stime = std::stol(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
-
-double resident_mb(int pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
 
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
@@ -108,12 +78,12 @@ struct Bench {
     void measure(ChildProcess& game, int seconds, char const* label) const
     {
         std::this_thread::sleep_for(1s);
-        long t0 = clock_ticks_of(game.pid());
+        long t0 = testsupport::cpu_clock_ticks(game.pid());
         auto start = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        double cpu = 100.0 * double(clock_ticks_of(game.pid()) - t0) / double(sysconf(_SC_CLK_TCK)) / wall;
-        std::printf("%-44s CPU %5.2f %% of one core, resident %5.1f MB\n", label, cpu, resident_mb(game.pid()));
+        double cpu = 100.0 * double(testsupport::cpu_clock_ticks(game.pid()) - t0) / double(sysconf(_SC_CLK_TCK)) / wall;
+        std::printf("%-44s CPU %5.2f %% of one core, resident %5.1f MB\n", label, cpu, testsupport::resident_mb(game.pid()));
     }
 
     // Starts Letters and returns the menu window (passing the sound box of a
