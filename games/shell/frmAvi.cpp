@@ -1,4 +1,5 @@
 #include "games/shell/frmAvi.h"
+#include "games/shell/ArtPicture.h"
 #include "games/shell/GameShell.h"
 #include "games/shell/Tutorial.h"
 #include "platform/ui/Application.h"
@@ -17,12 +18,6 @@ constexpr int cancel_size = 25;
 constexpr int play_state_stopped = 1;
 constexpr int play_state_media_ended = 8;
 
-// The close picture, compiled in from the shell's art.
-static platform::Raster close_picture()
-{
-    auto const& art = art::shell::picClose;
-    return platform::Raster(art.width, art.height, { art.pixels, size_t(art.width) * art.height });
-}
 
 frmAvi::frmAvi(GameInfo const& game)
     : m_game(game)
@@ -35,7 +30,7 @@ frmAvi::frmAvi(GameInfo const& game)
     cmdCancel.on_click([this] { Unload(); });
     picClose.on_click([this] { Unload(); });
     picClose.set_tooltip("Κλείσιμο");
-    picClose.set_image(close_picture());
+    picClose.set_image(raster_from_art(art::shell::picClose));
     m_form.on_unload([this] {
         // The video stops with the window.
         myWmp.reset();

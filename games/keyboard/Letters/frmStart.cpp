@@ -1,4 +1,5 @@
 #include "platform/sys/Process.h"
+#include "games/shell/ArtPicture.h"
 #include "games/keyboard/Letters/frmStart.h"
 #include "art/letters/LettersArt.h"
 #include "games/keyboard/Letters/GameClass.h"
@@ -19,11 +20,6 @@ namespace letters {
 
 using namespace platform::ui;
 
-static platform::Raster from_art(art::Image const& image)
-{
-    return platform::Raster(image.width, image.height, { image.pixels, size_t(image.width) * image.height });
-}
-
 constexpr platform::Color pointer_key = 0xFF00FF;
 
 frmStart::frmStart()
@@ -37,11 +33,11 @@ frmStart::frmStart()
     m_form.set_caption("Πληκτρολόγιο");
     m_form.resize(start_inner_width, start_inner_height);
     m_form.center_on_screen();
-    Picture1.set_image(from_art(art::letters::Picture1));
-    Picture2.set_image(from_art(art::letters::Picture2));
-    Picture3.set_image(from_art(art::letters::Picture3));
+    Picture1.set_image(shell::raster_from_art(art::letters::Picture1));
+    Picture2.set_image(shell::raster_from_art(art::letters::Picture2));
+    Picture3.set_image(shell::raster_from_art(art::letters::Picture3));
     Picture2.set_visible(false);
-    auto pointer = from_art(art::letters::pointer);
+    auto pointer = shell::raster_from_art(art::letters::pointer);
     auto add_label = [&](HotSpot const& a, int number) {
         auto label = std::make_unique<Label>(m_form, a.left, a.top, a.width, a.height);
         label->set_back_style(BackStyle::Transparent);

@@ -1,4 +1,5 @@
 #include "games/pointer/Click/ClickArt.h"
+#include "games/shell/ArtPicture.h"
 
 #include "art/click/ClickArt.h"
 
@@ -10,13 +11,6 @@ SpriteSet Pictures::sprite_set() const
     for (size_t i = 0; i < sprites.size(); ++i)
         set[i] = sprites[i].is_empty() ? nullptr : &sprites[i];
     return set;
-}
-
-static platform::Raster from_art(art::Image const& image)
-{
-    if (!image.pixels || image.width <= 0 || image.height <= 0)
-        return {};
-    return platform::Raster(image.width, image.height, { image.pixels, size_t(image.width) * image.height });
 }
 
 Pictures load_pictures()
@@ -36,7 +30,7 @@ Pictures load_pictures()
         else if (info.name == "picFallRight")
             image = &art::click::picFallRight[info.index];
         if (image)
-            pictures.sprites[size_t(info.id)] = from_art(*image);
+            pictures.sprites[size_t(info.id)] = shell::raster_from_art(*image);
     }
     return pictures;
 }

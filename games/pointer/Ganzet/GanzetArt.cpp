@@ -1,16 +1,10 @@
 #include "games/pointer/Ganzet/GanzetArt.h"
+#include "games/shell/ArtPicture.h"
 
 #include "art/ganzet/GanzetArt.h"
 #include "games/shell/WhiteMask.h"
 
 namespace ganzet {
-
-static platform::Raster from_art(art::Image const& image)
-{
-    if (!image.pixels || image.width <= 0 || image.height <= 0)
-        return {};
-    return platform::Raster(image.width, image.height, { image.pixels, size_t(image.width) * size_t(image.height) });
-}
 
 Pictures Art::pictures() const
 {
@@ -30,7 +24,7 @@ Art load_art()
     auto const& digits = art::ganzet::digits;
     a.digits = { digits.pixels, digits.width, digits.height };
     for (size_t look = 0; look < 2; ++look) {
-        a.picBase[look] = from_art(art::ganzet::picBase[look]);
+        a.picBase[look] = shell::raster_from_art(art::ganzet::picBase[look]);
         a.picBase2[look] = shell::mask_of_white_picture(a.picBase[look]);
     }
     return a;

@@ -1,16 +1,10 @@
 #include "games/pointer/Puzzle/PuzzleArt.h"
+#include "games/shell/ArtPicture.h"
 
 #include "art/puzzle/PuzzleArt.h"
 #include "games/shell/WhiteMask.h"
 
 namespace puzzle {
-
-static platform::Raster from_art(art::Image const& image)
-{
-    if (!image.pixels || image.width <= 0 || image.height <= 0)
-        return {};
-    return platform::Raster(image.width, image.height, { image.pixels, size_t(image.width) * size_t(image.height) });
-}
 
 PieceImages Pictures::images() const
 {
@@ -28,7 +22,7 @@ Pictures load_pictures()
     auto const& board = art::puzzle::background;
     pictures.picSource = { board.pixels, board.width, board.height };
     for (int i = 1; i <= piece_count; ++i) {
-        pictures.picBase[size_t(i)] = from_art(art::puzzle::picBase[i]);
+        pictures.picBase[size_t(i)] = shell::raster_from_art(art::puzzle::picBase[i]);
         pictures.picBase2[size_t(i)] = shell::mask_of_white_picture(pictures.picBase[size_t(i)]);
     }
     return pictures;

@@ -1,4 +1,5 @@
 #include "games/pointer/Sorrel/SorrelArt.h"
+#include "games/shell/ArtPicture.h"
 
 #include "art/sorrel/SorrelArt.h"
 
@@ -12,17 +13,10 @@ SpriteSet Pictures::sprite_set()
     return set;
 }
 
-static platform::Raster from_art(art::Image const& image)
-{
-    if (!image.pixels || image.width <= 0 || image.height <= 0)
-        return {};
-    return platform::Raster(image.width, image.height, { image.pixels, size_t(image.width) * image.height });
-}
-
 Pictures load_pictures()
 {
     Pictures pictures;
-    pictures.background = from_art(art::sorrel::background);
+    pictures.background = shell::raster_from_art(art::sorrel::background);
     for (auto const& info : sprite_table) {
         art::Image const* image = nullptr;
         if (info.name == "picCharRight")
@@ -36,7 +30,7 @@ Pictures load_pictures()
         else if (info.name == "picOpenCage")
             image = &art::sorrel::picOpenCage[info.index];
         if (image)
-            pictures.sprites[size_t(info.id)] = from_art(*image);
+            pictures.sprites[size_t(info.id)] = shell::raster_from_art(*image);
     }
     return pictures;
 }
