@@ -65,6 +65,16 @@ static std::string json_string(std::string const& text)
     return out + "\"";
 }
 
+// One transaction of nft's JSON, given in one argument (no shell).
+static ErrorOr<void> run_nft(std::string const& ruleset)
+{
+    std::vector<std::string> const argv { "nft", "-j", ruleset };
+    auto run = TRY(sys::run_and_capture(argv, std::chrono::seconds(10), quiet()));
+    if (run.exit_code != 0)
+        return Error { run.exit_code, "nft refused the rules" };
+    return {};
+}
+
 ErrorOr<void> admit_from_subnets(std::string const& name, std::vector<int> const& tcp_ports,
     std::vector<Subnet> const& subnets)
 {
@@ -89,11 +99,14 @@ ErrorOr<void> admit_from_subnets(std::string const& name, std::vector<int> const
         R"({"match":{"op":"==","left":{"payload":{"protocol":"tcp","field":"dport"}},"right":{"set":[)" + ports + "]}}},"
         R"({"match":{"op":"!=","left":{"payload":{"protocol":"ip","field":"saddr"}},"right":{"set":[)" + sources + "]}}},"
         R"({"drop":null}]}}}]})";
-    std::vector<std::string> const argv { "nft", "-j", ruleset };
-    auto run = TRY(sys::run_and_capture(argv, std::chrono::seconds(10), quiet()));
-    if (run.exit_code != 0)
-        return Error { run.exit_code, "nft refused the rule" };
-    return {};
+    return run_nft(ruleset);
+}
+
+ErrorOr<void> remove_kit_table()
+{
+    // Added first in the same transaction, so that a missing table is no error.
+    return run_nft(R"({"nftables":[{"add":{"table":{"family":"inet","name":"morvane"}}},)"
+                   R"({"delete":{"table":{"family":"inet","name":"morvane"}}}]})");
 }
 
 }

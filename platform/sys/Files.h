@@ -120,6 +120,11 @@ ErrorOr<void> copy_file(std::string const& from, std::string const& to); // the 
 // Gives the file to the named group (its owner stays). Error ENOENT when the
 // system has no such group.
 ErrorOr<void> change_group(std::string const& path, std::string const& group);
+// A folder that only this account can change, for programs run with its
+// rights: made (mode 0700) when missing, kept only when it is no link, this
+// account owns it and no other account can write to it or to the folder
+// holding it (a sticky folder aside). Error EPERM otherwise.
+ErrorOr<void> make_private_folder(std::string const& path);
 // Resolves "." / ".." / links of an existing path; error when it does not exist.
 ErrorOr<std::string> real_path(std::string const& path);
 
