@@ -5,13 +5,19 @@
 //       the whole run into TARGET (the domain "school"); with STATUS, the
 //       process ends at once (exit 3) when that status line is shown for the
 //       OCCURRENCE-th time (default 1). Exit 0 when the last page is reached.
+//   install_probe run-server SOURCE TARGET
+//       the same in server mode on the one connection, with the second
+//       address the wizard proposes.
 //   install_probe remove
 //       the next run's removal of an earlier installation.
+//   install_probe pupil NAME
+//       a pupil's site on the web server's side, as the front end adds it.
 // Every box is printed and answered: Yes to questions, Cancel to Retry.
 // KIT_SYSROOT names the system root.
 
 #include "common/InstallationKey.h"
 #include "common/modGeneral.h"
+#include "common/modVhosts.h"
 #include "installer/InstallerActions.h"
 #include "installer/WizardModel.h"
 #include "installer/modInstaller.h"
@@ -62,13 +68,24 @@ int main(int argc, char** argv)
             actions.remove_installation(*folder);
         return 0;
     }
-    if (args[0] != "run" || args.size() < 3)
+    if (args[0] == "pupil" && args.size() == 2) {
+        auto value = [](char const* name) {
+            return modGeneral::fRegReadString(modGeneral::HKEY_LOCAL_MACHINE, kInstallationKey, name, false);
+        };
+        modVhosts::SiteHostPlace const place { value("Installation") + "apache/", value("Domain"), value("IP") };
+        return modVhosts::CreateSiteHost(args[1], place) == modVhosts::SiteHostResult::Added ? 0 : 1;
+    }
+    bool const server = args[0] == "run-server";
+    if ((args[0] != "run" && !server) || args.size() < 3)
         return 2;
     modInstaller::SourceFolder = args[1];
     wizard::WizardModel model(actions);
     model.Load(root + "/opt/");
     model.txtFolder = args[2];
-    model.cmdNext_Click();
+    model.optServer = server;
+    // Server mode: the folder page, the notice, the proposed address.
+    for (int page = 0; page < (server ? 3 : 1); ++page)
+        model.cmdNext_Click();
     if (model.Step != 5)
         return 1;
     model.timerStep2_Timer();

@@ -23,6 +23,8 @@ struct Subnet {
 
 // The IPv4 subnets of every interface of this machine (loopback included).
 std::vector<Subnet> local_subnets();
+// The IPv4 addresses of every interface of this machine (loopback included).
+std::vector<std::string> local_addresses();
 
 ErrorOr<void> admit_from_subnets(std::string const& name, std::vector<int> const& tcp_ports,
     std::vector<Subnet> const& subnets);
