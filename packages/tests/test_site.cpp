@@ -51,68 +51,99 @@ int run_sql(WebStack const& stack, std::string const& script_file, std::string c
     return result ? result.value().exit_code : -1;
 }
 
-// The steps of the create command for the user beta, prefix qkd.
-void install_beta(WebStack const& stack)
+// The steps of the create command for a user and its table prefix.
+void install_site(WebStack const& stack, std::string const& user, std::string const& prefix, std::string const& host)
 {
-    auto root = stack.apache_folder() + "vhosts/beta";
+    auto root = stack.apache_folder() + "vhosts/" + user;
     auto htdocs = root + "/htdocs/";
-    for (auto const& folder : { "vhosts", "vhosts/beta", "vhosts/beta/htdocs", "vhosts/beta/htdocs/logs", "vhosts/beta/htdocs/tmp" })
+    for (auto const& folder : { std::string("vhosts"), "vhosts/" + user, "vhosts/" + user + "/htdocs",
+             "vhosts/" + user + "/htdocs/logs", "vhosts/" + user + "/htdocs/tmp" })
         (void)sys::create_folder(stack.apache_folder() + folder);
     auto unzip = sys::run_and_capture({ "unzip", "-q", "-o", WebStack::kit_folder() + "base.zip", "-d", htdocs }, 30s);
     ASSERT_EQ(unzip.value_or({}).exit_code, 0);
 
-    auto configuration = fill(htdocs + "configuration.php", { { "%PATH%", root }, { "%PORT%", "7066" }, { "%DB_USER%", "beta" },
-        { "%DB_NAME%", "beta_joomla" }, { "%PREFIX%", "qkd" }, { "%SUBDOMAIN%", kHost } });
+    std::string const database = user + "_joomla";
+    auto configuration = fill(htdocs + "configuration.php", { { "%PATH%", root }, { "%PORT%", "7066" }, { "%DB_USER%", user },
+        { "%DB_NAME%", database }, { "%PREFIX%", prefix }, { "%SUBDOMAIN%", host } });
     EXPECT_EQ(configuration.find('%'), std::string::npos) << "a placeholder is left in configuration.php";
-    EXPECT_NE(configuration.find("'qkd_'"), std::string::npos);
-    auto script = fill(htdocs + "db.sql", { { "%PATH%", root }, { "%PORT%", "7066" }, { "%USER%", "beta" },
-        { "%DB_NAME%", "beta_joomla" }, { "%PREFIX", "qkd" }, { "%SUBDOMAIN%", kHost } });
-    EXPECT_NE(script.find("`qkd_content`"), std::string::npos);
-    EXPECT_NE(script.find("`qkd_users`"), std::string::npos);
+    EXPECT_NE(configuration.find("'" + prefix + "_'"), std::string::npos);
+    auto script = fill(htdocs + "db.sql", { { "%PATH%", root }, { "%PORT%", "7066" }, { "%USER%", user },
+        { "%DB_NAME%", database }, { "%PREFIX", prefix }, { "%SUBDOMAIN%", host } });
+    EXPECT_NE(script.find("`" + prefix + "_content`"), std::string::npos);
+    EXPECT_NE(script.find("`" + prefix + "_users`"), std::string::npos);
     EXPECT_EQ(script.find('%'), std::string::npos) << "a placeholder is left in db.sql";
 
     ASSERT_EQ(run_sql(stack, htdocs + "db.sql"), 0);
-    for (std::string grant : { "GRANT USAGE ON *.* TO 'beta'@'%' IDENTIFIED BY '4682'",
-             "GRANT USAGE ON *.* TO 'beta'@'localhost' IDENTIFIED BY '4682'",
-             "GRANT ALL PRIVILEGES ON `beta_joomla`.* TO 'beta'@'%' WITH GRANT OPTION",
-             "GRANT ALL PRIVILEGES ON `beta_joomla`.* TO 'beta'@'localhost' WITH GRANT OPTION" })
+    for (std::string grant : { "GRANT USAGE ON *.* TO '" + user + "'@'%' IDENTIFIED BY '4682'",
+             "GRANT USAGE ON *.* TO '" + user + "'@'localhost' IDENTIFIED BY '4682'",
+             "GRANT ALL PRIVILEGES ON `" + database + "`.* TO '" + user + "'@'%' WITH GRANT OPTION",
+             "GRANT ALL PRIVILEGES ON `" + database + "`.* TO '" + user + "'@'localhost' WITH GRANT OPTION" })
         ASSERT_EQ(run_sql(stack, {}, grant), 0) << grant;
 
     auto block = replace_all(replace_all(replace_all(sys::read_file(stack.apache_folder() + "conf/vhosts.txt").value_or(""),
-                                             "%PATH%", root), "%DOMAIN%", kHost), "%USER%", "beta");
+                                             "%PATH%", root), "%DOMAIN%", host), "%USER%", user);
     ASSERT_FALSE(sys::append_file(stack.apache_folder() + "conf/extra/httpd-vhosts.conf", block + "\r\n").is_error());
     auto restart = platform::service::restart_service(WebStack::kApacheService, 30s);
     ASSERT_FALSE(restart.is_error()) << restart.error().message;
 }
 
-// A browser's part: the session cookie and the form token.
+void install_beta(WebStack const& stack) { install_site(stack, "beta", "qkd", kHost); }
+
+// The sessions of the sites a test made lie in folders of the system's
+// session folder, one per site: they go with the test.
+struct SessionFolders {
+    std::vector<std::string> sites;
+    ~SessionFolders()
+    {
+        for (auto const& htdocs : sites) {
+            auto real = sys::real_path(htdocs);
+            if (real.is_error())
+                continue;
+            auto digest = sys::run_and_capture({ "php", "-r", "echo substr(hash('sha256', $argv[1]), 0, 20);", real.value() }, 10s);
+            if (!digest.is_error() && digest.value().output.size() == 20)
+                (void)sys::run_and_capture({ "rm", "-rf", "/var/lib/php/sessions/" + digest.value().output }, 10s);
+        }
+    }
+};
+
+// A browser's part: the session cookie (whatever the site calls it) and the
+// form token.
 class Visitor {
 public:
-    explicit Visitor(WebStack const& stack) : m_stack(stack) { }
+    explicit Visitor(WebStack const& stack, std::string host = kHost) : m_stack(stack), m_host(std::move(host)) { }
 
-    WebStack::Answer get(std::string const& path) { return keep(m_stack.request("GET", path, kHost, {}, cookie())); }
+    WebStack::Answer get(std::string const& path) { return keep(m_stack.request("GET", path, m_host, {}, cookie())); }
     WebStack::Answer post(std::string const& path, std::string const& form, bool with_token = true)
     {
         std::string body = form;
         if (with_token)
             body += "&token=" + m_token;
-        return keep(m_stack.request("POST", path, kHost, body, cookie()));
+        return keep(m_stack.request("POST", path, m_host, body, cookie()));
     }
 
+    std::string m_cookie_name, m_session, m_token;
+    std::string m_extra_cookies; // further cookies sent along, "name=value; "
+
 private:
-    std::string cookie() const { return m_session.empty() ? "" : "Cookie: site_session=" + m_session + "\r\n"; }
+    std::string cookie() const
+    {
+        std::string cookies = m_extra_cookies + (m_session.empty() ? "" : m_cookie_name + "=" + m_session);
+        return cookies.empty() ? "" : "Cookie: " + cookies + "\r\n";
+    }
     WebStack::Answer keep(WebStack::Answer answer)
     {
         std::smatch match;
-        if (std::regex_search(answer.headers, match, std::regex("Set-Cookie: site_session=([^;]+)", std::regex::icase)))
-            m_session = match[1];
+        if (std::regex_search(answer.headers, match, std::regex("Set-Cookie: (site_[0-9a-z_]+)=([^;]+)", std::regex::icase))) {
+            m_cookie_name = match[1];
+            m_session = match[2];
+        }
         if (std::regex_search(answer.body, match, std::regex("name=\"token\" value=\"([0-9a-f]+)\"")))
             m_token = match[1];
         return answer;
     }
 
     WebStack const& m_stack;
-    std::string m_session, m_token;
+    std::string m_host;
 };
 
 // Form fields: the test's texts are letters, digits, blanks and a few signs.
@@ -138,6 +169,7 @@ TEST(PupilSite, HomePageAdminLoginAndArticlesThroughTheStack)
 {
     WebStack stack;
     ASSERT_TRUE(stack.ok()) << stack.error();
+    SessionFolders sessions { { stack.apache_folder() + "vhosts/beta/htdocs" } };
     ASSERT_NO_FATAL_FAILURE(install_beta(stack));
 
     auto home = stack.request("GET", "/", kHost);
@@ -189,4 +221,74 @@ TEST(PupilSite, HomePageAdminLoginAndArticlesThroughTheStack)
 
     // Another name on the same address still gets the school site.
     EXPECT_EQ(stack.request("POST", "/ping.php", "other.example.gr", "t=1").body, "OK");
+}
+
+TEST(PupilSite, AnAdministratorsSessionOpensItsOwnSiteOnly)
+{
+    WebStack stack;
+    ASSERT_TRUE(stack.ok()) << stack.error();
+    SessionFolders sessions { { stack.apache_folder() + "vhosts/alpha/htdocs", stack.apache_folder() + "vhosts/beta/htdocs" } };
+    ASSERT_NO_FATAL_FAILURE(install_site(stack, "alpha", "akx", "alpha.example.gr"));
+    ASSERT_NO_FATAL_FAILURE(install_beta(stack));
+
+    Visitor alpha(stack, "alpha.example.gr");
+    alpha.get("/admin/");
+    ASSERT_EQ(alpha.post("/admin/", "action=login&username=admin&password=4682").status, 303);
+    ASSERT_NE(alpha.get("/admin/").body.find("Νέο άρθρο"), std::string::npos);
+
+    // Alpha's session id, under every name a site might read it by, on beta's host.
+    Visitor beta(stack, kHost);
+    beta.get("/admin/");
+    ASSERT_FALSE(beta.m_cookie_name.empty());
+    EXPECT_NE(beta.m_cookie_name, alpha.m_cookie_name);
+    beta.m_extra_cookies = alpha.m_cookie_name + "=" + alpha.m_session + "; site_session=" + alpha.m_session + "; ";
+    beta.m_session = alpha.m_session;
+    auto page = beta.get("/admin/");
+    EXPECT_EQ(page.body.find("Νέο άρθρο"), std::string::npos) << "alpha's session opened beta's administration";
+    EXPECT_NE(page.body.find("name=\"password\""), std::string::npos);
+    EXPECT_NE(beta.m_session, alpha.m_session) << "beta took alpha's session id";
+
+    // A POST with alpha's session and token changes nothing on beta.
+    beta.m_session = alpha.m_session;
+    beta.m_token = alpha.m_token;
+    EXPECT_GE(beta.post("/admin/", "action=title&title=Hacked").status, 400);
+    EXPECT_EQ(stack.request("GET", "/", kHost).body.find("Hacked"), std::string::npos);
+    EXPECT_NE(stack.request("GET", "/", kHost).body.find("<h1>Η σελίδα μου</h1>"), std::string::npos);
+
+    // Alpha's own administration still works, and changes alpha only.
+    EXPECT_EQ(alpha.post("/admin/", "action=title&title=Alpha").status, 200);
+    EXPECT_NE(stack.request("GET", "/", "alpha.example.gr").body.find("<h1>Alpha</h1>"), std::string::npos);
+    EXPECT_EQ(stack.request("GET", "/", kHost).body.find("<h1>Alpha</h1>"), std::string::npos);
+}
+
+TEST(PupilSite, TheAdministratorsLoginWaitsAfterThreeWrongPasswords)
+{
+    WebStack stack;
+    ASSERT_TRUE(stack.ok()) << stack.error();
+    SessionFolders sessions { { stack.apache_folder() + "vhosts/beta/htdocs" } };
+    ASSERT_NO_FATAL_FAILURE(install_beta(stack));
+    std::string const waits = "Πολλές αποτυχημένες προσπάθειες σύνδεσης. Δοκιμάστε ξανά σε";
+
+    Visitor guesser(stack);
+    guesser.get("/admin/");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(guesser.post("/admin/", "action=login&username=admin&password=" + std::to_string(1000 + i)).body.find(
+                      "Λάθος όνομα χρήστη ή κωδικός πρόσβασης."),
+            std::string::npos)
+            << i;
+    // Now even the right password waits, in this session and in a new one.
+    auto held = guesser.post("/admin/", "action=login&username=admin&password=4682");
+    EXPECT_NE(held.status, 303);
+    EXPECT_NE(held.body.find(waits), std::string::npos) << held.body;
+    Visitor fresh(stack);
+    fresh.get("/admin/");
+    EXPECT_NE(fresh.post("/admin/", "action=login&username=admin&password=4682").body.find(waits), std::string::npos);
+
+    // Once the wait is over (its end moved to the past here) the right
+    // password works, and the count starts again.
+    ASSERT_EQ(run_sql(stack, {}, "UPDATE beta_joomla.qkd_settings SET value = '3:0' WHERE name = 'login_throttle'"), 0);
+    EXPECT_EQ(fresh.post("/admin/", "action=login&username=admin&password=4682").status, 303);
+    Visitor again(stack);
+    again.get("/admin/");
+    EXPECT_NE(again.post("/admin/", "action=login&username=admin&password=1").body.find("Λάθος όνομα χρήστη"), std::string::npos);
 }

@@ -17,18 +17,15 @@ if ($_SERVER['REQUEST_METHOD'] === 'POST') {
         http_response_code(400);
         $error = 'Η φόρμα έληξε. Παρακαλώ δοκιμάστε ξανά.';
     } elseif ($action === 'login') {
-        $query = db()->prepare('SELECT `id`, `password` FROM ' . table('users') . ' WHERE `username` = ?');
-        $query->execute([posted('username')]);
-        $user = $query->fetch();
-        $password = $_POST['password'] ?? '';
-        if ($user && is_string($password) && password_verify($password, $user['password'])) {
+        $user_id = null;
+        $error = try_login(posted('username'), $_POST['password'] ?? '', $user_id);
+        if ($error === '') {
             session_regenerate_id(true);
-            $_SESSION['user_id'] = (int)$user['id'];
+            $_SESSION['user_id'] = $user_id;
             $_SESSION['token'] = bin2hex(random_bytes(32));
             header('Location: /admin/', true, 303);
             exit;
         }
-        $error = 'Λάθος όνομα χρήστη ή κωδικός πρόσβασης.';
     } elseif (!$logged_in) {
         http_response_code(403);
         $error = 'Πρέπει πρώτα να συνδεθείτε.';

@@ -82,17 +82,73 @@ function article(int $id): ?array
     return $row === false ? null : $row;
 }
 
+// This site's own name for its sessions: every pupil's site runs as the same
+// web server account, so the site's folder tells them apart.
+function site_id(): string
+{
+    return substr(hash('sha256', (string)realpath(dirname(__DIR__))), 0, 20);
+}
+
+// A session of this site alone: its own folder (so a session id of another
+// site is unknown here, and the strict mode of php.ini gives a fresh one), its
+// own cookie name, and the site recorded in it and checked on every page.
 function start_session(): void
 {
     if (session_status() === PHP_SESSION_ACTIVE) {
         return;
     }
-    session_name('site_session');
+    $folder = rtrim((string)ini_get('session.save_path'), '/') . '/' . site_id();
+    if (!is_dir($folder) && !@mkdir($folder, 0700) && !is_dir($folder)) {
+        error_log('site sessions: cannot make ' . $folder);
+        http_response_code(503);
+        exit;
+    }
+    session_save_path($folder);
+    session_name('site_' . site_id());
     session_set_cookie_params(['lifetime' => 0, 'path' => '/', 'httponly' => true, 'samesite' => 'Lax']);
     session_start();
+    if (($_SESSION['site'] ?? site_id()) !== site_id()) {
+        $_SESSION = [];
+        session_regenerate_id(true);
+    }
+    $_SESSION['site'] = site_id();
     if (empty($_SESSION['token'])) {
         $_SESSION['token'] = bin2hex(random_bytes(32));
     }
+}
+
+// The administrator's login, one at a time per site: after three wrong
+// passwords in a row every further try must wait, 1 s and then twice as long
+// after each new failure (at most 5 minutes); the right password resets it.
+// '' when logged in as that user (its id in $user_id), else the message.
+function try_login(string $username, $password, ?int &$user_id): string
+{
+    $pdo = db();
+    $pdo->prepare('INSERT IGNORE INTO ' . table('settings') . ' (`name`, `value`) VALUES (?, ?)')
+        ->execute(['login_throttle', '0:0']);
+    $pdo->beginTransaction();
+    $query = $pdo->prepare('SELECT `value` FROM ' . table('settings') . ' WHERE `name` = ? FOR UPDATE');
+    $query->execute(['login_throttle']);
+    [$failures, $until] = array_map('intval', explode(':', (string)$query->fetchColumn() . ':0'));
+    $now = time();
+    if ($now < $until) {
+        $pdo->commit();
+        return 'Πολλές αποτυχημένες προσπάθειες σύνδεσης. Δοκιμάστε ξανά σε ' . ($until - $now) . ' δευτερόλεπτα.';
+    }
+    $query = $pdo->prepare('SELECT `id`, `password` FROM ' . table('users') . ' WHERE `username` = ?');
+    $query->execute([$username]);
+    $user = $query->fetch();
+    $ok = $user && is_string($password) && password_verify($password, $user['password']);
+    $failures = $ok ? 0 : $failures + 1;
+    $until = $failures >= 3 ? $now + min(1 << min($failures - 3, 9), 300) : 0;
+    $pdo->prepare('UPDATE ' . table('settings') . ' SET `value` = ? WHERE `name` = ?')
+        ->execute([$failures . ':' . $until, 'login_throttle']);
+    $pdo->commit();
+    if (!$ok) {
+        return 'Λάθος όνομα χρήστη ή κωδικός πρόσβασης.';
+    }
+    $user_id = (int)$user['id'];
+    return '';
 }
 
 // The hidden field every form carries, and its check on every POST.
