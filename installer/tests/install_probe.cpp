@@ -15,9 +15,9 @@
 // Every box is printed and answered: Yes to questions, Cancel to Retry.
 // KIT_SYSROOT names the system root.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "installer/InstallerActions.h"
 #include "installer/WizardModel.h"
 #include "installer/modInstaller.h"

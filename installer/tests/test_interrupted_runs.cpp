@@ -5,9 +5,9 @@
 // and the clean installation after it must work. The real web stack under a
 // system root and in a network of the test's own.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "installer/modUninstall.h"
 #include "installer/modWebServices.h"
 #include "platform/service/Services.h"
