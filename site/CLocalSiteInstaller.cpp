@@ -7,8 +7,12 @@
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "site/SiteArchive.h"
+#include "site/SiteRecord.h"
+#include "site/SiteRemoval.h"
 #include "site/modSite.h"
 #include "site/modSiteDatabase.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -30,12 +34,18 @@ SiteInstallResult failed(Status status, std::string detail = {})
     return result;
 }
 
+// A file that could not be written: the disk full, or another failure.
+SiteInstallResult not_written(platform::Error const& error, std::string const& path)
+{
+    return failed(error.code == ENOSPC ? Status::DiskFull : Status::FileNotWritten, path);
+}
+
 // Reads the template (missing: empty), fills it, writes it back whole, as bytes.
-void fill_template(std::string const& path, std::string (*fill)(std::string const&, modSite::SiteValues const&),
-    modSite::SiteValues const& values)
+platform::ErrorOr<void> fill_template(std::string const& path,
+    std::string (*fill)(std::string const&, modSite::SiteValues const&), modSite::SiteValues const& values)
 {
     auto bytes = sys::read_file(path);
-    (void)sys::replace_link_target_atomically(path, fill(bytes.is_error() ? std::string() : bytes.value(), values));
+    return sys::replace_link_target_atomically(path, fill(bytes.is_error() ? std::string() : bytes.value(), values));
 }
 
 }
@@ -48,12 +58,35 @@ void CLocalSiteInstaller::start_admin_hash()
     m_adminHash = std::async(std::launch::async, [password = m_adminPassword] { return db::bcrypt_hash(password); });
 }
 
+void CLocalSiteInstaller::take_away(std::string const& user)
+{
+    (void)siteRemoval::RemoveSite(m_context, user, siteRemoval::Restart::Yes);
+}
+
 SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(std::string const& userName, SiteProgress const& progress)
 {
     start_admin_hash();
     SiteHostOutcome outcome;
-    outcome.result = modVhosts::CreateSiteHost(userName,
-        { m_context.apacheFolder, m_context.schoolDomain, m_context.hostsIp }, progress.show, &outcome.detail);
+    std::string const user = sys::to_lower_ascii(userName);
+    if (!modVhosts::fIsValidUserName(user)) {
+        outcome.result = modVhosts::SiteHostResult::BadName;
+        return outcome;
+    }
+    if (siteRecord::fIsFinished(m_context.apacheFolder, user)) {
+        outcome.refusal = SiteHostOutcome::Refusal::Exists;
+        return outcome;
+    }
+    // What a create of this name that was cut short made goes first, so that
+    // there is never a second block or hosts line.
+    if (auto removed = siteRemoval::RemoveSite(m_context, user, siteRemoval::Restart::No); removed.is_error()) {
+        outcome.result = modVhosts::SiteHostResult::VhostsNotWritten;
+        outcome.detail = removed.error().message;
+        return outcome;
+    }
+    outcome.result = modVhosts::CreateSiteHost(user, { m_context.apacheFolder, m_context.schoolDomain, m_context.hostsIp },
+        progress.show, &outcome.detail);
+    if (outcome.result != modVhosts::SiteHostResult::Added)
+        take_away(user);
     return outcome;
 }
 
@@ -62,6 +95,14 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
     std::string const user = sys::to_lower_ascii(userName);
     if (!modVhosts::fIsValidUserName(user))
         return failed(Status::BadName);
+    auto result = install(user, progress);
+    if (result.status != Status::Installed)
+        take_away(user);
+    return result;
+}
+
+SiteInstallResult CLocalSiteInstaller::install(std::string const& user, SiteProgress const& progress)
+{
     start_admin_hash();
     std::string const baseZip = m_context.programFolder + "base.zip";
     std::string const siteRoot = m_context.apacheFolder + "vhosts/" + user;
@@ -72,8 +113,14 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
         return failed(Status::NoBaseZip);
     show(progress, "Υπολογισμός αρχείων...");
     show(progress, "Εξαγωγή αρχείων...");
-    if (!siteArchive::fUnpack(baseZip, siteFolder, "Joomla!", progress.show))
+    switch (siteArchive::fUnpack(baseZip, siteFolder, "Joomla!", progress.show)) {
+    case siteArchive::Unpacked::Done:
+        break;
+    case siteArchive::Unpacked::NoRoom:
+        return failed(Status::DiskFull, siteFolder);
+    case siteArchive::Unpacked::Failed:
         return failed(Status::UnzipFailed);
+    }
 
     // 4-6. The names, each asked of the server once per candidate.
     show(progress, "Ρύθμιση βάσης δεδομένων");
@@ -98,16 +145,24 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
         || !modSite::fIsSqlName(values.prefix))
         return failed(Status::BadName);
 
+    // What is made from here on belongs to this site: recorded first.
+    if (auto recorded = siteRecord::Write(m_context.apacheFolder, user, { values.dbAccount, values.dbName, values.prefix });
+        recorded.is_error())
+        return not_written(recorded.error(), siteRoot + "/site.record");
+
     // 7-8. The templates; the site's database password beside them.
-    fill_template(siteFolder + "configuration.php", modSite::fFillConfiguration, values);
-    fill_template(siteFolder + "db.sql", modSite::fFillDbScript, values);
+    for (auto const& [file, fill] : { std::pair { "configuration.php", &modSite::fFillConfiguration },
+             std::pair { "db.sql", &modSite::fFillDbScript } })
+        if (auto filled = fill_template(siteFolder + file, fill, values); filled.is_error())
+            return not_written(filled.error(), siteFolder + file);
     std::string const sitePassword = m_context.siteDbPassword;
     std::string const passwordFile = siteFolder + "dbpassword.php";
     // Readable by its owner and the web server's group only.
-    if (sys::replace_file_atomically(passwordFile, "<?php return " + modSite::fPhpString(sitePassword) + ";\n",
-            sys::Durability::Sync, 0640)
-            .is_error()
-        || sys::change_group(passwordFile, modSite::kWebServerGroup).is_error())
+    if (auto written = sys::replace_file_atomically(passwordFile,
+            "<?php return " + modSite::fPhpString(sitePassword) + ";\n", sys::Durability::Sync, 0640);
+        written.is_error())
+        return not_written(written.error(), passwordFile);
+    if (sys::change_group(passwordFile, modSite::kWebServerGroup).is_error())
         return failed(Status::FileNotWritten, passwordFile);
 
     // 9. The SQL through the client; a failed load fails the installation.
@@ -152,6 +207,10 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
         return failed(Status::AdminNotSet, set.error().message);
     if (set.value() != 1)
         return failed(Status::AdminNotSet, "admin: " + std::to_string(set.value()));
+
+    // Last: from now on the name has a site.
+    if (auto finished = siteRecord::MarkFinished(m_context.apacheFolder, user); finished.is_error())
+        return not_written(finished.error(), siteRoot + "/site.finished");
 
     SiteInstallResult result;
     result.dbAccount = values.dbAccount;

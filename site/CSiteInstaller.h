@@ -48,6 +48,7 @@ struct SiteInstallResult {
         GrantsFailed,     // detail: the server's text
         AdminNotSet,      // the administrator's password could not be set; detail
         NoAnswer,         // the site service did not finish its answer; detail
+        DiskFull,         // the server's disk took no more; nothing of the site stays
     };
     Status status = Status::Installed;
     std::string detail;
@@ -65,6 +66,10 @@ public:
 // The installer that does the work in this process, over the context handed
 // in (folders, domain, address, the open database connection and its root
 // password, the password settings); the context must outlive it.
+//
+// A name whose site is not finished (a create cut short) is made again from
+// the start: what the earlier create made goes first. A create that fails
+// takes away what it made.
 class CLocalSiteInstaller : public CSiteInstaller {
 public:
     explicit CLocalSiteInstaller(site::Context const& context) : m_context(context) { }
@@ -76,6 +81,8 @@ private:
     // it is made on a worker thread from the first step on, while the web
     // server restarts and the site is unpacked and loaded.
     void start_admin_hash();
+    SiteInstallResult install(std::string const& user, SiteProgress const&);
+    void take_away(std::string const& user);
     site::Context const& m_context;
     std::string m_adminPassword;
     std::future<platform::ErrorOr<std::string>> m_adminHash;

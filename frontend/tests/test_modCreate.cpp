@@ -4,6 +4,7 @@
 #include "site/CSiteInstaller.h"
 #include "frontend/modCreate.h"
 #include "frontend/modMain.h"
+#include "platform/sys/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/TestFolder.h"
 
@@ -47,6 +48,8 @@ struct FakeInstaller : CSiteInstaller {
         progress.show("Φόρτωση βάσης δεδομένων...");
         if (during_install)
             during_install();
+        if (install.status == SiteInstallResult::Status::Installed) // a finished site, as the real one marks it
+            (void)platform::sys::write_file(apacheFolder + "vhosts/" + user + "/site.finished", "1\n");
         return install;
     }
 };
