@@ -251,31 +251,26 @@ bool RemoveSiteHost(std::string const& userName, SiteHostPlace const& place, Rem
     if (lock.is_error())
         return false;
     std::string const domain = sys::to_lower_ascii(user + "." + place.schoolDomain);
-    auto const old = ReadLines(hosts);
-    StringList lines { std::string() };
-    bool changed = false;
-    for (size_t i = 1; i < old.size(); ++i) {
+    std::string const before = read_bytes(hosts);
+    std::string text;
+    for (size_t at = 0; at < before.size();) {
+        size_t const end = std::min(before.find('\n', at), before.size());
+        std::string const line = before.substr(at, end - at);
         // address TAB name TAB marker: the name must be the site's exactly.
-        std::string const& line = old[i];
         size_t const tab = line.find('\t');
         size_t const tab2 = tab == std::string::npos ? tab : line.find('\t', tab + 1);
         bool const ours = tab2 != std::string::npos && sys::find_ignoring_case(line, kHostsMarker) != std::string::npos
             && sys::to_lower_ascii(line.substr(tab + 1, tab2 - tab - 1)) == domain;
-        if (!ours) {
-            add_line(lines, line);
-            continue;
-        }
-        if (lines.size() > 1 && lines.back().empty())
-            lines.pop_back(); // the empty line that came with it
-        changed = true;
+        if (!ours)
+            text += before.substr(at, end + 1 - at);
+        else // the empty lines AddHostsEntry put before it (one, and one more when the file ended with LF)
+            for (int i = 0; i < 2 && text.ends_with("\n\n"); ++i)
+                text.pop_back();
+        at = end + 1;
     }
-    if (!changed)
+    if (text == before)
         return true;
-    std::string const before = read_bytes(hosts);
-    // ReadLines gives a last empty line for a file that ends with LF.
-    if (lines.size() > 1 && lines.back().empty())
-        lines.pop_back();
-    if (!write_lines(hosts, lines))
+    if (sys::replace_link_target_atomically(hosts, text).is_error())
         return false;
     removed.hostsChanged = true;
     removed.hostsBefore = before;

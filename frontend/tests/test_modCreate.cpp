@@ -201,6 +201,10 @@ TEST_F(CreateCommand, InstallFailuresSayWhatFailedThenThatTheSiteWasNotInstalled
                  { warning("Δεν ήταν δυνατή η δημιουργία του λογαριασμού της βάσης δεδομένων:\r\n\r\nno"), not_installed } },
              { Status::AdminNotSet, "admin",
                  { warning("Δεν ήταν δυνατός ο ορισμός του κωδικού πρόσβασης του διαχειριστή:\r\n\r\nadmin"), not_installed } },
+             { Status::DiskFull, "/x/htdocs/",
+                 { warning("Ο δίσκος του διακομιστή γέμισε. Τίποτα από τη νέα σελίδα δεν έμεινε. Ζητήστε από τον "
+                           "υπεύθυνο του εργαστηρίου να ελευθερώσει χώρο και δοκιμάστε ξανά."),
+                     not_installed } },
          }) {
         installer.install.status = c.status;
         installer.install.detail = c.detail;

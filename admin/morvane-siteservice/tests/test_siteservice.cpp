@@ -4,6 +4,7 @@
 
 #include "admin/morvane-siteservice/tests/ServiceStack.h"
 #include "admin/morvane-siteservice/CallerLimits.h"
+#include "site/CSiteInstaller.h"
 
 #include "site/modSiteService.h"
 #include "frontend/CServiceSiteInstaller.h"
@@ -24,6 +25,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <grp.h>
 #include <unistd.h>
 
@@ -486,4 +489,102 @@ TEST(CallerLimits, ARefusedPasswordMakesThatCallerWaitDoublingUntilOneOpens)
     EXPECT_EQ(limits.wait_before_create(1, t + 10s), 50s);
     limits.opened(1);
     EXPECT_EQ(limits.wait_before_create(1, t), CallerLimits::Clock::duration::zero());
+}
+
+// A create killed after each of its answer frames, then the same name again:
+// the second create finds the unfinished site, takes away what the first one
+// made and makes it whole, with one block, one hosts line and the first
+// database name (the first one's database went with it). The option files of
+// a killed client are gone when the service has started again.
+TEST_F(SiteService, ACreateKilledAfterAnyAnswerIsMadeAgainUnderTheSameName)
+{
+    auto count = [](std::string const& text, std::string const& what) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size())
+            ++n;
+        return n;
+    };
+    // The frames of a whole create.
+    auto whole = RawClient::open();
+    ASSERT_TRUE(whole.send(create_request("zeta")));
+    std::size_t frames = 0;
+    for (Message m; (m = whole.next())["kind"] != "result"; ++frames)
+        ASSERT_TRUE(m["kind"] == "progress" || m["kind"] == "host") << m["kind"];
+    ASSERT_GE(frames, 3u);
+    std::string const scratch = modSiteService::fSocketFolder() + "/siteservice-tmp";
+
+    for (std::size_t k = 0; k <= frames; ++k) {
+        std::string const name = "kill" + std::to_string(k);
+        std::string const host = name + "." + m_service->stack().domain();
+        auto client = RawClient::open();
+        ASSERT_TRUE(client.send(create_request(name)));
+        for (std::size_t i = 0; i <= k; ++i)
+            ASSERT_NE(client.next()["kind"].substr(0, 1), "!") << name << " frame " << i;
+        auto pid = m_service->service_pid();
+        ASSERT_TRUE(pid);
+        ::kill(*pid, SIGKILL);
+        ASSERT_TRUE(testsupport::eventually([&] { return !m_service->service_pid(); }));
+        ASSERT_FALSE(platform::service::start_service(modSiteService::kServiceName).is_error());
+        ASSERT_TRUE(testsupport::eventually([] { return modSiteService::fServiceServesMe(); }));
+        EXPECT_TRUE(fs::is_empty(scratch)) << name << ": the killed client's option file stayed";
+
+        auto again = RawClient::open();
+        ASSERT_TRUE(again.send(create_request(name)));
+        auto answer = again.until_not_progress();
+        if (k < frames) { // the last kill came after the result: the site is whole
+            ASSERT_EQ(answer["kind"], "host") << name << " " << answer["reason"];
+            answer = again.until_not_progress();
+            ASSERT_EQ(answer["kind"], "result") << name;
+            EXPECT_EQ(answer["status"], "0") << name << ": " << answer["detail"];
+            EXPECT_EQ(answer["database"], name + "_joomla") << name;
+            EXPECT_EQ(answer["account"], name) << name;
+        } else {
+            EXPECT_EQ(answer["kind"], "exists") << name;
+        }
+        EXPECT_EQ(count(m_service->read(m_service->vhosts_file()), "ServerName " + host + "\n"), 1u) << name;
+        EXPECT_EQ(count(m_service->read(m_service->hosts_file()), "\t" + host + "\t"), 1u) << name;
+        EXPECT_EQ(m_service->stack().request("GET", "/", host).status, 200) << name;
+    }
+}
+
+// A full disk under the sites: the create says so (the front end's Greek box
+// is in its own tests) and leaves nothing of the site, no block and no hosts
+// line; with room again the same name is made. The sites' folder is a small
+// file system of the test's own, in a mount namespace of its own that the
+// service (started afterwards) shares.
+TEST(SiteServiceDiskFull, AFullDiskLeavesNothingAndTheNameCanBeMadeLater)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "the web stack, the service and the mount need root";
+    if (!ids_unused_on_machine())
+        GTEST_SKIP() << "the test's account numbers are in use on this machine";
+    ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+    ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    ServiceStack service;
+    ASSERT_TRUE(service.ok()) << service.error();
+    std::string const sites = service.stack().apache_folder() + "vhosts";
+    fs::create_directories(sites);
+    ASSERT_EQ(::mount("tmpfs", sites.c_str(), "tmpfs", 0, "size=8k"), 0);
+    std::string const vhosts = service.read(service.vhosts_file()), hosts = service.read(service.hosts_file());
+
+    auto client = RawClient::open();
+    ASSERT_TRUE(client.send(create_request("theta")));
+    EXPECT_EQ(client.until_not_progress()["kind"], "host");
+    auto result = client.until_not_progress();
+    ASSERT_EQ(result["kind"], "result");
+    EXPECT_EQ(result["status"], std::to_string(static_cast<int>(SiteInstallResult::Status::DiskFull))) << result["detail"];
+    EXPECT_TRUE(fs::is_empty(sites)) << "a part of the site stayed";
+    EXPECT_EQ(service.read(service.vhosts_file()), vhosts);
+    EXPECT_EQ(service.read(service.hosts_file()), hosts);
+    EXPECT_EQ(service.stack().request("GET", "/", "theta." + service.stack().domain()).body.find("theta"), std::string::npos);
+
+    ASSERT_EQ(::mount("tmpfs", sites.c_str(), "tmpfs", MS_REMOUNT, "size=16m"), 0);
+    auto again = RawClient::open();
+    ASSERT_TRUE(again.send(create_request("theta")));
+    EXPECT_EQ(again.until_not_progress()["kind"], "host");
+    result = again.until_not_progress();
+    EXPECT_EQ(result["status"], "0") << result["detail"];
+    EXPECT_EQ(result["database"], "theta_joomla");
+    EXPECT_EQ(service.stack().request("GET", "/", "theta." + service.stack().domain()).status, 200);
+    ::umount2(sites.c_str(), MNT_DETACH);
 }
