@@ -7,6 +7,7 @@
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "site/SiteArchive.h"
+#include "site/SiteSecrets.h"
 #include "site/modSite.h"
 #include "site/modSiteDatabase.h"
 
@@ -40,29 +41,31 @@ void fill_template(std::string const& path, std::string (*fill)(std::string cons
 
 }
 
-void CLocalSiteInstaller::start_admin_hash()
+void CLocalSiteInstaller::start_admin_hash(SiteRequest const& request)
 {
     if (m_adminHash.valid())
         return;
-    m_adminPassword = m_context.siteAdminPassword;
+    m_adminPassword = !m_context.siteAdminPassword.empty() ? m_context.siteAdminPassword
+        : !request.adminPassword.empty()                   ? request.adminPassword
+                                                           : siteSecrets::fRandomPassword();
     m_adminHash = std::async(std::launch::async, [password = m_adminPassword] { return db::bcrypt_hash(password); });
 }
 
-SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(std::string const& userName, SiteProgress const& progress)
+SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(SiteRequest const& request, SiteProgress const& progress)
 {
-    start_admin_hash();
+    start_admin_hash(request);
     SiteHostOutcome outcome;
-    outcome.result = modVhosts::CreateSiteHost(userName,
+    outcome.result = modVhosts::CreateSiteHost(request.userName,
         { m_context.apacheFolder, m_context.schoolDomain, m_context.hostsIp }, progress.show, &outcome.detail);
     return outcome;
 }
 
-SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, SiteProgress const& progress)
+SiteInstallResult CLocalSiteInstaller::InstallSite(SiteRequest const& request, SiteProgress const& progress)
 {
-    std::string const user = sys::to_lower_ascii(userName);
+    std::string const user = sys::to_lower_ascii(request.userName);
     if (!modVhosts::fIsValidUserName(user))
         return failed(Status::BadName);
-    start_admin_hash();
+    start_admin_hash(request);
     std::string const baseZip = m_context.programFolder + "base.zip";
     std::string const siteRoot = m_context.apacheFolder + "vhosts/" + user;
     std::string const siteFolder = siteRoot + "/htdocs/";
@@ -101,7 +104,8 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
     // 7-8. The templates; the site's database password beside them.
     fill_template(siteFolder + "configuration.php", modSite::fFillConfiguration, values);
     fill_template(siteFolder + "db.sql", modSite::fFillDbScript, values);
-    std::string const sitePassword = m_context.siteDbPassword;
+    std::string const sitePassword
+        = m_context.siteDbPassword.empty() ? siteSecrets::fRandomPassword() : m_context.siteDbPassword;
     std::string const passwordFile = siteFolder + "dbpassword.php";
     // Readable by its owner and the web server's group only.
     if (sys::replace_file_atomically(passwordFile, "<?php return " + modSite::fPhpString(sitePassword) + ";\n",
