@@ -64,7 +64,8 @@ bool InstallerActions::install_web_stack(std::string const& target)
     modWebServices::WebComponents components;
     modWebServices::SetComponentPaths(components, false, target);
     // Each installation's own root password, before the server's first start
-    // sets it; only root reads it.
+    // sets it; only root reads it (so do the older settings, moved there).
+    (void)siteSecrets::MovePasswordsOutOfTheRegistry();
     if (auto made = siteSecrets::fMakeRootPassword(); made.is_error()) {
         platform::ui::message_box("Δεν ήταν δυνατή η αποθήκευση του κωδικού πρόσβασης της βάσης δεδομένων:\r\n\r\n"
                 + made.error().message,

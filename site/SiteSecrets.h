@@ -29,4 +29,10 @@ platform::ErrorOr<std::string> fMakeRootPassword();
 // A random password for one site's account or administrator.
 std::string fRandomPassword();
 
+// Older installations kept these passwords as values of the installation key
+// in the registry store, which every account reads: each moves here (one
+// already set here wins) and leaves the store. On an error (the secrets file
+// could not be written) the values stay where they were.
+platform::ErrorOr<void> MovePasswordsOutOfTheRegistry();
+
 }

@@ -280,6 +280,10 @@ int Run()
         log(self, "start", "", std::string("no group ") + modSiteService::kGroupName + " in the group database");
         return 1;
     }
+    // An older installation's passwords leave the registry store every
+    // account reads.
+    if (auto moved = siteSecrets::MovePasswordsOutOfTheRegistry(); moved.is_error())
+        log(self, "start", "", "passwords still in the registry: " + moved.error().message);
     std::error_code ignored;
     std::filesystem::create_directories(modSiteService::fSocketFolder(), ignored);
     auto listener = ipc::Listener::listen(modSiteService::fSocketPath(), group.value()->gid, 0660);
