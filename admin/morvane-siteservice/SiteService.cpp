@@ -156,8 +156,8 @@ std::string create(ipc::Connection& connection, Caller const& caller, SiteReques
     if (opened.is_error()) {
         bool denied = opened.error().message.find("Access denied") != std::string::npos;
         password.assign(password.size(), '\0');
-        answer(connection, { { "kind", denied ? "denied" : "database" },
-                               { "reason", std::to_string(opened.error().code) + "//" + platform::db::error_text(opened.error()) } });
+        std::string const reason = std::to_string(opened.error().code) + "//" + platform::db::error_text(opened.error());
+        answer(connection, { { "kind", denied ? "denied" : "database" }, { "reason", reason } });
         return denied ? "denied" : "database: " + opened.error().message;
     }
     std::unique_ptr<platform::db::Connection> database = opened.release_value();
@@ -236,7 +236,8 @@ void serve(ipc::Connection connection)
         return;
     }
     std::string const user = fields.count("user") ? fields["user"] : "";
-    if (op != "create" || !fields.count("user") || !has_only(fields, { "op", "user", "admin_password", "root_password" })) {
+    if (op != "create" || !fields.count("user")
+        || !has_only(fields, { "op", "user", "admin_password", "root_password" })) {
         answer(connection, { { "kind", "error" }, { "reason", "unknown request" } });
         log(caller, printable(op), user, "bad request: unknown request");
         return;

@@ -127,10 +127,11 @@ protected:
             GTEST_SKIP() << "the web stack and the service need root";
         if (!ids_unused_on_machine())
             GTEST_SKIP() << "the test's account numbers are in use on this machine";
-        m_service = std::make_unique<ServiceStack>();
+        m_service = std::make_unique<ServiceStack>(options());
         ASSERT_TRUE(m_service->ok()) << m_service->error();
     }
     void TearDown() override { m_service.reset(); }
+    virtual testsupport::WebStackOptions options() { return {}; }
 
     // What a create may change, to show that a refused request changed none.
     std::string state()
@@ -489,16 +490,11 @@ TEST_F(SiteService, ReservedNamesAndTheCapPerAccount)
 
 class SiteServiceSecrets : public SiteService {
 protected:
-    void SetUp() override
+    testsupport::WebStackOptions options() override
     {
-        if (::getuid() != 0)
-            GTEST_SKIP() << "the web stack and the service need root";
-        if (!ids_unused_on_machine())
-            GTEST_SKIP() << "the test's account numbers are in use on this machine";
         testsupport::WebStackOptions options;
         options.root_password = "Root-Only-5521";
-        m_service = std::make_unique<ServiceStack>(options);
-        ASSERT_TRUE(m_service->ok()) << m_service->error();
+        return options;
     }
 };
 
