@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
+#include "site/SiteSecrets.h"
 
 using namespace platform::ui;
 
@@ -19,12 +20,9 @@ constexpr int kPageHeight = 353;
 constexpr platform::Color kGrey = 0xA0A0A0;
 constexpr platform::Color kWhite = 0xFFFFFF;
 
-// The database password the school's IT person uses: the setting, shown as it is set.
-std::string root_password_setting()
-{
-    std::string value = modGeneral::fRegReadString(modGeneral::HKEY_LOCAL_MACHINE, kInstallationKey, "DbRootPassword", false);
-    return value.empty() ? "4682" : value;
-}
+// The database password the school's IT person uses: the one this
+// installation drew, shown here once (it lives in root's secrets file).
+std::string root_password_setting() { return siteSecrets::fRootPassword(); }
 
 // The run's progress in this window.
 modProgress::Display window_display(frmMain& window)

@@ -9,6 +9,7 @@
 #include "site/SiteArchive.h"
 #include "site/SiteRecord.h"
 #include "site/SiteRemoval.h"
+#include "site/SiteSecrets.h"
 #include "site/modSite.h"
 #include "site/modSiteDatabase.h"
 
@@ -50,11 +51,13 @@ platform::ErrorOr<void> fill_template(std::string const& path,
 
 }
 
-void CLocalSiteInstaller::start_admin_hash()
+void CLocalSiteInstaller::start_admin_hash(SiteRequest const& request)
 {
     if (m_adminHash.valid())
         return;
-    m_adminPassword = m_context.siteAdminPassword;
+    m_adminPassword = !m_context.siteAdminPassword.empty() ? m_context.siteAdminPassword
+        : !request.adminPassword.empty()                   ? request.adminPassword
+                                                           : siteSecrets::fRandomPassword();
     m_adminHash = std::async(std::launch::async, [password = m_adminPassword] { return db::bcrypt_hash(password); });
 }
 
@@ -63,11 +66,11 @@ void CLocalSiteInstaller::take_away(std::string const& user)
     (void)siteRemoval::RemoveSite(m_context, user, siteRemoval::Restart::Yes);
 }
 
-SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(std::string const& userName, SiteProgress const& progress)
+SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(SiteRequest const& request, SiteProgress const& progress)
 {
-    start_admin_hash();
+    start_admin_hash(request);
     SiteHostOutcome outcome;
-    std::string const user = sys::to_lower_ascii(userName);
+    std::string const user = sys::to_lower_ascii(request.userName);
     if (!modVhosts::fIsValidUserName(user)) {
         outcome.result = modVhosts::SiteHostResult::BadName;
         return outcome;
@@ -90,20 +93,21 @@ SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(std::string const& userName,
     return outcome;
 }
 
-SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, SiteProgress const& progress)
+SiteInstallResult CLocalSiteInstaller::InstallSite(SiteRequest const& request, SiteProgress const& progress)
 {
-    std::string const user = sys::to_lower_ascii(userName);
+    std::string const user = sys::to_lower_ascii(request.userName);
     if (!modVhosts::fIsValidUserName(user))
         return failed(Status::BadName);
-    auto result = install(user, progress);
+    auto result = install(request, progress);
     if (result.status != Status::Installed)
         take_away(user);
     return result;
 }
 
-SiteInstallResult CLocalSiteInstaller::install(std::string const& user, SiteProgress const& progress)
+SiteInstallResult CLocalSiteInstaller::install(SiteRequest const& request, SiteProgress const& progress)
 {
-    start_admin_hash();
+    std::string const user = sys::to_lower_ascii(request.userName);
+    start_admin_hash(request);
     std::string const baseZip = m_context.programFolder + "base.zip";
     std::string const siteRoot = m_context.apacheFolder + "vhosts/" + user;
     std::string const siteFolder = siteRoot + "/htdocs/";
@@ -155,7 +159,8 @@ SiteInstallResult CLocalSiteInstaller::install(std::string const& user, SiteProg
              std::pair { "db.sql", &modSite::fFillDbScript } })
         if (auto filled = fill_template(siteFolder + file, fill, values); filled.is_error())
             return not_written(filled.error(), siteFolder + file);
-    std::string const sitePassword = m_context.siteDbPassword;
+    std::string const sitePassword
+        = m_context.siteDbPassword.empty() ? siteSecrets::fRandomPassword() : m_context.siteDbPassword;
     std::string const passwordFile = siteFolder + "dbpassword.php";
     // Readable by its owner and the web server's group only.
     if (auto written = sys::replace_file_atomically(passwordFile,
