@@ -61,6 +61,7 @@ private:
     std::array<std::unique_ptr<platform::ui::TextBox>, 4> txtIP, txtSubnet;
     std::unique_ptr<platform::ui::PictureBox> picOverall, picStatus;
     Label* lblStatus = nullptr;
+    Label* lblMySqlPassword = nullptr; // page 6
     std::unique_ptr<platform::ui::TextBox> txtDomain;
     std::unique_ptr<platform::ui::Frame> fraDomain, fraMySql;
     platform::ui::CommandButton cmdPrevious, cmdNext, cmdCancel;

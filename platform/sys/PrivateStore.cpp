@@ -96,8 +96,9 @@ ErrorOr<void> PrivateStore::set(std::string const& name, std::optional<std::stri
 
 std::string random_password(std::size_t length)
 {
-    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    constexpr unsigned kSize = sizeof alphabet - 1; // 62
+    // No 0/O/o, 1/l/I: the IT person copies it by hand from the screen.
+    static constexpr char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    constexpr unsigned kSize = sizeof alphabet - 1; // 56
     std::string out;
     while (out.size() < length) {
         unsigned char bytes[64];
@@ -105,7 +106,7 @@ std::string random_password(std::size_t length)
         if (got <= 0)
             continue;
         for (ssize_t i = 0; i < got && out.size() < length; ++i)
-            if (bytes[i] < 248) // 248 = 4 * 62: no bias
+            if (bytes[i] < 4 * kSize) // no bias
                 out += alphabet[bytes[i] % kSize];
     }
     return out;

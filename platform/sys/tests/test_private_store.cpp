@@ -64,19 +64,19 @@ TEST(PrivateStore, AFileOthersMayReadOrRootDoesNotOwnIsRefused)
     }
 }
 
-TEST(PrivateStore, RandomPasswordsOfLettersAndDigits)
+TEST(PrivateStore, RandomPasswordsOfLettersAndDigitsThatReadUnmistakably)
 {
     std::set<std::string> drawn;
     std::set<char> seen;
     for (int i = 0; i < 200; ++i) {
         std::string password = random_password();
         EXPECT_EQ(password.size(), 16u);
-        EXPECT_EQ(password.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"),
+        EXPECT_EQ(password.find_first_not_of("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"),
             std::string::npos);
         seen.insert(password.begin(), password.end());
         drawn.insert(password);
     }
     EXPECT_EQ(drawn.size(), 200u);
-    EXPECT_EQ(seen.size(), 62u);
+    EXPECT_EQ(seen.size(), 56u);
     EXPECT_EQ(random_password(5).size(), 5u);
 }
