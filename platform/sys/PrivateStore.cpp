@@ -69,8 +69,14 @@ ErrorOr<std::optional<std::string>> PrivateStore::get(std::string const& name) c
 
 ErrorOr<void> PrivateStore::update(std::function<ErrorOr<void>(Values&)> const& change)
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ignored);
+    // Missing folders are made 0755 whatever the umask: nobody else may
+    // swap the file.
+    std::filesystem::path folder;
+    for (auto const& part : std::filesystem::path(m_path).parent_path()) {
+        folder /= part;
+        if (entry_info(folder.string()).kind == EntryKind::Missing)
+            (void)create_folder(folder.string(), 0755);
+    }
     auto lock = TRY(FileLock::lock(m_path, FileLock::Mode::Exclusive, kLockWait));
     auto values = TRY(read());
     TRY(change(values));

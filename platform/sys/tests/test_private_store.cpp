@@ -21,7 +21,12 @@ TEST(PrivateStore, ValuesSetChangedAndRemovedInAFileOfRootsAlone)
     TestFolder folder;
     auto store = PrivateStore::at(folder / "deep/secrets");
     EXPECT_TRUE(store.read().value().empty()) << "missing: no values";
+    mode_t const umask = ::umask(0); // its folder is made writable by root alone whatever the umask
     ASSERT_FALSE(store.set("DbRootPassword", "a=b c").is_error());
+    ::umask(umask);
+    struct stat deep {};
+    ASSERT_EQ(::stat((folder / "deep").c_str(), &deep), 0);
+    EXPECT_EQ(deep.st_mode & 0777, 0755u);
     ASSERT_FALSE(store.set("Other", "x").is_error());
     ASSERT_FALSE(store.set("Other", std::nullopt).is_error());
     EXPECT_EQ(store.get("DbRootPassword").value(), std::optional<std::string>("a=b c"));
