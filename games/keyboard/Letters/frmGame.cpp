@@ -122,7 +122,9 @@ bool frmGame::frame()
     engine.present();
 
     m_model.age_particles(engine.elapsed_ms());
-    return !engine.keyboard().is_key_down(esc_key);
+    // Esc as a press: a short one may go down and up between two readings.
+    bool const esc = engine.keyboard().take_press(esc_key);
+    return !esc && !engine.keyboard().is_key_down(esc_key);
 }
 
 void frmGame::release_engine()

@@ -157,6 +157,24 @@ TEST_F(LettersGame, GreekSmallLettersHitOnTheGreekLayoutMissedOnTheEnglishThenEs
     EXPECT_TRUE(eventually([&] { return property(launcher, "WM_STATE").find("Normal") != std::string::npos; }));
 }
 
+// Esc is a key press, however short and whatever was typed before it: a
+// press and release that both fall between two frames still end the game.
+TEST_F(LettersGame, OneShortEscAfterTypingEndsTheGame)
+{
+    auto menu = start_letters();
+    ASSERT_FALSE(menu.empty());
+    auto game = choose(menu, 3, 13); // the slowest frames: the widest gap between two readings
+    ASSERT_FALSE(game.empty());
+    m_keys->lock_group(greek_group);
+    for (int key : bottom_row)
+        m_keys->tap(key, 20);
+    m_keys->press(xkey::Escape);
+    m_keys->release(xkey::Escape);
+    auto status = m_game->wait_for(5s);
+    ASSERT_TRUE(status.has_value()) << "one short Esc was ignored";
+    EXPECT_EQ(*status, 0);
+}
+
 TEST_F(LettersGame, CapsLockTypesEnglishCapitals)
 {
     auto menu = start_letters();
