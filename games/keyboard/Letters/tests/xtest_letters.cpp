@@ -343,6 +343,43 @@ TEST_F(LettersGame, EscInTheMenuEndsTheProgramWithoutAGameAndHandsBack)
         << "the pupil is left without the front end";
 }
 
+// Every choice of both menus shows whole inside the window's client area:
+// its rectangle fits, and its text (the dark brown of the menu pictures) is
+// on the screen inside it.
+TEST_F(LettersGame, EveryMenuChoiceAndItsTextIsInsideTheWindow)
+{
+    auto menu = start_letters();
+    ASSERT_FALSE(menu.empty());
+    auto const [left, top, width, height] = geometry(menu);
+    // The text's dark brown, not the lighter brown of the buttons' outlines.
+    auto text_pixels = [&](letters::HotSpot const& spot) {
+        int n = 0;
+        for (uint32_t p : m_keys->pixels(left + spot.left, top + spot.top, spot.width, spot.height))
+            n += (p >> 16 & 0xFF) < 95 && (p >> 8 & 0xFF) < 65 && (p & 0xFF) < 40;
+        return n;
+    };
+    auto check = [&](letters::HotSpot const& spot, std::string const& name) {
+        EXPECT_TRUE(spot.left >= 0 && spot.top >= 0 && spot.left + spot.width <= width && spot.top + spot.height <= height)
+            << name << " reaches outside the " << width << " x " << height << " window";
+        EXPECT_GT(text_pixels(spot), 20) << name << ": no text inside it on the screen";
+    };
+    ASSERT_TRUE(eventually([&] { return text_pixels(letters::letter_set_choices[0].area) > 20; })) << "the menu is not drawn";
+    for (size_t i = 0; i < letters::letter_set_choices.size(); ++i)
+        check(letters::letter_set_choices[i].area, "Label" + std::to_string(i + 1));
+
+    click(menu, letters::letter_set_choices[0].area);
+    ASSERT_TRUE(eventually([&] { return text_pixels(letters::speed_choices[2].area) > 20; })) << "no speed menu";
+    for (size_t i = 0; i < letters::speed_choices.size(); ++i)
+        check(letters::speed_choices[i].area, "Label" + std::to_string(i + 13));
+    // One column: the speed buttons share their left edge and width.
+    for (auto const& speed : letters::speed_choices) {
+        EXPECT_EQ(speed.area.left, letters::speed_choices[0].area.left);
+        EXPECT_EQ(speed.area.width, letters::speed_choices[0].area.width);
+    }
+    m_keys->tap(xkey::Escape);
+    EXPECT_TRUE(m_game->wait_for(5s).has_value());
+}
+
 class LettersNotice : public LettersGame, public testing::WithParamInterface<bool> { };
 
 TEST_P(LettersNotice, MixedSetShowsTheNoticeThenTheSpeeds)
