@@ -95,6 +95,7 @@ bool frmGame::frame()
     engine.clear(0);
 
     draw_score(engine, m_model.score(), FieldHeight);
+    draw_notice(engine, m_keys.notice(), FieldWidth, FieldHeight);
     engine.begin_2d();
     draw_particles(engine, m_model);
     if (!Timer1.enabled()) {

@@ -100,6 +100,15 @@ protected:
     {
         return count_pixels([](int r, int g, int b) { return std::abs(r - 0x7F) < 24 && std::abs(g - 0xE0) < 24 && b > 230; });
     }
+    // The white text of the layout notice, in its band over the score line.
+    int notice_pixels()
+    {
+        auto pixels = m_keys->pixels((1024 - 480) / 2, (768 - 640) / 2 + 556, 480, 28);
+        int n = 0;
+        for (uint32_t p : pixels)
+            n += (p & 0xFFFFFF) == 0xFFFFFF;
+        return n;
+    }
     int explosion_pixels()
     {
         return count_pixels([](int r, int g, int b) { return r > 235 && g > 120 && b < 70; });
@@ -129,13 +138,17 @@ TEST_F(LettersGame, GreekSmallLettersHitOnTheGreekLayoutMissedOnTheEnglishThenEs
     ASSERT_TRUE(eventually([&] { return greek_glyph_pixels() > 100; }, 8s)) << "no Greek letter fell";
     m_session->screenshot(m_folder + "falling.png");
 
-    // English layout: every key of the row is typed, nothing is hit.
+    // English layout: every key of the row is typed, nothing is hit, and the
+    // field says why.
+    EXPECT_EQ(notice_pixels(), 0);
     m_keys->lock_group(english_group);
     for (int key : bottom_row) {
         m_keys->tap(key);
         EXPECT_EQ(explosion_pixels(), 0) << "a letter was hit on the English layout";
     }
     EXPECT_GT(greek_glyph_pixels(), 100) << "the letters are still there";
+    EXPECT_TRUE(eventually([&] { return notice_pixels() > 40; }, 2s)) << "nothing says to switch the keyboard";
+    m_session->screenshot(m_folder + "notice.png");
 
     // Another program switches to Greek: the same keys now hit.
     m_keys->lock_group(greek_group);
@@ -147,6 +160,7 @@ TEST_F(LettersGame, GreekSmallLettersHitOnTheGreekLayoutMissedOnTheEnglishThenEs
             break;
     }
     EXPECT_TRUE(exploded) << "no explosion after typing on the Greek layout";
+    EXPECT_TRUE(eventually([&] { return notice_pixels() == 0; }, 2s)) << "the notice stays on the right layout";
     m_session->screenshot(m_folder + "explosion.png");
 
     // Esc ends the game and the launcher comes back.
