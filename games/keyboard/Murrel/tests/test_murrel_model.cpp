@@ -476,6 +476,8 @@ TEST(MurrelRender, EveryTaskAndMessageFitsItsBox)
         EXPECT_GT(left, 0) << text;
         EXPECT_LT(right, field_width - 1) << text;
         auto const edge = field.pixel(left, (top + bottom) / 2);
+        // The dark green text (0, 86, 0) stands on a light box.
+        EXPECT_GT(field.pixel(left + 5, top + 5) >> 8 & 0xFF, 200u) << text;
         auto on_edge = [&](int x, int y) {
             EXPECT_EQ(field.pixel(x, y), edge) << text << " reaches its box's edge at " << x << "," << y;
         };
