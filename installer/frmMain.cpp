@@ -24,7 +24,7 @@ constexpr platform::Color kWhite = 0xFFFFFF;
 constexpr int kButtonRight = 788;
 constexpr int kButtonGap = 6;
 constexpr int kButtonRowTop = 524;
-constexpr int kButtonRowHeight = 575 - kButtonRowTop;
+constexpr int kButtonRowHeight = frmMain::kHeight - kButtonRowTop;
 
 // The desktop's theme may need more room for a control than the classic
 // size: the control takes what its content needs.
