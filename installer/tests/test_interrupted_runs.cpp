@@ -18,9 +18,6 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace modGeneral;
@@ -37,17 +34,6 @@ struct EndOfRun {
 
 std::ostream& operator<<(std::ostream& out, EndOfRun const& e) { return out << e.name; }
 
-bool accepts(std::string const& address, int port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
 
 class InterruptedRun : public testing::TestWithParam<EndOfRun> {
 protected:
@@ -102,7 +88,7 @@ TEST_P(InterruptedRun, TheNextRunRemovesWhatWasLeftAndInstallsCleanly)
     if (end.port_80_taken) {
         holder = testsupport::ChildProcess::start({ "/usr/bin/python3", "-c",
             "import socket,time\ns=socket.socket()\ns.bind(('127.0.0.127',80))\ns.listen(8)\ntime.sleep(120)\n" });
-        ASSERT_TRUE(testsupport::eventually([] { return accepts("127.0.0.127", 80); }));
+        ASSERT_TRUE(testsupport::eventually([] { return testsupport::accepts("127.0.0.127", 80); }));
     }
     std::vector<std::string> first { "run", std::string(MORVANE_BUILD_DIR) + "/dist/", target };
     if (end.occurrence > 0) {
@@ -118,8 +104,8 @@ TEST_P(InterruptedRun, TheNextRunRemovesWhatWasLeftAndInstallsCleanly)
     EXPECT_EQ(service(modWebServices::ApacheServiceName), 0);
     EXPECT_EQ(service(modWebServices::MySqlServiceName), 0);
     EXPECT_EQ(service(modSiteService::kServiceName), 0);
-    EXPECT_FALSE(accepts("127.0.0.127", 80));
-    EXPECT_FALSE(accepts("127.0.0.127", modWebServices::MySqlPort));
+    EXPECT_FALSE(testsupport::accepts("127.0.0.127", 80));
+    EXPECT_FALSE(testsupport::accepts("127.0.0.127", modWebServices::MySqlPort));
     EXPECT_NE(testsupport::run({ "nft", "list", "table", "inet", "morvane" }).status, 0) << "a rule of the kit stayed";
     std::string folder;
     EXPECT_FALSE(modUninstall::fGetInstalledFolder(folder)) << folder;
