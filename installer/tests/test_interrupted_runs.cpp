@@ -34,7 +34,6 @@ struct EndOfRun {
 
 std::ostream& operator<<(std::ostream& out, EndOfRun const& e) { return out << e.name; }
 
-
 class InterruptedRun : public testing::TestWithParam<EndOfRun> {
 protected:
     void SetUp() override

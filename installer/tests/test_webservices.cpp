@@ -34,7 +34,6 @@ std::vector<std::string> port_holder(std::string const& address, int port)
             + "'," + std::to_string(port) + "))\ns.listen(8)\ntime.sleep(120)\n" };
 }
 
-
 class WebServices : public testing::Test {
 protected:
     void SetUp() override
