@@ -7,11 +7,12 @@
 #include "frontend/modDatabase.h"
 #include "frontend/modMain.h"
 #include "frontend/modSite.h"
+#include "frontend/modWordPress.h"
 #include "platform/db/Database.h"
 #include "platform/db/PasswordHash.h"
-#include "platform/sys/Files.h"
-
 #include "platform/sys/CodePage.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/SystemRoot.h"
 
 namespace {
 
@@ -107,17 +108,31 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
         || !modSite::fIsSqlName(values.prefix))
         return failed(Status::BadName);
 
-    // 7-8. The templates; the site's database password beside them.
+    // 7-8. The templates; the site's database password, keys and caps beside
+    // them, each readable by its owner and the web server's group only.
     fill_template(siteFolder + "configuration.php", modSite::fFillConfiguration, values);
     fill_template(siteFolder + "db.sql", modSite::fFillDbScript, values);
+    auto write_secret = [](std::string const& path, std::string const& text) {
+        return !sys::replace_file_atomically(path, text, sys::Durability::Sync, 0640).is_error()
+            && !sys::change_group(path, modSite::kWebServerGroup).is_error();
+    };
     std::string const sitePassword = modDatabase::fPasswordSetting("SiteDbPassword");
     std::string const passwordFile = siteFolder + "dbpassword.php";
-    // Readable by its owner and the web server's group only.
-    if (sys::replace_file_atomically(passwordFile, "<?php return " + modSite::fPhpString(sitePassword) + ";\n",
-            sys::Durability::Sync, 0640)
-            .is_error()
-        || sys::change_group(passwordFile, modSite::kWebServerGroup).is_error())
+    if (!write_secret(passwordFile, "<?php return " + modSite::fPhpString(sitePassword) + ";\n"))
         return failed(Status::FileNotWritten, passwordFile);
+    std::string const settingsFile = siteFolder + modWordPress::kSiteSettingsFile;
+    auto keys = modWordPress::fMakeKeys();
+    if (keys.is_error()
+        || !write_secret(settingsFile, modWordPress::fSiteSettings(keys.value(), modWordPress::fUploadCaps())))
+        return failed(Status::FileNotWritten, settingsFile);
+    // WordPress's code is Debian's, shared by every site; the site writes
+    // only its uploads and temporary files.
+    if (auto linked = modWordPress::LinkSharedCode(siteFolder, sys::wordpress_folder()); linked.is_error())
+        return failed(Status::FileNotWritten, siteFolder);
+    for (std::string const& folder : { siteFolder + "wp-content/uploads", siteFolder + "tmp" }) {
+        if (modWordPress::GiveToWebServer(folder).is_error())
+            return failed(Status::FileNotWritten, folder);
+    }
 
     // 9. The SQL through the client; a failed load fails the installation.
     show(progress, "Φόρτωση βάσης δεδομένων...");
@@ -155,7 +170,7 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
     if (adminHash.is_error())
         return failed(Status::AdminNotSet, adminHash.error().message);
     std::string const users = "`" + values.dbName + "`.`" + values.prefix + "_users`";
-    auto set = connection->execute("UPDATE " + users + " SET `password` = ? WHERE `username` = ?",
+    auto set = connection->execute("UPDATE " + users + " SET `user_pass` = ? WHERE `user_login` = ?",
         { adminHash.value(), modSite::kAdminUser });
     if (set.is_error())
         return failed(Status::AdminNotSet, set.error().message);

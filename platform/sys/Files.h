@@ -120,6 +120,11 @@ ErrorOr<void> copy_file(std::string const& from, std::string const& to); // the 
 // Gives the file to the named group (its owner stays). Error ENOENT when the
 // system has no such group.
 ErrorOr<void> change_group(std::string const& path, std::string const& group);
+// A symbolic link at `path` naming `target` (EEXIST when `path` is taken).
+ErrorOr<void> make_symlink(std::string const& target, std::string const& path);
+// Sets the permission bits, setgid included (the path's own, links not followed
+// for the last part).
+ErrorOr<void> change_mode(std::string const& path, unsigned mode);
 // Resolves "." / ".." / links of an existing path; error when it does not exist.
 ErrorOr<std::string> real_path(std::string const& path);
 

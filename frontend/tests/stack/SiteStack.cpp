@@ -104,16 +104,17 @@ std::string SiteStack::read(std::string const& path) const
 }
 
 CurlAnswer curl(testsupport::WebStack const& stack, std::string const& url, std::string const& jar,
-    std::vector<std::string> const& form)
+    std::vector<std::string> const& form, std::vector<std::string> const& extra)
 {
     std::string host = url.substr(url.find("://") + 3);
     host = host.substr(0, host.find('/'));
-    std::vector<std::string> argv { "curl", "-s", "--max-time", "10", "--resolve", host + ":80:" + stack.address(), "-c",
+    std::vector<std::string> argv { "curl", "-s", "--max-time", "30", "--resolve", host + ":80:" + stack.address(), "-c",
         jar, "-b", jar, "-w", "\n%{http_code}" };
     for (auto const& field : form) {
         argv.push_back("--data-urlencode");
         argv.push_back(field);
     }
+    argv.insert(argv.end(), extra.begin(), extra.end());
     argv.push_back(url);
     auto ran = testsupport::run(argv);
     CurlAnswer answer;

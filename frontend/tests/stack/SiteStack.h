@@ -59,12 +59,13 @@ private:
 };
 
 // curl with the site's name resolved to the stack's address, cookies kept in
-// the given jar: the status line's code and the body.
+// the given jar: the status line's code and the body. `extra`: further curl
+// arguments (headers, a body from a file), before the address.
 struct CurlAnswer {
     int status = 0;
     std::string body;
 };
 CurlAnswer curl(testsupport::WebStack const&, std::string const& url, std::string const& jar,
-    std::vector<std::string> const& form = {});
+    std::vector<std::string> const& form = {}, std::vector<std::string> const& extra = {});
 
 }

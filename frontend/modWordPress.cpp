@@ -1,0 +1,106 @@
+#include "frontend/modWordPress.h"
+
+#include "common/modGeneral.h"
+#include "frontend/modMain.h"
+#include "frontend/modSite.h"
+#include "platform/sys/Files.h"
+#include "platform/sys/Random.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace modWordPress {
+
+namespace sys = platform::sys;
+
+namespace {
+
+std::uint64_t megabytes(std::string const& text, std::uint64_t fallback)
+{
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > (1ull << 20))
+        return fallback;
+    return value << 20;
+}
+
+}
+
+UploadCaps fUploadCaps(std::string const& fileMb, std::string const& siteMb)
+{
+    UploadCaps caps;
+    caps.fileBytes = megabytes(fileMb, caps.fileBytes);
+    caps.siteBytes = megabytes(siteMb, caps.siteBytes);
+    return caps;
+}
+
+UploadCaps fUploadCaps()
+{
+    auto setting = [](char const* name) {
+        return modGeneral::fRegReadString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, name, false,
+            false);
+    };
+    return fUploadCaps(setting("SiteUploadFileMB"), setting("SiteUploadSiteMB"));
+}
+
+platform::ErrorOr<Keys> fMakeKeys()
+{
+    // 64 characters, so a byte modulo their count draws each alike.
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    static_assert(sizeof kAlphabet - 1 == 64);
+    Keys keys;
+    for (char const* name : { "AUTH_KEY", "SECURE_AUTH_KEY", "LOGGED_IN_KEY", "NONCE_KEY", "AUTH_SALT",
+             "SECURE_AUTH_SALT", "LOGGED_IN_SALT", "NONCE_SALT" }) {
+        auto bytes = sys::random_bytes(64);
+        if (bytes.is_error())
+            return bytes.error();
+        std::string value;
+        for (unsigned char byte : bytes.value())
+            value += kAlphabet[byte % 64];
+        keys.emplace_back(name, std::move(value));
+    }
+    return keys;
+}
+
+std::string fSiteSettings(Keys const& keys, UploadCaps const& caps)
+{
+    std::string text = "<?php\n// Made when the site was created: its keys and salts, and its upload caps.\nreturn [\n"
+                       "    'keys' => [\n";
+    for (auto const& [name, value] : keys)
+        text += "        " + modSite::fPhpString(name) + " => " + modSite::fPhpString(value) + ",\n";
+    text += "    ],\n    'upload_file_bytes' => " + std::to_string(caps.fileBytes) + ",\n    'upload_site_bytes' => "
+        + std::to_string(caps.siteBytes) + ",\n];\n";
+    return text;
+}
+
+platform::ErrorOr<void> LinkSharedCode(std::string const& siteFolder, std::string const& codeFolder)
+{
+    static constexpr char const* kOwn[] = { "wp-config.php", "wp-content", "wp-config-sample.php", ".htaccess",
+        "readme.html", "license.txt" };
+    auto names = sys::list_folder(codeFolder);
+    if (names.is_error())
+        return names.error();
+    std::vector<std::string> sorted = names.value();
+    std::sort(sorted.begin(), sorted.end());
+    for (std::string const& name : sorted) {
+        if (std::find(std::begin(kOwn), std::end(kOwn), name) != std::end(kOwn))
+            continue;
+        if (auto linked = sys::make_symlink(codeFolder + "/" + name, siteFolder + name); linked.is_error())
+            return linked.error();
+    }
+    for (char const* shared : { "themes", "languages" }) {
+        if (auto linked = sys::make_symlink(codeFolder + "/wp-content/" + shared, siteFolder + "wp-content/" + shared);
+            linked.is_error())
+            return linked.error();
+    }
+    return {};
+}
+
+platform::ErrorOr<void> GiveToWebServer(std::string const& folder)
+{
+    if (auto grouped = sys::change_group(folder, modSite::kWebServerGroup); grouped.is_error())
+        return grouped.error();
+    return sys::change_mode(folder, 02770);
+}
+
+}
