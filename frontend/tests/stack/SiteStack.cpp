@@ -126,4 +126,13 @@ CurlAnswer curl(testsupport::WebStack const& stack, std::string const& url, std:
     return answer;
 }
 
+CurlAnswer wordpress_login(testsupport::WebStack const& stack, std::string const& domain, std::string const& password,
+    std::string const& jar)
+{
+    std::string const login = "http://" + domain + "/wp-login.php";
+    curl(stack, login, jar); // WordPress's test cookie
+    return curl(stack, login, jar,
+        { "log=admin", "pwd=" + password, "testcookie=1", "redirect_to=http://" + domain + "/wp-admin/" });
+}
+
 }

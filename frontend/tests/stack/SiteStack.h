@@ -68,4 +68,10 @@ struct CurlAnswer {
 CurlAnswer curl(testsupport::WebStack const&, std::string const& url, std::string const& jar,
     std::vector<std::string> const& form = {}, std::vector<std::string> const& extra = {});
 
+// Logs in as "admin" on the WordPress site of `domain` with the given jar:
+// 302 (to the admin pages) when the password opens it, 200 (the form again)
+// when not.
+CurlAnswer wordpress_login(testsupport::WebStack const&, std::string const& domain, std::string const& password,
+    std::string const& jar);
+
 }

@@ -128,9 +128,7 @@ public:
     }
     stacktest::CurlAnswer login(std::string const& password) const
     {
-        get("/wp-login.php");
-        return curl(m_site.stack(), url("/wp-login.php"), m_jar,
-            { "log=admin", "pwd=" + password, "testcookie=1", "redirect_to=" + url("/wp-admin/") });
+        return stacktest::wordpress_login(m_site.stack(), m_host, password, m_jar);
     }
     // A request of the block editor's kind: the REST API with the session's nonce.
     stacktest::CurlAnswer rest(std::string const& route, std::vector<std::string> extra) const
@@ -287,7 +285,10 @@ TEST_F(WordPressStack, NoPluginOrThemeInstall)
     for (char const* page : { "plugin-install.php", "theme-install.php", "plugin-editor.php", "theme-editor.php",
              "update-core.php" }) {
         EXPECT_EQ(dashboard.body.find(page), std::string::npos) << page;
-        EXPECT_EQ(epsilon.get(std::string("/wp-admin/") + page).status, 403) << page;
+        // WordPress's refusal ("wp_die"): 403 or 500, with its words.
+        auto refused = epsilon.get(std::string("/wp-admin/") + page);
+        EXPECT_TRUE(refused.status == 403 || refused.status == 500) << page << ": " << refused.status;
+        EXPECT_NE(refused.body.find("wp-die-message"), std::string::npos) << page << ": " << refused.body;
     }
     auto plugins = epsilon.get("/wp-admin/plugins.php");
     EXPECT_EQ(plugins.body.find("plugin-install.php"), std::string::npos);
