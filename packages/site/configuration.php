@@ -50,3 +50,6 @@ define('WP_ACCESSIBLE_HOSTS', (static function (string $host): string {
 // The scheduled tasks would start by a request of the site to itself.
 define('DISABLE_WP_CRON', true);
 define('WP_DEBUG', false);
+
+// A class reading the site at once is answered from its page cache.
+require __DIR__ . '/page-cache.php';

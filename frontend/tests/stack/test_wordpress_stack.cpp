@@ -186,6 +186,7 @@ TEST_F(WordPressStack, PupilBuildsAPageWithAPicture)
     PupilSite beta = create("beta");
     auto home = beta.get("/");
     ASSERT_EQ(home.status, 200) << home.body;
+    EXPECT_EQ(beta.get("/").body, home.body);
     EXPECT_NE(home.body.find("lang=\"el\""), std::string::npos);
     EXPECT_NE(home.body.find("Καλώς ήρθες στη σελίδα beta.example.gr!"), std::string::npos) << home.body;
     EXPECT_EQ(home.body.find("s.w.org"), std::string::npos) << "emoji from the internet";
@@ -217,6 +218,12 @@ TEST_F(WordPressStack, PupilBuildsAPageWithAPicture)
     auto bytes = curl(m_site->stack(), picture_url, m_site->stack().system_root() + "/visitor.cookies");
     EXPECT_EQ(bytes.status, 200);
     EXPECT_EQ(bytes.body, kPicture);
+    // The home page a visitor was shown before (kept for the class) shows the
+    // new page in its menu; the administrator gets a page of their own.
+    auto again = curl(m_site->stack(), beta.url("/"), m_site->stack().system_root() + "/visitor.cookies");
+    EXPECT_NE(again.body.find("Η ελιά μας"), std::string::npos) << again.body;
+    EXPECT_NE(beta.get("/").body.find("wpadminbar"), std::string::npos);
+    EXPECT_EQ(again.body.find("wpadminbar"), std::string::npos);
 
     // The site's own files stay out of reach, XML-RPC included.
     for (char const* hidden : { "/configuration.php", "/wp-config.php", "/dbpassword.php", "/site.php", "/db.sql",
