@@ -2,6 +2,8 @@
 // pupil would, through the real stack, in a network namespace whose only way
 // out refuses and counts every packet that would leave the machine.
 
+#include "common/modGeneral.h"
+#include "frontend/modMain.h"
 #include "frontend/tests/stack/SiteStack.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
@@ -299,4 +301,27 @@ TEST_F(WordPressStack, NoPluginOrThemeInstall)
     }
     auto plugins = epsilon.get("/wp-admin/plugins.php");
     EXPECT_EQ(plugins.body.find("plugin-install.php"), std::string::npos);
+}
+
+// The upload caps are the installation's settings (here 1 MB a file and 2 MB
+// a site): a larger file is refused, and so is one that would fill the site
+// beyond its space, each with a Greek message that says what to do.
+TEST_F(WordPressStack, UploadsAreCapped)
+{
+    modGeneral::RegWriteString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "SiteUploadFileMB", "1");
+    modGeneral::RegWriteString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "SiteUploadSiteMB", "2");
+    PupilSite zeta = create("zeta");
+    ASSERT_EQ(zeta.login("4682").status, 302);
+
+    // Pictures of a given size: the PNG with bytes after its end.
+    auto picture = [](std::size_t bytes) { return kPicture + std::string(bytes - kPicture.size(), '\0'); };
+    auto large = zeta.upload("megali.png", "image/png", picture((1 << 20) + 1));
+    EXPECT_GE(large.status, 400);
+    EXPECT_NE(large.body.find("\\u03c4\\u03bf \\u03cc\\u03c1\\u03b9\\u03bf"), std::string::npos) << large.body; // "το όριο"
+    for (char const* name : { "a.png", "b.png" })
+        EXPECT_EQ(zeta.upload(name, "image/png", picture(900 << 10)).status, 201) << name;
+    auto full = zeta.upload("c.png", "image/png", picture(900 << 10));
+    EXPECT_GE(full.status, 400);
+    EXPECT_NE(full.body.find("\\u03b4\\u03bf\\u03ba\\u03b9\\u03bc\\u03ac\\u03c3\\u03c4\\u03b5"), std::string::npos)
+        << full.body; // "δοκιμάστε"
 }

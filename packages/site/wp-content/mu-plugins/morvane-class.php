@@ -44,13 +44,20 @@ add_filter('upload_size_limit', static fn ($bytes) => min((int) $bytes, MORVANE_
 $morvane_cap = static function (array $file): array {
     if (!empty($file['error']))
         return $file;
-    $size = (int) ($file['size'] ?? 0);
+    // A form's upload says its size; the editor's (REST) leaves it to the file.
+    $size = isset($file['size']) ? (int) $file['size'] : (int) @filesize($file['tmp_name'] ?? '');
     if ($size > MORVANE_UPLOAD_FILE_BYTES) {
         $file['error'] = sprintf('Το αρχείο είναι μεγαλύτερο από %s, το όριο για κάθε αρχείο.',
             size_format(MORVANE_UPLOAD_FILE_BYTES));
         return $file;
     }
-    $used = (int) get_dirsize(wp_upload_dir()['basedir']);
+    // Counted afresh (WordPress's own count is kept in a cache that lags).
+    $used = 0;
+    $folder = wp_upload_dir()['basedir'];
+    if (is_dir($folder)) {
+        foreach (new RecursiveIteratorIterator(new RecursiveDirectoryIterator($folder, FilesystemIterator::SKIP_DOTS)) as $entry)
+            $used += $entry->isFile() ? $entry->getSize() : 0;
+    }
     if ($used + $size > MORVANE_UPLOAD_SITE_BYTES)
         $file['error'] = sprintf('Ο χώρος της σελίδας για αρχεία (%s) δεν φτάνει. Σβήστε κάποια αρχεία από τα Πολυμέσα και δοκιμάστε ξανά.',
             size_format(MORVANE_UPLOAD_SITE_BYTES));
