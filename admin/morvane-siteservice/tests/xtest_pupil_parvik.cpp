@@ -199,7 +199,12 @@ TEST_F(PupilParvik, PupilInTheGroupCreatesASite)
         auto found = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
         return found.status == 0 && !found.output.empty();
     }, 20s)) << parvik_log();
-    std::this_thread::sleep_for(1500ms); // the page's first paint
+    // The page is painted once "create" shows in its green.
+    ASSERT_TRUE(eventually([&] {
+        auto rgb = m_x->pixel(kCreateX, kCreateY).value_or(0);
+        int r = rgb >> 16, g = rgb >> 8 & 0xff, b = rgb & 0xff;
+        return g > r + 80 && g > b + 40;
+    }, 30s)) << "the page was not painted";
     m_x->screenshot(m_service->stack().system_root() + "/page.png");
 
     DatabaseHold hold(m_service->stack());
