@@ -2,7 +2,7 @@
 
 #include "frontend/CServiceSiteInstaller.h"
 
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "frontend/modMain.h"
 #include "platform/sys/CodePage.h"
 

@@ -8,7 +8,7 @@
 // service's answer for the web server's side; InstallSite reads the rest of
 // the same answer.
 
-#include "frontend/CSiteInstaller.h"
+#include "site/CSiteInstaller.h"
 #include "platform/ipc/LocalSocket.h"
 
 class CServiceSiteInstaller : public CSiteInstaller {

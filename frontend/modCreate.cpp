@@ -2,9 +2,9 @@
 
 #include "common/frmSplashMsg.h"
 #include "common/modGeneral.h"
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "frontend/CServiceSiteInstaller.h"
-#include "frontend/CSiteInstaller.h"
+#include "site/CSiteInstaller.h"
 #include "frontend/frmMain.h"
 #include "frontend/modDatabase.h"
 #include "frontend/modMain.h"
@@ -103,6 +103,22 @@ std::string host_failure_detail(SiteHostOutcome const& outcome)
     }
 }
 
+}
+
+site::Context fSiteContext()
+{
+    site::Context context;
+    context.programFolder = modMain::ProgramFolder;
+    context.installFolder = modMain::InstallFolder;
+    context.apacheFolder = modMain::ApacheFolder;
+    context.schoolDomain = modMain::SchoolDomain;
+    context.hostsIp = modMain::HostsIp;
+    context.connection = modDatabase::CurrentConnection();
+    context.rootPassword = modMain::RootPassword;
+    context.siteDbPassword = modDatabase::fPasswordSetting("SiteDbPassword");
+    context.siteAdminPassword = modDatabase::fPasswordSetting("SiteAdminPassword");
+    context.uploadCaps = modWordPress::fUploadCaps();
+    return context;
 }
 
 std::string fUserNameFrom(std::string const& input)
@@ -216,8 +232,12 @@ void CreateStudentSite(frmMain& window)
             (void)wb->set_value(name, "");
     };
     page.push_site_list = [&window] { window.PushSiteList(); };
-    page.open_database = [] {
+    // The context of the in-process steps: the connection is the one the
+    // command opens.
+    site::Context context = fSiteContext();
+    page.open_database = [&context] {
         modDatabase::OpenDatabase();
+        context = fSiteContext();
         return true;
     };
     page.close_database = modDatabase::CloseDatabase;
@@ -225,7 +245,7 @@ void CreateStudentSite(frmMain& window)
     page.idle = ui::do_events;
     // Root does the privileged steps itself; a pupil's account asks the site
     // service.
-    CLocalSiteInstaller local;
+    CLocalSiteInstaller local(context);
     CServiceSiteInstaller service;
     RunCreateCommand(page, platform::sys::is_superuser() ? static_cast<CSiteInstaller&>(local) : service);
     settling = true;

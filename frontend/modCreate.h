@@ -4,6 +4,8 @@
 // (sub-domain, folder, database, account), with every message of the command
 // shown through the front end's dialogs.
 
+#include "site/SiteContext.h"
+
 #include <functional>
 #include <string>
 
@@ -23,6 +25,10 @@ struct CreateCommandPage {
     std::function<void(std::string const& text, bool hide)> splash; // ShowSplash
     std::function<void()> idle;            // lets window events run
 };
+
+// The site floor's context from the front end's state: modMain's folders,
+// its open connection and root password, the password settings.
+site::Context fSiteContext();
 
 // The page's user name: blanks at both ends removed, lower case.
 std::string fUserNameFrom(std::string const& input);

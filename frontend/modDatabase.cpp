@@ -2,9 +2,8 @@
 
 #include "common/modGeneral.h"
 #include "frontend/modMain.h"
-#include "frontend/modSite.h"
 #include "platform/db/Database.h"
-#include "platform/db/MysqlClient.h"
+#include "site/SiteInstallation.h"
 #include "platform/sys/CodePage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -14,41 +13,7 @@ namespace modDatabase {
 namespace db = platform::db;
 namespace ui = platform::ui;
 
-namespace {
-
-bool has_row(char const* sql, std::string const& value)
-{
-    auto* connection = CurrentConnection();
-    if (!connection)
-        return false;
-    auto answer = connection->has_row(sql, { value });
-    return !answer.is_error() && answer.value();
-}
-
-}
-
-std::string fConnectionString(std::string const& password)
-{
-    std::string pwd = password;
-    if (pwd.find_first_of(";{}") != std::string::npos || (!pwd.empty() && (pwd.front() == ' ' || pwd.back() == ' '))) {
-        std::string quoted = "{";
-        for (char c : pwd) {
-            quoted += c;
-            if (c == '}')
-                quoted += '}';
-        }
-        pwd = quoted + "}";
-    }
-    return std::string("DRIVER={MySQL ODBC 3.51 Driver};") + "SERVER=localhost;" + "UID=root;" + "PWD=" + pwd + ";"
-        + "Port=" + modSite::kPort + ";" + "OPTION=" + "18475" + ";CHARSET=greek";
-}
-
-std::string fPasswordSetting(std::string const& valueName)
-{
-    std::string value = modGeneral::fRegReadString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, valueName,
-        false, false);
-    return value.empty() ? modSite::kDefaultPassword : value;
-}
+std::string fPasswordSetting(std::string const& valueName) { return site::fPasswordSetting(valueName.c_str()); }
 
 db::Connection* CurrentConnection()
 {
@@ -99,30 +64,6 @@ void CloseDatabase()
     if (auto* connection = CurrentConnection())
         connection->close();
     modMain::DbConnection.reset();
-}
-
-platform::ErrorOr<void> RunMysqlScript(std::string const& clientPath, std::string const& sqlPath,
-    std::function<void()> const& idle)
-{
-    return db::run_script({ clientPath, "root", modMain::RootPassword, "localhost", std::stoi(modSite::kPort) }, sqlPath,
-        idle);
-}
-
-bool DbUserExists(std::string const& name)
-{
-    return has_row("SELECT User FROM mysql.user WHERE User = ? LIMIT 1", name);
-}
-
-bool DbSchemaExists(std::string const& name)
-{
-    return has_row("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ? LIMIT 1", name);
-}
-
-bool TablePrefixExists(std::string const& prefix)
-{
-    // "_" in LIKE is any one character: a table name that starts with the
-    // prefix and goes on.
-    return has_row("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_NAME LIKE ? LIMIT 1", prefix + "_%");
 }
 
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 // The create command's connection to the local MariaDB server as root,
-// through ODBC, and the questions it asks the server. Values go in as bound
-// parameters, never as part of the SQL text.
+// through ODBC, held for the command (the steps on it are modSiteDatabase's).
 
 #include "platform/core/Error.h"
+#include "site/modSiteDatabase.h"
 
 #include <functional>
 #include <memory>
@@ -16,11 +16,7 @@ class Connection;
 
 namespace modDatabase {
 
-// "DRIVER={MySQL ODBC 3.51 Driver};SERVER=localhost;UID=root;PWD=<password>;
-// Port=7066;OPTION=18475" and ";CHARSET=greek": the driver refuses SET NAMES,
-// so the character set is asked for here. A password with ";", "{" or "}"
-// goes in braces ("}" doubled), as ODBC quotes values.
-std::string fConnectionString(std::string const& password);
+using modSiteDatabase::fConnectionString;
 
 // The setting of the installation key, or "4682" when it is absent or empty.
 std::string fPasswordSetting(std::string const& valueName);
@@ -44,16 +40,5 @@ OpenOutcome fOpenDatabase(std::string const& firstPassword, Opener const& open);
 // any other error (after its box) ends the program.
 void OpenDatabase();
 void CloseDatabase();
-
-// Runs the SQL file with the MariaDB client as root with RootPassword (through
-// a private option file, never the command line), letting `idle` run while it
-// waits. An error when the client failed: its status and what it said.
-platform::ErrorOr<void> RunMysqlScript(std::string const& clientPath, std::string const& sqlPath,
-    std::function<void()> const& idle = {});
-
-// True when the query gives a row; false when it gives none or fails.
-bool DbUserExists(std::string const& name);
-bool DbSchemaExists(std::string const& name);
-bool TablePrefixExists(std::string const& prefix);
 
 }

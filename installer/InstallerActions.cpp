@@ -1,6 +1,6 @@
 #include "installer/InstallerActions.h"
 #include "common/modGeneral.h"
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "common/modUnzip.h"
 #include "installer/frmMain.h"
 #include "installer/modProgress.h"

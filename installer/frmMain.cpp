@@ -1,7 +1,7 @@
 #include "installer/frmMain.h"
 #include "art/installer/InstallerArt.h"
 #include "common/DrawProgress.h"
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/InstallerActions.h"
 #include "platform/ui/Application.h"

@@ -1,22 +1,24 @@
 #include "admin/morvane-siteservice/SiteService.h"
 
-#include "common/modGeneral.h"
-#include "common/modSiteService.h"
-#include "common/modVhosts.h"
-#include "frontend/CSiteInstaller.h"
-#include "frontend/modDatabase.h"
-#include "frontend/modMain.h"
-#include "frontend/modThemes.h"
 #include "platform/db/Database.h"
 #include "platform/ipc/LocalSocket.h"
 #include "platform/sys/Accounts.h"
+#include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
+#include "site/CSiteInstaller.h"
+#include "site/SiteInstallation.h"
+#include "site/modSiteDatabase.h"
+#include "site/modSiteList.h"
+#include "site/modSiteService.h"
+#include "site/modVhosts.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -104,45 +106,49 @@ std::string create(ipc::Connection& connection, std::string const& user, std::st
 {
     // The installation as the key records it (the service does not need the
     // school server to answer: it is the one that restarts it).
-    modMain::Installation found;
-    std::string problem = modMain::fCheckInstallation(found, [](std::string const&, std::string const&) {
-        return std::string("OK");
-    });
+    site::Installation found;
+    std::string problem = site::fCheckInstallationKey(found, site::fReadKeyValue);
     if (!problem.empty()) {
         answer(connection, { { "kind", "error" }, { "reason", problem } });
         return "no installation";
     }
-    modMain::SchoolDomain = found.SchoolDomain;
-    modMain::InstallFolder = found.InstallFolder;
-    modMain::ApacheFolder = found.ApacheFolder;
-    modMain::HostsIp = found.HostsIp;
-    modMain::ProgramFolder = sys::program_folder();
+    site::Context context;
+    context.programFolder = sys::program_folder();
+    context.installFolder = found.InstallFolder;
+    context.apacheFolder = found.ApacheFolder;
+    context.schoolDomain = found.SchoolDomain;
+    context.hostsIp = found.HostsIp;
+    context.siteDbPassword = site::fPasswordSetting("SiteDbPassword");
+    context.siteAdminPassword = site::fPasswordSetting("SiteAdminPassword");
+    context.uploadCaps = modWordPress::fUploadCaps();
 
-    if (sys::entry_info(modMain::ApacheFolder + "vhosts/" + user).kind != sys::EntryKind::Missing) {
+    if (sys::entry_info(context.apacheFolder + "vhosts/" + user).kind != sys::EntryKind::Missing) {
         answer(connection, { { "kind", "exists" } });
         return "exists";
     }
 
-    auto opened = platform::db::Connection::open(modDatabase::fConnectionString(password));
+    auto opened = platform::db::Connection::open(modSiteDatabase::fConnectionString(password));
     if (opened.is_error()) {
         bool denied = opened.error().message.find("Access denied") != std::string::npos;
         answer(connection, { { "kind", denied ? "denied" : "error" }, { "reason", opened.error().message } });
         return denied ? "denied" : "database: " + opened.error().message;
     }
-    modMain::DbConnection = std::shared_ptr<platform::db::Connection>(opened.release_value());
-    modMain::RootPassword = password;
+    std::unique_ptr<platform::db::Connection> database = opened.release_value();
+    context.connection = database.get();
+    context.rootPassword = password;
     struct Forget {
+        site::Context& context;
         ~Forget()
         {
-            modDatabase::CloseDatabase();
-            modMain::RootPassword.assign(modMain::RootPassword.size(), '\0');
-            modMain::RootPassword.clear();
+            context.connection->close();
+            for (std::string* secret : { &context.rootPassword, &context.siteDbPassword })
+                secret->assign(secret->size(), '\0');
         }
-    } forget;
+    } forget { context };
 
     SiteProgress progress;
     progress.show = [&](std::string const& text) { answer(connection, { { "kind", "progress" }, { "text", text } }); };
-    CLocalSiteInstaller installer;
+    CLocalSiteInstaller installer(context);
     auto host = installer.CreateSiteHost(user, progress);
     answer(connection, { { "kind", "host" }, { "result", std::to_string(static_cast<int>(host.result)) },
                            { "detail", host.detail } });
@@ -153,9 +159,10 @@ std::string create(ipc::Connection& connection, std::string const& user, std::st
     if (installed.status == SiteInstallResult::Status::Installed) {
         // The school's pages list the sites; the pupil's front end cannot
         // write there.
-        modMain::ListSites(modMain::SiteList);
-        modGeneral::fWriteTextFile(modMain::ApacheFolder + "htdocs/domains.txt",
-            modThemes::fDomainsText(modMain::SiteList));
+        modSiteList::StringList sites;
+        modSiteList::ListSites(sites, context.apacheFolder, context.schoolDomain);
+        (void)sys::replace_link_target_atomically(context.apacheFolder + "htdocs/domains.txt",
+            sys::utf8_to_cp1253(modSiteList::fDomainsText(sites)));
     }
     answer(connection, { { "kind", "result" }, { "status", std::to_string(static_cast<int>(installed.status)) },
                            { "detail", installed.detail }, { "account", installed.dbAccount },
@@ -238,7 +245,8 @@ int Run()
         log(self, "start", "", std::string("no group ") + modSiteService::kGroupName + " in the group database");
         return 1;
     }
-    modGeneral::CreateFolderPath(modSiteService::fSocketFolder());
+    std::error_code ignored;
+    std::filesystem::create_directories(modSiteService::fSocketFolder(), ignored);
     auto listener = ipc::Listener::listen(modSiteService::fSocketPath(), group.value()->gid, 0660);
     if (listener.is_error()) {
         log(self, "start", "", listener.error().message);

@@ -16,11 +16,11 @@
 //
 //   bench_create [rounds]      (root: the stack listens on port 80)
 
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "frontend/CServiceSiteInstaller.h"
 #include "frontend/modDatabase.h"
 #include "frontend/modMain.h"
-#include "frontend/modSite.h"
+#include "site/modSite.h"
 #include "frontend/tests/stack/SiteStack.h"
 #include "platform/db/MysqlClient.h"
 #include "platform/service/Services.h"

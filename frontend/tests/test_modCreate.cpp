@@ -1,7 +1,7 @@
 // The create command's flow over a stand-in installer and page: names,
 // messages and titles, what runs in which order, refusals.
 
-#include "frontend/CSiteInstaller.h"
+#include "site/CSiteInstaller.h"
 #include "frontend/modCreate.h"
 #include "frontend/modMain.h"
 #include "platform/ui/Dialogs.h"

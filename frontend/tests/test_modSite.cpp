@@ -2,7 +2,7 @@
 
 #include "frontend/modDatabase.h"
 #include "frontend/modMain.h"
-#include "frontend/modSite.h"
+#include "site/modSite.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
 

@@ -2,7 +2,7 @@
 // its keys, the file that hands both to configuration.php, and the links to
 // the shared code.
 
-#include "frontend/modWordPress.h"
+#include "site/modWordPress.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 #include "tests/support/TestFolder.h"

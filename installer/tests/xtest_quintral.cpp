@@ -5,9 +5,9 @@
 // uninstall ("/uninstall", then the copy with "/force") removing it all, and
 // a new installation afterwards asking no removal question.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "installer/modUninstall.h"
 #include "installer/modWebServices.h"
 #include "platform/service/Services.h"

@@ -1,6 +1,6 @@
 #include "admin/morvane-siteservice/tests/ServiceStack.h"
 
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "platform/ipc/LocalSocket.h"
 #include "platform/service/Instance.h"
 #include "tests/support/ChildProcess.h"

@@ -13,7 +13,7 @@
 // of them by switching its process's ids (setgroups/setgid/setuid), which is
 // all the kernel and the service ever see of a caller.
 
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "tests/support/WebStack.h"
 
 #include <chrono>

@@ -4,7 +4,7 @@
 
 #include "admin/morvane-siteservice/tests/ServiceStack.h"
 
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "frontend/CServiceSiteInstaller.h"
 #include "frontend/modCreate.h"
 #include "frontend/modDatabase.h"

@@ -46,7 +46,7 @@ SiteStack::~SiteStack()
 
 void SiteStack::create(std::string const& typed)
 {
-    CLocalSiteInstaller installer;
+    CLocalSiteInstaller installer(m_context);
     create(typed, installer);
 }
 
@@ -63,6 +63,7 @@ void SiteStack::create(std::string const& typed, CSiteInstaller& installer)
         if (outcome.kind == modDatabase::OpenOutcome::Kind::Failed)
             boxes.push_back({ ui::DialogRequest::Kind::Message, outcome.message, "Σφάλμα" });
         m_ended = outcome.kind != modDatabase::OpenOutcome::Kind::Opened;
+        m_context = fSiteContext();
         return !m_ended;
     };
     page.close_database = modDatabase::CloseDatabase;

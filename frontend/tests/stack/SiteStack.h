@@ -5,7 +5,7 @@
 // folders, domain and address, the program folder with the built base.zip,
 // every dialog recorded (input boxes answered from a list).
 
-#include "frontend/CSiteInstaller.h"
+#include "site/CSiteInstaller.h"
 #include "frontend/modCreate.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
@@ -56,6 +56,7 @@ private:
     std::unique_ptr<testsupport::WebStack> m_stack;
     std::unique_ptr<platform::db::Connection> m_root;
     bool m_ended = false;
+    site::Context m_context; // the in-process steps' context, from the opened connection
 };
 
 // curl with the site's name resolved to the stack's address, cookies kept in

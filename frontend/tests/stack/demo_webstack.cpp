@@ -11,7 +11,7 @@
 //   demo_webstack <domain> <command> [arguments...]     (as root)
 
 #include "common/modGeneral.h"
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "frontend/modMain.h"
 #include "platform/sys/Process.h"
 #include "tests/support/WebStack.h"

@@ -2,8 +2,9 @@
 // installation (Apache with PHP on a loopback address, MariaDB on 7066,
 // unixODBC), started by the test from the built packages.
 
+#include "common/modGeneral.h"
 #include "frontend/modMain.h"
-#include "frontend/modSite.h"
+#include "site/modSite.h"
 #include "frontend/tests/stack/SiteStack.h"
 #include "platform/http/Http.h"
 #include "platform/registry/Registry.h"

@@ -4,7 +4,7 @@
 // site then answers through Apache with PHP reading its database.
 
 #include "common/modGeneral.h"
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "frontend/modMain.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/WebStack.h"

@@ -1,10 +1,9 @@
-#include "frontend/modWordPress.h"
+#include "site/modWordPress.h"
 
-#include "common/modGeneral.h"
-#include "frontend/modMain.h"
-#include "frontend/modSite.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Random.h"
+#include "site/SiteInstallation.h"
+#include "site/modSite.h"
 
 #include <algorithm>
 #include <charconv>
@@ -36,11 +35,7 @@ UploadCaps fUploadCaps(std::string const& fileMb, std::string const& siteMb)
 
 UploadCaps fUploadCaps()
 {
-    auto setting = [](char const* name) {
-        return modGeneral::fRegReadString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, name, false,
-            false);
-    };
-    return fUploadCaps(setting("SiteUploadFileMB"), setting("SiteUploadSiteMB"));
+    return fUploadCaps(site::fReadKeyValue("SiteUploadFileMB"), site::fReadKeyValue("SiteUploadSiteMB"));
 }
 
 platform::ErrorOr<Keys> fMakeKeys()

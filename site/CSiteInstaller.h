@@ -6,10 +6,12 @@
 // base.zip, filling its templates, loading its SQL, the grants and the
 // administrator's password (InstallSite). Progress is reported through the
 // callbacks; the caller shows it. (A root service of the kit can carry these
-// out for pupils without administrator rights.)
+// out for pupils without administrator rights.) The steps live on the site
+// floor: no user interface, no globals, only the context handed in.
 
-#include "common/modVhosts.h"
 #include "platform/core/Error.h"
+#include "site/SiteContext.h"
+#include "site/modVhosts.h"
 
 #include <functional>
 #include <future>
@@ -60,11 +62,12 @@ public:
     virtual SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) = 0;
 };
 
-// The installer that does the work in this process, over the installation of
-// modMain (folders, domain, address), its open database connection and root
-// password, and the password settings of the installation key.
+// The installer that does the work in this process, over the context handed
+// in (folders, domain, address, the open database connection and its root
+// password, the password settings); the context must outlive it.
 class CLocalSiteInstaller : public CSiteInstaller {
 public:
+    explicit CLocalSiteInstaller(site::Context const& context) : m_context(context) { }
     SiteHostOutcome CreateSiteHost(std::string const& userName, SiteProgress const&) override;
     SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) override;
 
@@ -73,6 +76,7 @@ private:
     // it is made on a worker thread from the first step on, while the web
     // server restarts and the site is unpacked and loaded.
     void start_admin_hash();
+    site::Context const& m_context;
     std::string m_adminPassword;
     std::future<platform::ErrorOr<std::string>> m_adminHash;
 };

@@ -5,7 +5,7 @@
 // adds one per pupil (CreateSiteHost); the installer sets up the school
 // domain with the same formats (UpdateSchoolHosts, AddSchoolVirtualHost).
 //
-// Files (all written through modGeneral's atomic writer, each rewrite under a
+// Files (all written through the one atomic writer, each rewrite under a
 // lock of its own, "<file>.lock", so two front ends never lose each other's
 // lines):
 // - <apache>/conf/vhosts.txt: one pupil's virtual host, "%PATH%", "%DOMAIN%",
@@ -16,10 +16,9 @@
 // - <root>/etc/hosts: LF lines; the kit's lines are address, tab, host name,
 //   tab, "# joomla morvane". Every other line is kept byte for byte.
 
-#include "common/modGeneral.h"
-
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace modVhosts {
 
@@ -42,7 +41,9 @@ bool fIsValidSchoolDomain(std::string const& domain);
 
 // The lines of a file split at LF, as bytes (a CR stays in its line): a file
 // that ends with LF gives a last empty line; an empty or missing file none.
-modGeneral::StringList ReadLines(std::string const& path);
+// The kit's 1-based list of lines (element 0 exists and stays empty).
+using StringList = std::vector<std::string>;
+StringList ReadLines(std::string const& path);
 
 // Gives the file normal attributes (owner may read and write) when it exists.
 bool ClearHostsAttributes(std::string const& path);
