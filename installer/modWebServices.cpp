@@ -7,6 +7,7 @@
 #include "installer/modPackages.h"
 #include "installer/modProgress.h"
 #include "installer/modWinFirewall.h"
+#include "platform/net/Firewall.h"
 #include "platform/registry/Registry.h"
 #include "platform/service/Services.h"
 #include "platform/sys/Accounts.h"
@@ -125,11 +126,24 @@ bool fInstallApache(WebComponents& c, bool showErrors)
             Warn(showErrors, "Δεν ήταν δυνατός ο ορισμός των ρυθμίσεων του Apache (" + std::to_string(i + 1) + ").");
             return false;
         }
+    // The database tool answers a browser on the server itself only.
+    if (!fReplaceInFile(conf + "httpd.conf", "%OWNIP%", fOwnAddresses())) {
+        Warn(showErrors, "Δεν ήταν δυνατός ο ορισμός των ρυθμίσεων του Apache (1).");
+        return false;
+    }
     if (!fInstallApacheService(c.ApachePath, c.ApacheService, showErrors)) {
         Warn(showErrors, "Δεν ήταν δυνατή η εγκατάσταση της υπηρεσίας του Apache.");
         return false;
     }
     return true;
+}
+
+std::string fOwnAddresses()
+{
+    std::string list;
+    for (auto const& address : platform::net::local_addresses())
+        list += (list.empty() ? "" : " ") + address;
+    return list.empty() ? "127.0.0.1" : list;
 }
 
 bool fInstallMySql(WebComponents& c, bool showErrors)

@@ -43,6 +43,9 @@ void UninstallWebStack(WebComponents& components, bool showStatus);
 bool fInstallApache(WebComponents& components, bool showErrors);
 bool fInstallPhp(WebComponents& components, bool showErrors);
 bool fInstallMySql(WebComponents& components, bool showErrors);
+// This machine's own IPv4 addresses, joined with blanks, for httpd.conf's
+// "%OWNIP%" (the database tool's rule): loopback at least.
+std::string fOwnAddresses();
 enum ComponentKind { ApacheComponent = 1, PhpComponent = 2, MySqlComponent = 3 };
 bool fExtractComponent(int kind, std::string const& folder, bool showErrors);
 bool fConfigurePhp(WebComponents& components, bool showErrors);

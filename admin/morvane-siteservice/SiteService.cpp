@@ -1,7 +1,9 @@
 #include "admin/morvane-siteservice/SiteService.h"
+#include "admin/morvane-siteservice/CallerLimits.h"
 
 #include "platform/db/Database.h"
 #include "platform/ipc/LocalSocket.h"
+#include "platform/service/Services.h"
 #include "platform/sys/Accounts.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
@@ -13,6 +15,7 @@
 #include "site/modSiteService.h"
 #include "site/modVhosts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -32,15 +35,19 @@ namespace sys = platform::sys;
 using modSiteService::Message;
 using namespace std::chrono_literals;
 
-// A request must arrive whole within this time; a client that stops midway
-// is dropped and holds nothing.
+// A request must arrive whole within this time from the connect; a client
+// that stops midway, or sends a byte now and then, is dropped and holds nothing.
 constexpr auto kRequestTime = 5s;
-// Connections served at once (hello answers, busy answers, the one create).
-constexpr int kMaxConnections = 8;
+// Connections served at once (hello answers, busy answers, the one create),
+// and of those, at most this many of one caller: one pupil's idle or slow
+// connections leave room for everybody else.
+constexpr int kMaxConnections = 32;
+constexpr int kMaxPerCaller = 4;
+// The log is kept below this (and one older file of the same size).
+constexpr std::uint64_t kLogCap = 1 << 20;
 
 std::mutex g_create;     // one create at a time, across all callers
 std::mutex g_log;
-std::atomic<int> g_connections { 0 };
 
 // A caller's text as it may stand in the log: printable ASCII, the rest as
 // \xHH, at most 64 bytes shown.
@@ -73,6 +80,7 @@ void log(Caller const& caller, std::string const& request, std::string const& us
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
     std::lock_guard guard(g_log);
+    platform::service::keep_own_log_below(modSiteService::kServiceName, kLogCap);
     std::fprintf(stderr, "%s uid=%u gid=%u pid=%d account=%s request=%s name=%s result=%s\n", when, caller.peer.uid,
         caller.peer.gid, caller.peer.pid, caller.name.c_str(), request.c_str(), printable(user).c_str(),
         printable(result).c_str());
@@ -173,24 +181,28 @@ std::string create(ipc::Connection& connection, std::string const& user, std::st
         : "install " + std::to_string(static_cast<int>(installed.status)) + " " + installed.detail;
 }
 
-void serve(ipc::Connection connection)
+Caller caller_of(ipc::PeerCredentials const& peer)
+{
+    auto name = sys::user_name_of(peer.uid);
+    return { peer, !name.is_error() && name.value() ? *name.value() : "?" };
+}
+
+void serve(CallerLimits& limits, ipc::Connection connection, std::chrono::steady_clock::time_point deadline)
 {
     // A caller that stops reading cannot hold the one create for ever.
     connection.set_send_timeout(kRequestTime);
-    Caller caller;
     auto peer = connection.peer();
     if (peer.is_error())
         return;
-    caller.peer = peer.value();
-    auto name = sys::user_name_of(caller.peer.uid);
-    caller.name = !name.is_error() && name.value() ? *name.value() : "?";
+    Caller const caller = caller_of(peer.value());
 
     if (!allowed(caller)) {
         answer(connection, { { "kind", "refused" } });
         log(caller, "-", "", "refused: not in group " + std::string(modSiteService::kGroupName));
         return;
     }
-    auto request = modSiteService::ReadMessage(connection, kRequestTime);
+    auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto request = modSiteService::ReadMessage(connection, std::max(left, std::chrono::milliseconds(0)));
     if (request.is_error()) {
         answer(connection, { { "kind", "error" }, { "reason", request.error().message } });
         log(caller, "?", "", "bad request: " + request.error().message);
@@ -219,6 +231,13 @@ void serve(ipc::Connection connection)
         log(caller, "create", user, "bad request: empty password");
         return;
     }
+    // A caller whose password was refused waits before it may try again.
+    if (auto wait = limits.wait_before_create(caller.peer.uid, std::chrono::steady_clock::now()); wait.count() > 0) {
+        log(caller, "create", user,
+            "waits " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count())
+                + " ms after a refused password");
+        std::this_thread::sleep_for(wait);
+    }
     std::unique_lock lock(g_create, std::try_to_lock);
     if (!lock.owns_lock()) {
         answer(connection, { { "kind", "busy" } });
@@ -228,6 +247,10 @@ void serve(ipc::Connection connection)
     log(caller, "create", user, "started");
     std::string result = create(connection, user, fields["password"]);
     fields["password"].assign(fields["password"].size(), '\0');
+    if (result == "denied")
+        limits.denied(caller.peer.uid, std::chrono::steady_clock::now());
+    else if (result.starts_with("created") || result.starts_with("host") || result.starts_with("install"))
+        limits.opened(caller.peer.uid); // the password opened the database
     log(caller, "create", user, result);
 }
 
@@ -253,18 +276,31 @@ int Run()
         return 1;
     }
     log(self, "start", "", "listening on " + modSiteService::fSocketPath());
+    static CallerLimits limits(kMaxConnections, kMaxPerCaller); // lives as long as the detached threads
     for (;;) {
         auto connection = listener.value().accept();
         if (connection.is_error()) {
             std::this_thread::sleep_for(100ms);
             continue;
         }
-        if (g_connections >= kMaxConnections)
-            continue; // closed at once: too many callers
-        ++g_connections;
-        std::thread([c = connection.release_value()]() mutable {
-            serve(std::move(c));
-            --g_connections;
+        auto const accepted = std::chrono::steady_clock::now();
+        auto peer = connection.value().peer();
+        if (peer.is_error())
+            continue;
+        // Refused connections are closed at once, and logged.
+        switch (limits.enter(peer.value().uid)) {
+        case CallerLimits::Admit::CallerFull:
+            log(caller_of(peer.value()), "-", "", "refused: " + std::to_string(kMaxPerCaller) + " connections of this caller open");
+            continue;
+        case CallerLimits::Admit::AllFull:
+            log(caller_of(peer.value()), "-", "", "refused: " + std::to_string(kMaxConnections) + " connections open");
+            continue;
+        case CallerLimits::Admit::Yes:
+            break;
+        }
+        std::thread([c = connection.release_value(), uid = peer.value().uid, accepted]() mutable {
+            serve(limits, std::move(c), accepted + kRequestTime);
+            limits.leave(uid);
         }).detach();
     }
 }

@@ -128,6 +128,7 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     ASSERT_TRUE(!siteService.is_error() && siteService.value());
     EXPECT_EQ(siteService.value()->start_type, platform::service::StartType::Automatic);
     EXPECT_TRUE(modSiteService::fServiceServesMe());
+    EXPECT_EQ(testsupport::run({ "nft", "list", "table", "inet", "morvane" }).status, 0);
 
     // "Ολοκλήρωση" starts the front end, which shows the school's page.
     click(id, kCancelX, kCancelY);
@@ -158,8 +159,12 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     for (auto name : { "Installation", "Domain" })
         EXPECT_EQ(value(name), "") << name;
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "");
-    // What stays: the uninstaller's copy and the hosts lines.
-    EXPECT_TRUE(fFileExists(home + "/.local/share/Veltrano/MORVANEJoomla/uninstall"));
+    // What stays: the uninstaller's copy, in a folder only root can change,
+    // and the hosts lines. No rule of the kit drops anything any more.
+    EXPECT_TRUE(fFileExists(root + "/var/lib/morvane/installer/uninstall"));
+    EXPECT_FALSE(fFileExists(home + "/.local/share/Veltrano/MORVANEJoomla/uninstall"));
+    EXPECT_EQ(platform::sys::entry_info(root + "/var/lib/morvane/installer").mode, 0700u);
+    EXPECT_NE(testsupport::run({ "nft", "list", "table", "inet", "morvane" }).status, 0);
     EXPECT_NE(platform::sys::read_file(root + "/etc/hosts").value_or("").find("www.gymnasio.gr\t# joomla morvane"),
         std::string::npos);
     // The shortcut and the menu entry went with the front end.

@@ -1,5 +1,6 @@
 #include "platform/sys/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -374,6 +375,31 @@ ErrorOr<void> create_folder(std::string const& path, unsigned mode)
         return Error { EACCES, "create folder " + path + ": refused" };
     if (::mkdir(path.c_str(), mode) != 0)
         return Error::from_errno(errno, "create folder " + path);
+    return {};
+}
+
+ErrorOr<void> make_private_folder(std::string const& path)
+{
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return Error::from_errno(errno, "create folder " + folder);
+    uid_t const me = ::geteuid();
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return Error::from_errno(errno, "folder " + folder);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != me)
+        return Error { EPERM, folder + " is no folder of this account's own" };
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return Error::from_errno(errno, "mode of " + folder);
+    // Whoever may write to the folder holding it could put another in its place.
+    std::string const parent = folder.substr(0, std::max<size_t>(folder.rfind('/'), 1));
+    if (::stat(parent.c_str(), &st) != 0)
+        return Error::from_errno(errno, "folder " + parent);
+    bool const others_write = (st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0;
+    if ((st.st_uid != me && st.st_uid != 0) || others_write)
+        return Error { EPERM, parent + " can be changed by another account" };
     return {};
 }
 

@@ -128,6 +128,11 @@ ErrorOr<void> make_symlink(std::string const& target, std::string const& path);
 // Sets the permission bits, setgid included (the path's own, links not followed
 // for the last part).
 ErrorOr<void> change_mode(std::string const& path, unsigned mode);
+// A folder that only this account can change, for programs run with its
+// rights: made (mode 0700) when missing, kept only when it is no link, this
+// account owns it and no other account can write to it or to the folder
+// holding it (a sticky folder aside). Error EPERM otherwise.
+ErrorOr<void> make_private_folder(std::string const& path);
 // Resolves "." / ".." / links of an existing path; error when it does not exist.
 ErrorOr<std::string> real_path(std::string const& path);
 

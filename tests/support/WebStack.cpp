@@ -203,7 +203,7 @@ std::string WebStack::build()
     auto apache = apache_folder();
     auto serverpath = without_slash(apache);
     for (std::string file : { "conf/httpd.conf", "conf/extra/httpd-vhosts.conf", "conf/tld.txt", "conf/vhosts.txt" }) {
-        if (auto error = fill_file(apache + file, { { "%SERVERPATH%", serverpath }, { "%IP%", m_address } }); !error.empty())
+        if (auto error = fill_file(apache + file, { { "%SERVERPATH%", serverpath }, { "%IP%", m_address }, { "%OWNIP%", "127.0.0.1" } }); !error.empty())
             return error;
     }
     auto phppath = without_slash(php_folder());

@@ -3,6 +3,7 @@
 // in the middle of a create.
 
 #include "admin/morvane-siteservice/tests/ServiceStack.h"
+#include "admin/morvane-siteservice/CallerLimits.h"
 
 #include "site/modSiteService.h"
 #include "frontend/CServiceSiteInstaller.h"
@@ -22,6 +23,8 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -332,4 +335,155 @@ TEST_F(SiteService, CreateCommandShowsTheServicesSteps)
     EXPECT_FALSE(fs::exists(m_service->stack().apache_folder() + "vhosts/iota"));
     EXPECT_EQ(other.until_not_progress()["kind"], "host");
     EXPECT_EQ(other.until_not_progress()["status"], "0");
+}
+
+namespace {
+
+// Connections that one identity holds open in a child process until the
+// object goes: `slow` of them have sent one byte of a frame, `idle` nothing.
+class HeldConnections {
+public:
+    HeldConnections(Identity const& who, int slow, int idle)
+    {
+        int ready[2], done[2];
+        if (::pipe(ready) != 0 || ::pipe(done) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(done[1]);
+            std::vector<gid_t> groups(who.groups.begin(), who.groups.end());
+            if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(who.gid) != 0 || ::setuid(who.uid) != 0)
+                ::_exit(1);
+            std::vector<RawClient> held;
+            for (int i = 0; i < slow + idle; ++i) {
+                held.push_back(RawClient::open());
+                if (i < slow)
+                    held.back().send(frame_header(100).substr(0, 1));
+            }
+            (void)!::write(ready[1], "r", 1);
+            char byte;
+            (void)!::read(done[0], &byte, 1); // until the parent closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(done[0]);
+        m_done = done[1];
+        char byte = 0;
+        m_ready = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~HeldConnections()
+    {
+        if (m_done >= 0)
+            ::close(m_done);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    pid_t m_pid = -1;
+    int m_done = -1;
+    bool m_ready = false;
+};
+
+std::string denied_create()
+{
+    auto client = RawClient::open();
+    client.send(create_request("gamma", "not the password"));
+    auto const started = std::chrono::steady_clock::now();
+    std::string kind = client.next(120s)["kind"];
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    return kind + " " + std::to_string(waited.count());
+}
+
+}
+
+// One pupil's slow and idle connections (8 that sent a byte, 100 that sent
+// nothing) leave the service answering another pupil at once: a caller holds
+// only a few connections, the rest are closed and logged.
+TEST_F(SiteService, SlowAndIdleConnectionsOfOneCallerLeaveTheOthersServed)
+{
+    HeldConnections held(kPupilLogin, 8, 100);
+    ASSERT_TRUE(held.ready());
+    EXPECT_EQ(run_as(kClassmateLogin, hello), "ok");
+    EXPECT_EQ(hello(), "ok");
+    EXPECT_NE(m_service->log().find("uid=61201 gid=61201 "), std::string::npos);
+    EXPECT_NE(m_service->log().find("result=refused: 4 connections of this caller open"), std::string::npos) << m_service->log();
+}
+
+// A request must be whole 5 s after the connect: a client that sends a byte
+// every second is answered with an error and dropped, long before its last.
+TEST_F(SiteService, ARequestSentByteByByteEndsAtTheDeadline)
+{
+    auto client = RawClient::open();
+    std::string const frame = frame_header(100) + std::string(100, 'a');
+    bool answered = false;
+    for (std::size_t i = 0; i < 15 && !answered; ++i) {
+        client.send(frame.substr(i, 1));
+        answered = client->wait_readable(1s);
+    }
+    ASSERT_TRUE(answered) << "still reading after 15 s";
+    auto answer = client.next(1s);
+    EXPECT_EQ(answer["kind"], "error");
+    EXPECT_NE(answer["reason"].find("no data in time"), std::string::npos) << answer["reason"];
+    EXPECT_EQ(hello(), "ok");
+}
+
+// After a refused password the same caller waits before its next try, twice
+// as long each time; another caller does not.
+TEST_F(SiteService, AfterARefusedPasswordTheCallerWaits)
+{
+    auto first = run_as(kPupilLogin, denied_create);
+    ASSERT_EQ(first.substr(0, 7), "denied ") << first;
+    auto second = run_as(kPupilLogin, denied_create);
+    ASSERT_EQ(second.substr(0, 7), "denied ") << second;
+    EXPECT_GE(std::stoi(second.substr(7)), 900) << "the second try waited a second";
+    auto third = run_as(kPupilLogin, denied_create);
+    EXPECT_GE(std::stoi(third.substr(7)), 1900) << "the third two";
+    EXPECT_EQ(run_as(kClassmateLogin, hello), "ok");
+    EXPECT_NE(m_service->log().find("after a refused password"), std::string::npos) << m_service->log();
+}
+
+TEST(CallerLimits, EachCallerHoldsOnlyAFewBesideTheCapOnAll)
+{
+    using siteservice::CallerLimits;
+    CallerLimits limits(6, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(limits.enter(1), CallerLimits::Admit::Yes);
+    EXPECT_EQ(limits.enter(1), CallerLimits::Admit::CallerFull);
+    EXPECT_EQ(limits.enter(2), CallerLimits::Admit::Yes);
+    EXPECT_EQ(limits.enter(2), CallerLimits::Admit::Yes);
+    EXPECT_EQ(limits.enter(3), CallerLimits::Admit::AllFull);
+    limits.leave(1);
+    EXPECT_EQ(limits.enter(3), CallerLimits::Admit::Yes);
+    limits.leave(7); // a caller that holds nothing gives nothing back
+    EXPECT_EQ(limits.enter(4), CallerLimits::Admit::AllFull);
+}
+
+TEST(CallerLimits, ARefusedPasswordMakesThatCallerWaitDoublingUntilOneOpens)
+{
+    using siteservice::CallerLimits;
+    using namespace std::chrono;
+    CallerLimits limits(8, 4);
+    auto const t = CallerLimits::Clock::time_point {} + hours(1);
+    EXPECT_EQ(limits.wait_before_create(1, t), CallerLimits::Clock::duration::zero());
+    struct Step {
+        int refusals;
+        seconds wait;
+    } const steps[] = { { 1, 1s }, { 2, 2s }, { 3, 4s }, { 4, 8s }, { 7, 60s }, { 12, 60s } };
+    int refused = 0;
+    for (auto const& step : steps) {
+        while (refused < step.refusals) {
+            limits.denied(1, t);
+            ++refused;
+        }
+        EXPECT_EQ(limits.wait_before_create(1, t), step.wait) << step.refusals;
+        EXPECT_EQ(limits.wait_before_create(1, t + step.wait), CallerLimits::Clock::duration::zero()) << step.refusals;
+        EXPECT_EQ(limits.wait_before_create(2, t), CallerLimits::Clock::duration::zero()) << "another caller";
+    }
+    EXPECT_EQ(limits.wait_before_create(1, t + 10s), 50s);
+    limits.opened(1);
+    EXPECT_EQ(limits.wait_before_create(1, t), CallerLimits::Clock::duration::zero());
 }
