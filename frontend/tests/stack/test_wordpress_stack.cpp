@@ -325,3 +325,39 @@ TEST_F(WordPressStack, UploadsAreCapped)
     EXPECT_NE(full.body.find("\\u03b4\\u03bf\\u03ba\\u03b9\\u03bc\\u03ac\\u03c3\\u03c4\\u03b5"), std::string::npos)
         << full.body; // "δοκιμάστε"
 }
+
+// After three wrong passwords in a row the site makes every login wait, the
+// right password too, whatever the cookie; once the wait is over the right
+// password opens it and clears the count.
+TEST_F(WordPressStack, LoginWaitsAfterThreeWrongPasswords)
+{
+    PupilSite eta = create("eta");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(eta.login("wrong").status, 200);
+    auto tables = m_site->root().query(
+        "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'eta_joomla' AND TABLE_NAME LIKE '%\\_options'");
+    ASSERT_FALSE(tables.is_error());
+    ASSERT_EQ(tables.value().size(), 1u);
+    std::string const options = "`eta_joomla`.`" + *tables.value()[0][0] + "`";
+    std::string const throttle = "SELECT 1 FROM " + options + " WHERE option_name = 'morvane_login_throttle'";
+    EXPECT_TRUE(m_site->has_row(throttle + " AND option_value LIKE ?", { "%s:8:\"failures\";i:3;%" }));
+
+    // A wait that outlasts the test: the right password is refused.
+    auto set_until = [&](char const* until) {
+        std::string const value = std::string("a:2:{s:8:\"failures\";i:3;s:5:\"until\";i:") + until + ";}";
+        ASSERT_FALSE(m_site->root()
+                         .execute("UPDATE " + options + " SET option_value = ? WHERE option_name = 'morvane_login_throttle'",
+                             { value })
+                         .is_error());
+    };
+    set_until("4102444800");
+    auto refused = stacktest::wordpress_login(m_site->stack(), eta.host(), "4682",
+        m_site->stack().system_root() + "/fresh.cookies");
+    EXPECT_EQ(refused.status, 200);
+    EXPECT_NE(refused.body.find("Πολλές αποτυχημένες προσπάθειες σύνδεσης. Δοκιμάστε ξανά σε"), std::string::npos)
+        << refused.body;
+
+    set_until("0");
+    EXPECT_EQ(eta.login("4682").status, 302);
+    EXPECT_FALSE(m_site->has_row(throttle));
+}

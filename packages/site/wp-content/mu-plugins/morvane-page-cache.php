@@ -37,7 +37,7 @@ add_action('template_redirect', static function (): void {
 add_filter('query', static function (string $query): string {
     static $emptied = false;
     if (!$emptied && preg_match('/^\s*(INSERT|UPDATE|DELETE|REPLACE)\b/i', $query)
-        && !preg_match('/_transient_|_site_transient_|\'cron\'|session_tokens|dirsize_cache/', $query)) {
+        && !preg_match('/_transient_|_site_transient_|\'cron\'|session_tokens|dirsize_cache|morvane_login_throttle/', $query)) {
         if (is_dir(MORVANE_PAGE_CACHE_FOLDER)) {
             @touch(MORVANE_PAGE_CACHE_FOLDER . '/emptied');
             foreach (glob(MORVANE_PAGE_CACHE_FOLDER . '/*.html') ?: [] as $file)
