@@ -11,6 +11,12 @@ function morvane_page_cache_file(): ?string
         || basename($_SERVER['SCRIPT_FILENAME'] ?? '') !== 'index.php'
         || dirname($_SERVER['SCRIPT_FILENAME']) !== rtrim($_SERVER['DOCUMENT_ROOT'] ?? '', '/'))
         return null;
+    // Only the site's own pages by their numbers, so that made-up addresses
+    // cannot fill the folder.
+    $path = strtok($_SERVER['REQUEST_URI'] ?? '', '?');
+    if (($path !== '/' && $path !== '/index.php')
+        || !preg_match('/^((page_id|p|paged|cat|tag_id|attachment_id)=\d{1,10}(&|$))*$/', $_SERVER['QUERY_STRING'] ?? ''))
+        return null;
     // Logged in, a comment's author, a protected post's reader: their own page.
     foreach (array_keys($_COOKIE) as $name) {
         if (preg_match('/^(wordpress|wp-postpass|comment_author|wp-settings)/', $name))
