@@ -51,5 +51,11 @@ define('WP_ACCESSIBLE_HOSTS', (static function (string $host): string {
 define('DISABLE_WP_CRON', true);
 define('WP_DEBUG', false);
 
+// A request in absolute form ("GET http://host/path", as through a proxy)
+// names this site itself; WordPress reads only the path.
+if (preg_match('#^https?://[^/]*(/.*)?$#i', $_SERVER['REQUEST_URI'] ?? '', $morvane_uri))
+    $_SERVER['REQUEST_URI'] = $morvane_uri[1] ?? '/';
+unset($morvane_uri);
+
 // A class reading the site at once is answered from its page cache.
 require __DIR__ . '/page-cache.php';

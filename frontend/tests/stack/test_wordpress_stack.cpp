@@ -189,6 +189,8 @@ TEST_F(WordPressStack, PupilBuildsAPageWithAPicture)
     auto home = beta.get("/");
     ASSERT_EQ(home.status, 200) << home.body;
     EXPECT_EQ(beta.get("/").body, home.body);
+    auto proxied = curl(m_site->stack(), beta.url("/"), beta.jar(), {}, { "-x", m_site->stack().address() + ":80" });
+    EXPECT_EQ(proxied.status, 200) << "a request in absolute form";
     EXPECT_NE(home.body.find("lang=\"el\""), std::string::npos);
     EXPECT_NE(home.body.find("Καλώς ήρθες στη σελίδα beta.example.gr!"), std::string::npos) << home.body;
     EXPECT_EQ(home.body.find("s.w.org"), std::string::npos) << "emoji from the internet";
