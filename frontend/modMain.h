@@ -38,10 +38,6 @@ inline std::string ThemeFolder;    // DataFolder + "theme" (no trailing "/")
 inline StringList SiteList { std::string() };
 inline std::string CommercialBlock; // the vendor's HTML block (content cache)
 inline int32_t ContentVersion = 0;  // its version; 0 when there is none
-// The database connection of site creation, held by whoever opens it (the
-// site-creation code casts it back to its own connection type).
-inline std::shared_ptr<void> DbConnection;
-inline std::string RootPassword;
 
 // The folder of the front end's own program, with a trailing "/". Set by
 // Main from the running executable; tests set it to a folder of their own.

@@ -8,6 +8,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/Dialogs.h"
+#include "site/SiteSecrets.h"
 
 #include <cstdlib>
 
@@ -56,6 +57,15 @@ bool InstallerActions::install_web_stack(std::string const& target)
 {
     modWebServices::WebComponents components;
     modWebServices::SetComponentPaths(components, false, target);
+    // Each installation's own root password, before the server's first start
+    // sets it; only root reads it (so do the older settings, moved there).
+    (void)siteSecrets::MovePasswordsOutOfTheRegistry();
+    if (auto made = siteSecrets::fMakeRootPassword(); made.is_error()) {
+        platform::ui::message_box("Δεν ήταν δυνατή η αποθήκευση του κωδικού πρόσβασης της βάσης δεδομένων:\r\n\r\n"
+                + made.error().message,
+            "Σφάλμα", platform::ui::Icon::Error);
+        return false;
+    }
     return modWebServices::fInstallWebStack(components, true);
 }
 

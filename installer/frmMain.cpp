@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/TextRender.h"
+#include "site/SiteSecrets.h"
 
 using namespace platform::ui;
 
@@ -41,12 +42,9 @@ void beside(Label& label, Control const& control, int left)
     label.set_bounds(left, control.top() + (control.height() - size.height) / 2, size.width, size.height);
 }
 
-// The database password the school's IT person uses: the setting, shown as it is set.
-std::string root_password_setting()
-{
-    std::string value = modGeneral::fRegReadString(modGeneral::HKEY_LOCAL_MACHINE, kInstallationKey, "DbRootPassword", false);
-    return value.empty() ? "4682" : value;
-}
+// The database password the school's IT person uses: the one this
+// installation drew, shown here once (it lives in root's secrets file).
+std::string root_password_setting() { return siteSecrets::fRootPassword(); }
 
 // The run's progress in this window.
 modProgress::Display window_display(frmMain& window)

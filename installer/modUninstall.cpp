@@ -12,6 +12,8 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/SystemRoot.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/sys/PrivateStore.h"
+#include "site/SiteSecrets.h"
 
 #include <algorithm>
 
@@ -46,6 +48,8 @@ void ClearInstallationKey()
 {
     for (char const* name : { "Installation", "IP", "Subnet", "LAN", "Domain" })
         RegRemoveValue(HKEY_LOCAL_MACHINE, kInstallationKey, name);
+    // The database it opened is gone with the installation folder.
+    (void)platform::sys::PrivateStore::at(platform::sys::secrets_file()).set(siteSecrets::kDbRootPassword, std::nullopt);
     RegDeleteKey(HKEY_LOCAL_MACHINE, UninstallKey);
 }
 

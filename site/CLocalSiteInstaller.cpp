@@ -8,6 +8,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/SystemRoot.h"
 #include "site/SiteArchive.h"
+#include "site/SiteSecrets.h"
 #include "site/modSite.h"
 #include "site/modSiteDatabase.h"
 #include "site/modWordPress.h"
@@ -42,29 +43,31 @@ void fill_template(std::string const& path, std::string (*fill)(std::string cons
 
 }
 
-void CLocalSiteInstaller::start_admin_hash()
+void CLocalSiteInstaller::start_admin_hash(SiteRequest const& request)
 {
     if (m_adminHash.valid())
         return;
-    m_adminPassword = m_context.siteAdminPassword;
+    m_adminPassword = !m_context.siteAdminPassword.empty() ? m_context.siteAdminPassword
+        : !request.adminPassword.empty()                   ? request.adminPassword
+                                                           : siteSecrets::fRandomPassword();
     m_adminHash = std::async(std::launch::async, [password = m_adminPassword] { return db::bcrypt_hash(password); });
 }
 
-SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(std::string const& userName, SiteProgress const& progress)
+SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(SiteRequest const& request, SiteProgress const& progress)
 {
-    start_admin_hash();
+    start_admin_hash(request);
     SiteHostOutcome outcome;
-    outcome.result = modVhosts::CreateSiteHost(userName,
+    outcome.result = modVhosts::CreateSiteHost(request.userName,
         { m_context.apacheFolder, m_context.schoolDomain, m_context.hostsIp }, progress.show, &outcome.detail);
     return outcome;
 }
 
-SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, SiteProgress const& progress)
+SiteInstallResult CLocalSiteInstaller::InstallSite(SiteRequest const& request, SiteProgress const& progress)
 {
-    std::string const user = sys::to_lower_ascii(userName);
+    std::string const user = sys::to_lower_ascii(request.userName);
     if (!modVhosts::fIsValidUserName(user))
         return failed(Status::BadName);
-    start_admin_hash();
+    start_admin_hash(request);
     std::string const baseZip = m_context.programFolder + "base.zip";
     std::string const siteRoot = m_context.apacheFolder + "vhosts/" + user;
     std::string const siteFolder = siteRoot + "/htdocs/";
@@ -108,13 +111,13 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
         return !sys::replace_file_atomically(path, text, sys::Durability::Sync, 0640).is_error()
             && !sys::change_group(path, modSite::kWebServerGroup).is_error();
     };
-    std::string const sitePassword = m_context.siteDbPassword;
+    std::string const sitePassword
+        = m_context.siteDbPassword.empty() ? siteSecrets::fRandomPassword() : m_context.siteDbPassword;
     std::string const passwordFile = siteFolder + "dbpassword.php";
     if (!write_secret(passwordFile, "<?php return " + modSite::fPhpString(sitePassword) + ";\n"))
         return failed(Status::FileNotWritten, passwordFile);
     std::string const settingsFile = siteFolder + modWordPress::kSiteSettingsFile;
-    auto keys = modWordPress::fMakeKeys();
-    if (keys.is_error() || !write_secret(settingsFile, modWordPress::fSiteSettings(keys.value(), m_context.uploadCaps)))
+    if (!write_secret(settingsFile, modWordPress::fSiteSettings(modWordPress::fMakeKeys(), m_context.uploadCaps)))
         return failed(Status::FileNotWritten, settingsFile);
     // WordPress's code is Debian's, shared by every site; the site writes
     // only its uploads and temporary files.

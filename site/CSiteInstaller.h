@@ -22,6 +22,15 @@ struct SiteProgress {
     std::function<void()> idle;                        // while waiting for a child program
 };
 
+// What the pupil asked for.
+struct SiteRequest {
+    std::string userName;
+    std::string adminPassword; // typed on the page; "" asks for a random one
+    // Typed by the pupil after the database refused the kit's stored root
+    // password; "" for the stored one. Sent for that request only.
+    std::string rootPassword;
+};
+
 struct SiteHostOutcome {
     modVhosts::SiteHostResult result = modVhosts::SiteHostResult::Added;
     std::string detail; // NotRestarted: what the restart said
@@ -31,6 +40,10 @@ struct SiteHostOutcome {
         None,
         Busy,     // another create runs
         Exists,   // the name has a site already
+        Denied,   // the database refused the root password
+        DatabaseError, // the database could not be reached; detail: "<code>//<text>"
+        Reserved, // the name is one the server itself answers or a system role's
+        Limit,    // the caller has as many sites as one account may; detail: that number
         NoAnswer, // the service refused or failed; detail: what it said
     };
     Refusal refusal = Refusal::None;
@@ -58,24 +71,28 @@ struct SiteInstallResult {
 class CSiteInstaller {
 public:
     virtual ~CSiteInstaller() = default;
-    virtual SiteHostOutcome CreateSiteHost(std::string const& userName, SiteProgress const&) = 0;
-    virtual SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) = 0;
+    virtual SiteHostOutcome CreateSiteHost(SiteRequest const&, SiteProgress const&) = 0;
+    virtual SiteInstallResult InstallSite(SiteRequest const&, SiteProgress const&) = 0;
 };
 
 // The installer that does the work in this process, over the context handed
 // in (folders, domain, address, the open database connection and its root
-// password, the password settings); the context must outlive it.
+// password, the password settings); the context must outlive it. The site's
+// database account gets the SiteDbPassword setting when the school set one,
+// otherwise a random password of its own.
 class CLocalSiteInstaller : public CSiteInstaller {
 public:
     explicit CLocalSiteInstaller(site::Context const& context) : m_context(context) { }
-    SiteHostOutcome CreateSiteHost(std::string const& userName, SiteProgress const&) override;
-    SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) override;
+    SiteHostOutcome CreateSiteHost(SiteRequest const&, SiteProgress const&) override;
+    SiteInstallResult InstallSite(SiteRequest const&, SiteProgress const&) override;
 
 private:
     // The administrator's password hash takes a bcrypt's time (some 60 ms):
     // it is made on a worker thread from the first step on, while the web
     // server restarts and the site is unpacked and loaded.
-    void start_admin_hash();
+    // The administrator's password: the school's setting when it has one,
+    // else the pupil's own, else a random one.
+    void start_admin_hash(SiteRequest const&);
     site::Context const& m_context;
     std::string m_adminPassword;
     std::future<platform::ErrorOr<std::string>> m_adminHash;

@@ -3,7 +3,6 @@
 #include "platform/registry/Registry.h"
 #include "platform/sys/Files.h"
 #include "site/InstallationKey.h"
-#include "site/modSite.h"
 
 #include <algorithm>
 
@@ -25,10 +24,16 @@ std::string fReadKeyValue(char const* name)
     return text;
 }
 
-std::string fPasswordSetting(char const* name)
+int fSitesPerAccount()
 {
-    std::string value = fReadKeyValue(name);
-    return value.empty() ? modSite::kDefaultPassword : value;
+    constexpr int kDefault = 3;
+    auto registry = reg::Registry::open(reg::Root::LocalMachine, reg::View::Bits32);
+    if (registry.is_error())
+        return kDefault;
+    auto value = registry.value().read_value(kInstallationKey, "SitesPerAccount");
+    if (value.is_error() || !value.value() || value.value()->type != reg::ValueType::Dword || value.value()->dword == 0)
+        return kDefault;
+    return static_cast<int>(std::min<std::uint32_t>(value.value()->dword, 1000000));
 }
 
 std::string fHostsIpFrom(std::string const& value)

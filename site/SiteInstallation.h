@@ -25,9 +25,9 @@ using ReadValue = std::function<std::string(char const* name)>;
 // environment expansion), "" when missing or unreadable.
 std::string fReadKeyValue(char const* name);
 
-// A password setting of the installation key, or "4682" when it is absent or
-// empty.
-std::string fPasswordSetting(char const* name);
+// How many sites one account may make: the REG_DWORD "SitesPerAccount" of
+// the installation key; absent or 0 means 3.
+int fSitesPerAccount();
 
 // "IP" value -> HostsIp: blanks trimmed; "127.0.0.127" when empty or with
 // fewer than three ".".

@@ -91,6 +91,30 @@ bool fIsValidUserName(std::string const& name)
     return true;
 }
 
+bool fIsReservedName(std::string const& name, std::string const& apacheFolder)
+{
+    static char const* const kReserved[] = { "www", "mail", "ftp", "admin", "root", "mysql", "localhost", "adminer",
+        "smtp", "imap", "pop", "pop3", "ns", "ns1", "ns2", "dns", "webmail", "mariadb", "administrator", "postmaster",
+        "hostmaster", "webmaster", "wpad", "autoconfig", "autodiscover" };
+    for (char const* reserved : kReserved)
+        if (name == reserved)
+            return true;
+    // The school block's own names: "<label>.%DOMAIN%" after ServerName or
+    // ServerAlias.
+    std::string const block = sys::to_lower_ascii(read_bytes(with_slash(apacheFolder) + "conf/tld.txt"));
+    std::string const suffix = ".%domain%";
+    std::size_t at = 0;
+    while ((at = block.find(suffix, at)) != std::string::npos) {
+        std::size_t start = at;
+        while (start > 0 && block[start - 1] != ' ' && block[start - 1] != '\t' && block[start - 1] != '\n')
+            --start;
+        if (block.compare(start, at - start, name) == 0 && at - start == name.size())
+            return true;
+        at += suffix.size();
+    }
+    return false;
+}
+
 bool fIsValidSchoolDomain(std::string const& domain)
 {
     if (domain.empty() || domain.size() > 253)

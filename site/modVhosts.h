@@ -33,6 +33,13 @@ using Progress = std::function<void(std::string const& text)>;
 // part of database names, so nothing else may pass.
 bool fIsValidUserName(std::string const& name);
 
+// A name a pupil may not take although it follows the rule: the names the
+// server answers itself or that name system roles (www, mail, ftp, admin,
+// root, mysql, localhost and a few more), and the first labels of the school
+// block's own host names in <apache>/conf/tld.txt (its ServerName and
+// ServerAlias under the school's domain).
+bool fIsReservedName(std::string const& name, std::string const& apacheFolder);
+
 // The school's domain as the kit accepts it: labels of a-z, 0-9 and "-"
 // (not at a label's ends), 1 to 63 characters each, joined with ".", at most
 // 253 in all. It goes into the hosts file and the web server's settings, so

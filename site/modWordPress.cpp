@@ -1,7 +1,7 @@
 #include "site/modWordPress.h"
 
 #include "platform/sys/Files.h"
-#include "platform/sys/Random.h"
+#include "platform/sys/PrivateStore.h"
 #include "site/SiteInstallation.h"
 #include "site/modSite.h"
 
@@ -38,22 +38,12 @@ UploadCaps fUploadCaps()
     return fUploadCaps(site::fReadKeyValue("SiteUploadFileMB"), site::fReadKeyValue("SiteUploadSiteMB"));
 }
 
-platform::ErrorOr<Keys> fMakeKeys()
+Keys fMakeKeys()
 {
-    // 64 characters, so a byte modulo their count draws each alike.
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    static_assert(sizeof kAlphabet - 1 == 64);
     Keys keys;
     for (char const* name : { "AUTH_KEY", "SECURE_AUTH_KEY", "LOGGED_IN_KEY", "NONCE_KEY", "AUTH_SALT",
-             "SECURE_AUTH_SALT", "LOGGED_IN_SALT", "NONCE_SALT" }) {
-        auto bytes = sys::random_bytes(64);
-        if (bytes.is_error())
-            return bytes.error();
-        std::string value;
-        for (unsigned char byte : bytes.value())
-            value += kAlphabet[byte % 64];
-        keys.emplace_back(name, std::move(value));
-    }
+             "SECURE_AUTH_SALT", "LOGGED_IN_SALT", "NONCE_SALT" })
+        keys.emplace_back(name, sys::random_password(64));
     return keys;
 }
 

@@ -26,8 +26,8 @@ UploadCaps fUploadCaps(std::string const& fileMb, std::string const& siteMb);
 
 using Keys = std::vector<std::pair<std::string, std::string>>;
 // The eight keys and salts WordPress signs its cookies and nonces with, each
-// 64 characters drawn from the system's random source.
-platform::ErrorOr<Keys> fMakeKeys();
+// 64 letters and digits drawn from the kernel's random source.
+Keys fMakeKeys();
 // site.php: a PHP file that returns the keys and the caps.
 std::string fSiteSettings(Keys const&, UploadCaps const&);
 

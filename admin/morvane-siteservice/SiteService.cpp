@@ -1,6 +1,8 @@
 #include "admin/morvane-siteservice/SiteService.h"
 #include "admin/morvane-siteservice/CallerLimits.h"
 
+#include "admin/morvane-siteservice/SiteRecords.h"
+
 #include "platform/db/Database.h"
 #include "platform/ipc/LocalSocket.h"
 #include "platform/service/Services.h"
@@ -10,6 +12,7 @@
 #include "platform/sys/Process.h"
 #include "site/CSiteInstaller.h"
 #include "site/SiteInstallation.h"
+#include "site/SiteSecrets.h"
 #include "site/modSiteDatabase.h"
 #include "site/modSiteList.h"
 #include "site/modSiteService.h"
@@ -105,13 +108,23 @@ bool has_exactly(Message const& request, std::set<std::string> const& names)
     return true;
 }
 
+// Only fields of these names (the ones a request must have checked apart).
+bool has_only(Message const& request, std::set<std::string> const& names)
+{
+    for (auto const& [name, value] : request)
+        if (!names.count(name))
+            return false;
+    return true;
+}
+
 void answer(ipc::Connection& connection, Message const& message) { (void)modSiteService::WriteMessage(connection, message); }
 
 // The create itself, under g_create. The answer frames go to the caller as
 // they come; one that went away does not stop the work, so what is begun is
 // finished. The result for the log.
-std::string create(ipc::Connection& connection, std::string const& user, std::string const& password)
+std::string create(ipc::Connection& connection, Caller const& caller, SiteRequest const& request)
 {
+    std::string const& user = request.userName;
     // The installation as the key records it (the service does not need the
     // school server to answer: it is the one that restarts it).
     site::Installation found;
@@ -126,30 +139,50 @@ std::string create(ipc::Connection& connection, std::string const& user, std::st
     context.apacheFolder = found.ApacheFolder;
     context.schoolDomain = found.SchoolDomain;
     context.hostsIp = found.HostsIp;
-    context.siteDbPassword = site::fPasswordSetting("SiteDbPassword");
-    context.siteAdminPassword = site::fPasswordSetting("SiteAdminPassword");
+    context.siteDbPassword = siteSecrets::fSecret(siteSecrets::kSiteDbPassword);
+    context.siteAdminPassword = siteSecrets::fSecret(siteSecrets::kSiteAdminPassword);
     context.uploadCaps = modWordPress::fUploadCaps();
 
+    if (modVhosts::fIsReservedName(user, context.apacheFolder)) {
+        answer(connection, { { "kind", "reserved" } });
+        return "reserved";
+    }
     if (sys::entry_info(context.apacheFolder + "vhosts/" + user).kind != sys::EntryKind::Missing) {
         answer(connection, { { "kind", "exists" } });
         return "exists";
     }
+    // Root (the IT person) has no cap.
+    int const cap = site::fSitesPerAccount();
+    if (caller.peer.uid != 0 && fSitesOf(caller.peer.uid, context.apacheFolder) >= cap) {
+        answer(connection, { { "kind", "limit" }, { "count", std::to_string(cap) } });
+        return "limit " + std::to_string(cap);
+    }
 
+    // The kit's own root password, unless the pupil typed one after it was
+    // refused; that one is for this request only.
+    std::string password = request.rootPassword.empty() ? siteSecrets::fRootPassword() : request.rootPassword;
     auto opened = platform::db::Connection::open(modSiteDatabase::fConnectionString(password));
     if (opened.is_error()) {
         bool denied = opened.error().message.find("Access denied") != std::string::npos;
-        answer(connection, { { "kind", denied ? "denied" : "error" }, { "reason", opened.error().message } });
+        password.assign(password.size(), '\0');
+        std::string const reason = std::to_string(opened.error().code) + "//" + platform::db::error_text(opened.error());
+        answer(connection, { { "kind", denied ? "denied" : "database" }, { "reason", reason } });
         return denied ? "denied" : "database: " + opened.error().message;
     }
     std::unique_ptr<platform::db::Connection> database = opened.release_value();
     context.connection = database.get();
     context.rootPassword = password;
+    password.assign(password.size(), '\0');
+    if (auto recorded = RecordOwner(user, caller.peer.uid); recorded.is_error()) {
+        answer(connection, { { "kind", "error" }, { "reason", "records: " + recorded.error().message } });
+        return "records: " + recorded.error().message;
+    }
     struct Forget {
         site::Context& context;
         ~Forget()
         {
             context.connection->close();
-            for (std::string* secret : { &context.rootPassword, &context.siteDbPassword })
+            for (std::string* secret : { &context.rootPassword, &context.siteDbPassword, &context.siteAdminPassword })
                 secret->assign(secret->size(), '\0');
         }
     } forget { context };
@@ -157,13 +190,13 @@ std::string create(ipc::Connection& connection, std::string const& user, std::st
     SiteProgress progress;
     progress.show = [&](std::string const& text) { answer(connection, { { "kind", "progress" }, { "text", text } }); };
     CLocalSiteInstaller installer(context);
-    auto host = installer.CreateSiteHost(user, progress);
+    auto host = installer.CreateSiteHost(request, progress);
     answer(connection, { { "kind", "host" }, { "result", std::to_string(static_cast<int>(host.result)) },
                            { "detail", host.detail } });
     if (host.result != modVhosts::SiteHostResult::Added)
         return "host " + std::to_string(static_cast<int>(host.result));
 
-    auto installed = installer.InstallSite(user, progress);
+    auto installed = installer.InstallSite(request, progress);
     if (installed.status == SiteInstallResult::Status::Installed) {
         // The school's pages list the sites; the pupil's front end cannot
         // write there.
@@ -216,7 +249,8 @@ void serve(CallerLimits& limits, ipc::Connection connection, std::chrono::steady
         return;
     }
     std::string const user = fields.count("user") ? fields["user"] : "";
-    if (op != "create" || !has_exactly(fields, { "op", "user", "password" })) {
+    if (op != "create" || !fields.count("user")
+        || !has_only(fields, { "op", "user", "admin_password", "root_password" })) {
         answer(connection, { { "kind", "error" }, { "reason", "unknown request" } });
         log(caller, printable(op), user, "bad request: unknown request");
         return;
@@ -226,7 +260,7 @@ void serve(CallerLimits& limits, ipc::Connection connection, std::chrono::steady
         log(caller, "create", user, "bad request: bad user name");
         return;
     }
-    if (fields["password"].empty()) {
+    if (fields.count("root_password") && fields["root_password"].empty()) {
         answer(connection, { { "kind", "error" }, { "reason", "empty password" } });
         log(caller, "create", user, "bad request: empty password");
         return;
@@ -245,8 +279,11 @@ void serve(CallerLimits& limits, ipc::Connection connection, std::chrono::steady
         return;
     }
     log(caller, "create", user, "started");
-    std::string result = create(connection, user, fields["password"]);
-    fields["password"].assign(fields["password"].size(), '\0');
+    SiteRequest site { user, fields["admin_password"], fields["root_password"] };
+    std::string result = create(connection, caller, site);
+    for (std::string* secret : { &fields["admin_password"], &fields["root_password"], &site.adminPassword,
+             &site.rootPassword })
+        secret->assign(secret->size(), '\0');
     if (result == "denied")
         limits.denied(caller.peer.uid, std::chrono::steady_clock::now());
     else if (result.starts_with("created") || result.starts_with("host") || result.starts_with("install"))
@@ -268,6 +305,10 @@ int Run()
         log(self, "start", "", std::string("no group ") + modSiteService::kGroupName + " in the group database");
         return 1;
     }
+    // An older installation's passwords leave the registry store every
+    // account reads.
+    if (auto moved = siteSecrets::MovePasswordsOutOfTheRegistry(); moved.is_error())
+        log(self, "start", "", "passwords still in the registry: " + moved.error().message);
     std::error_code ignored;
     std::filesystem::create_directories(modSiteService::fSocketFolder(), ignored);
     auto listener = ipc::Listener::listen(modSiteService::fSocketPath(), group.value()->gid, 0660);

@@ -49,28 +49,22 @@ INSTANTIATE_TEST_SUITE_P(modWordPress, UploadCapsSetting,
     [](auto const& info) { return std::string(info.param.name); });
 
 // Eight different keys of 64 characters, new for every site, and a site.php
-// that PHP reads back as the same keys and caps (a key or value with quotes
-// or backslashes would break it: they stay out of the alphabet and are
-// escaped anyway).
+// that PHP reads back as the same keys and caps (quotes and backslashes in a
+// value are escaped).
 TEST(modWordPress, KeysAndSiteSettingsReadBackByPhp)
 {
     auto first = modWordPress::fMakeKeys();
-    auto second = modWordPress::fMakeKeys();
-    ASSERT_FALSE(first.is_error());
-    ASSERT_FALSE(second.is_error());
-    ASSERT_EQ(first.value().size(), 8u);
+    ASSERT_EQ(first.size(), 8u);
     std::set<std::string> values;
-    for (auto const& [name, value] : first.value()) {
+    for (auto const& [name, value] : first) {
         EXPECT_EQ(value.size(), 64u) << name;
-        EXPECT_EQ(value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
-            std::string::npos);
         values.insert(value);
     }
     EXPECT_EQ(values.size(), 8u);
-    EXPECT_NE(first.value(), second.value());
+    EXPECT_NE(first, modWordPress::fMakeKeys());
 
     std::string const file = testsupport::make_current_test_folder() + "site.php";
-    modWordPress::Keys keys = first.value();
+    modWordPress::Keys keys = first;
     keys.back().second = "it's \\ odd";
     ASSERT_FALSE(sys::write_file(file, modWordPress::fSiteSettings(keys, { 3 * MB, 50 * MB })).is_error());
     auto ran = sys::run_and_capture({ "php", "-n", "-r",

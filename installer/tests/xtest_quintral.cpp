@@ -17,8 +17,14 @@
 #include "tests/support/LocalNetwork.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/XSession.h"
+#include "platform/db/Database.h"
+#include "platform/sys/PrivateStore.h"
+#include "site/SiteSecrets.h"
+#include "site/modSiteDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -129,6 +135,25 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     EXPECT_EQ(siteService.value()->start_type, platform::service::StartType::Automatic);
     EXPECT_TRUE(modSiteService::fServiceServesMe());
     EXPECT_EQ(testsupport::run({ "nft", "list", "table", "inet", "morvane" }).status, 0);
+    // The installation's own database root password: drawn at random, kept in
+    // root's secrets file only (not in the registry store every account
+    // reads), and the server took it at its first start.
+    auto secrets = platform::sys::PrivateStore::at(platform::sys::secrets_file());
+    auto rootPassword = secrets.get(siteSecrets::kDbRootPassword);
+    ASSERT_TRUE(!rootPassword.is_error() && rootPassword.value());
+    EXPECT_EQ(rootPassword.value()->size(), 16u);
+    EXPECT_EQ(value("DbRootPassword"), "");
+    struct stat secretsFile {};
+    ASSERT_EQ(::stat(platform::sys::secrets_file().c_str(), &secretsFile), 0);
+    EXPECT_EQ(secretsFile.st_mode & 07777, 0600u);
+    EXPECT_EQ(secretsFile.st_uid, 0u);
+    for (auto const& [password, opens] : { std::pair { *rootPassword.value(), true }, std::pair { std::string("4682"), false } }) {
+        auto connection = platform::db::Connection::open(modSiteDatabase::fConnectionString(password));
+        EXPECT_EQ(!connection.is_error(), opens) << password;
+    }
+    EXPECT_NE(platform::sys::read_file(target + "mysql/my.ini").value_or("").find("secure_file_priv = \"" + target
+                  + "mysql/files\""),
+        std::string::npos);
 
     // "Ολοκλήρωση" starts the front end, which shows the school's page.
     click(id, kCancelX, kCancelY);
@@ -158,6 +183,7 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     EXPECT_FALSE(fFileExists(modSiteService::fSocketPath()));
     for (auto name : { "Installation", "Domain" })
         EXPECT_EQ(value(name), "") << name;
+    EXPECT_FALSE(secrets.get(siteSecrets::kDbRootPassword).value_or(std::nullopt)) << "its database is gone";
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "");
     // What stays: the uninstaller's copy, in a folder only root can change,
     // and the hosts lines. No rule of the kit drops anything any more.

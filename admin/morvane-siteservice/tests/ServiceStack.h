@@ -38,7 +38,7 @@ inline Identity const kOutsiderLogin { kOutsider, kOutsider, { kOutsider } };
 
 class ServiceStack {
 public:
-    ServiceStack();
+    explicit ServiceStack(testsupport::WebStackOptions options = {});
     ~ServiceStack();
 
     bool ok() const { return m_error.empty(); }

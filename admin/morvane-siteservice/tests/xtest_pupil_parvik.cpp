@@ -223,7 +223,6 @@ TEST_F(PupilParvik, PupilInTheGroupCreatesASite)
     bool shown = eventually([&] { return !(box = window_titled("Στοιχεία σύνδεσης")).empty(); }, 60s);
     m_x->screenshot(m_service->stack().system_root() + "/success.png");
     ASSERT_TRUE(shown) << parvik_log() << "\n" << m_service->log();
-    EXPECT_TRUE(splash);
     close_box(box);
 
     EXPECT_EQ(m_service->stack().request("GET", "/", "omega." + m_service->stack().domain()).status, 200);

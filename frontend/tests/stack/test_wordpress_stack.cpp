@@ -121,6 +121,7 @@ public:
     }
     std::string url(std::string const& path) const { return "http://" + m_host + path; }
     std::string const& host() const { return m_host; }
+    std::string password; // the administrator's, as the success box shows it
     std::string const& jar() const { return m_jar; }
     std::string folder() const { return m_site.apache() + "vhosts/" + m_host.substr(0, m_host.find('.')) + "/htdocs/"; }
 
@@ -128,10 +129,11 @@ public:
     {
         return curl(m_site.stack(), url(path), m_jar, {}, extra);
     }
-    stacktest::CurlAnswer login(std::string const& password) const
+    stacktest::CurlAnswer login(std::string const& typed) const
     {
-        return stacktest::wordpress_login(m_site.stack(), m_host, password, m_jar);
+        return stacktest::wordpress_login(m_site.stack(), m_host, typed, m_jar);
     }
+    stacktest::CurlAnswer login() const { return login(password); }
     // A request of the block editor's kind: the REST API with the session's nonce.
     stacktest::CurlAnswer rest(std::string const& route, std::vector<std::string> extra) const
     {
@@ -175,7 +177,12 @@ protected:
         m_site->boxes.clear();
         m_site->create(user);
         EXPECT_EQ(m_site->boxes.size(), 1u) << messages(m_site->boxes);
-        return PupilSite(*m_site, user);
+        PupilSite made(*m_site, user);
+        std::string const said = "Κωδικός πρόσβασης: ";
+        if (!m_site->boxes.empty() && m_site->boxes[0].text.rfind(said) != std::string::npos)
+            made.password = m_site->boxes[0].text.substr(m_site->boxes[0].text.rfind(said) + said.size());
+        EXPECT_FALSE(made.password.empty());
+        return made;
     }
     std::unique_ptr<SiteStack> m_site;
 };
@@ -196,7 +203,7 @@ TEST_F(WordPressStack, PupilBuildsAPageWithAPicture)
     EXPECT_EQ(home.body.find("s.w.org"), std::string::npos) << "emoji from the internet";
 
     EXPECT_EQ(beta.login("wrong").status, 200);
-    auto logged = beta.login("4682");
+    auto logged = beta.login();
     EXPECT_EQ(logged.status, 302) << logged.body;
     auto dashboard = beta.get("/wp-admin/");
     ASSERT_EQ(dashboard.status, 200);
@@ -241,8 +248,8 @@ TEST_F(WordPressStack, AnotherSitesCookieGivesNothing)
 {
     PupilSite alpha = create("alpha");
     PupilSite gamma = create("gamma");
-    ASSERT_EQ(alpha.login("4682").status, 302);
-    ASSERT_EQ(gamma.login("4682").status, 302);
+    ASSERT_EQ(alpha.login().status, 302);
+    ASSERT_EQ(gamma.login().status, 302);
     EXPECT_EQ(alpha.get("/wp-admin/").status, 200);
 
     auto alphas = jar_cookies(alpha.jar());
@@ -271,7 +278,7 @@ TEST_F(WordPressStack, AnotherSitesCookieGivesNothing)
 TEST_F(WordPressStack, UploadedScriptsNeverRun)
 {
     PupilSite delta = create("delta");
-    ASSERT_EQ(delta.login("4682").status, 302);
+    ASSERT_EQ(delta.login().status, 302);
     std::string const script = "<?php echo 'ran' . 'here';";
     auto refused = delta.upload("probe.php", "application/x-php", script);
     EXPECT_GE(refused.status, 400) << refused.body;
@@ -290,7 +297,7 @@ TEST_F(WordPressStack, UploadedScriptsNeverRun)
 TEST_F(WordPressStack, NoPluginOrThemeInstall)
 {
     PupilSite epsilon = create("epsilon");
-    ASSERT_EQ(epsilon.login("4682").status, 302);
+    ASSERT_EQ(epsilon.login().status, 302);
     auto dashboard = epsilon.get("/wp-admin/");
     ASSERT_EQ(dashboard.status, 200);
     for (char const* page : { "plugin-install.php", "theme-install.php", "plugin-editor.php", "theme-editor.php",
@@ -313,7 +320,7 @@ TEST_F(WordPressStack, UploadsAreCapped)
     modGeneral::RegWriteString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "SiteUploadFileMB", "1");
     modGeneral::RegWriteString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "SiteUploadSiteMB", "2");
     PupilSite zeta = create("zeta");
-    ASSERT_EQ(zeta.login("4682").status, 302);
+    ASSERT_EQ(zeta.login().status, 302);
 
     // Pictures of a given size: the PNG with bytes after its end.
     auto picture = [](std::size_t bytes) { return kPicture + std::string(bytes - kPicture.size(), '\0'); };
@@ -353,13 +360,13 @@ TEST_F(WordPressStack, LoginWaitsAfterThreeWrongPasswords)
                          .is_error());
     };
     set_until("4102444800");
-    auto refused = stacktest::wordpress_login(m_site->stack(), eta.host(), "4682",
+    auto refused = stacktest::wordpress_login(m_site->stack(), eta.host(), eta.password,
         m_site->stack().system_root() + "/fresh.cookies");
     EXPECT_EQ(refused.status, 200);
     EXPECT_NE(refused.body.find("Πολλές αποτυχημένες προσπάθειες σύνδεσης. Δοκιμάστε ξανά σε"), std::string::npos)
         << refused.body;
 
     set_until("0");
-    EXPECT_EQ(eta.login("4682").status, 302);
+    EXPECT_EQ(eta.login().status, 302);
     EXPECT_FALSE(m_site->has_row(throttle));
 }
