@@ -2,6 +2,7 @@
 
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
+#include "site/SiteRecord.h"
 
 namespace modSiteList {
 
@@ -14,8 +15,11 @@ void ListSites(StringList& list, std::string const& apacheFolder, std::string co
     auto names = platform::sys::list_folder(folder + "vhosts");
     if (names.is_error())
         return;
+    // Finished sites only: a create cut short left no site (nor does a
+    // site being removed, moved aside under a name that starts with ".").
     for (auto const& name : names.value())
-        list.push_back(platform::sys::to_lower_ascii(name) + "." + schoolDomain);
+        if (!name.starts_with(".") && siteRecord::fIsFinished(folder, name))
+            list.push_back(platform::sys::to_lower_ascii(name) + "." + schoolDomain);
 }
 
 std::string fDomainsText(StringList const& siteList)

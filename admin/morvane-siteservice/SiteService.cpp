@@ -10,8 +10,10 @@
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
+#include "platform/sys/SystemRoot.h"
 #include "site/CSiteInstaller.h"
 #include "site/SiteInstallation.h"
+#include "site/SiteRecord.h"
 #include "site/SiteSecrets.h"
 #include "site/modSiteDatabase.h"
 #include "site/modSiteList.h"
@@ -147,7 +149,8 @@ std::string create(ipc::Connection& connection, Caller const& caller, SiteReques
         answer(connection, { { "kind", "reserved" } });
         return "reserved";
     }
-    if (sys::entry_info(context.apacheFolder + "vhosts/" + user).kind != sys::EntryKind::Missing) {
+    // Only a finished site exists: what a create cut short left is made again.
+    if (siteRecord::fIsFinished(context.apacheFolder, user)) {
         answer(connection, { { "kind", "exists" } });
         return "exists";
     }
@@ -311,6 +314,16 @@ int Run()
         log(self, "start", "", "passwords still in the registry: " + moved.error().message);
     std::error_code ignored;
     std::filesystem::create_directories(modSiteService::fSocketFolder(), ignored);
+    // The SQL client's option files (they hold root's password) lie in a
+    // folder of the service's own; what a killed service left there goes now.
+    std::string const scratch = modSiteService::fSocketFolder() + "/siteservice-tmp";
+    if (auto made = sys::make_private_folder(scratch); made.is_error()) {
+        log(self, "start", "", made.error().message);
+        return 1;
+    }
+    for (auto const& entry : std::filesystem::directory_iterator(scratch, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+    sys::set_environment_variable("TMPDIR", scratch);
     auto listener = ipc::Listener::listen(modSiteService::fSocketPath(), group.value()->gid, 0660);
     if (listener.is_error()) {
         log(self, "start", "", listener.error().message);

@@ -159,6 +159,8 @@ protected:
         // The installation: sites, the school server and the key.
         fs::create_directories(m_install + "apache/vhosts/Alpha");
         fs::create_directories(m_install + "apache/vhosts/beta");
+        write_text(m_install + "apache/vhosts/Alpha/site.finished", "1\n"); // finished sites
+        write_text(m_install + "apache/vhosts/beta/site.finished", "1\n");
         fs::create_directories(m_install + "apache/htdocs");
         fs::create_directories(m_root + "/etc");
         std::string address = testsupport::own_loopback_address();

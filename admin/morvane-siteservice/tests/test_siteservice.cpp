@@ -4,6 +4,7 @@
 
 #include "admin/morvane-siteservice/tests/ServiceStack.h"
 #include "admin/morvane-siteservice/CallerLimits.h"
+#include "site/CSiteInstaller.h"
 
 #include "site/modSiteService.h"
 #include "frontend/CServiceSiteInstaller.h"
@@ -30,6 +31,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <grp.h>
 #include <unistd.h>
 
@@ -401,6 +404,142 @@ TEST_F(SiteService, CreateCommandShowsTheServicesSteps)
     EXPECT_EQ(other.until_not_progress()["status"], "0");
 }
 
+// The kit's secret root password no longer opens the database (the IT person
+// changed it by hand): the service answers so, Parvik (as the pupil) asks with
+// its prompt, as often as the pupil answers, and each answer goes with that
+// one request. The site is made; the secret is left as it was, and no
+// password is in the log.
+TEST_F(SiteService, RefusedStoredPasswordPromptsAndTheTypedOneWorks)
+{
+    auto store = platform::sys::PrivateStore::at(platform::sys::secrets_file());
+    ASSERT_FALSE(store.set(siteSecrets::kDbRootPassword, "stale-secret").is_error());
+    modMain::SchoolDomain = m_service->stack().domain();
+    modMain::ApacheFolder = m_service->stack().apache_folder();
+    modMain::ListSites(modMain::SiteList);
+    std::string const made = run_as(kPupilLogin, [] {
+        std::vector<std::string> seen;
+        std::vector<std::string> answers { "wrong-guess", "4682" };
+        platform::ui::set_dialog_script([&](platform::ui::DialogRequest const& r) {
+            seen.push_back(r.title);
+            if (r.kind != platform::ui::DialogRequest::Kind::Input)
+                return platform::ui::DialogResult { platform::ui::Answer::Ok, {} };
+            std::string answer = answers.empty() ? "" : answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            return platform::ui::DialogResult { platform::ui::Answer::Ok, answer };
+        });
+        std::map<std::string, std::string> inputs { { "username", "kappa" }, { "password", "" } };
+        CreateCommandPage page;
+        page.read_input = [&](std::string const& name) { return inputs[name]; };
+        page.empty_input = [&](std::string const& name) { inputs[name] = ""; };
+        page.push_site_list = [] { };
+        page.end_program = [&] { seen.push_back("ended"); };
+        page.splash = [](std::string const&, bool) { };
+        page.idle = [] { };
+        CServiceSiteInstaller service;
+        RunCreateCommand(page, service);
+        std::string text;
+        for (auto const& title : seen)
+            text += title + "|";
+        return text;
+    });
+    EXPECT_EQ(made, "Απαιτείται ο κωδικός πρόσβασης του χρήστη root|Απαιτείται ο κωδικός πρόσβασης του χρήστη root|"
+                    "Στοιχεία σύνδεσης|");
+    EXPECT_EQ(m_service->stack().request("GET", "/", "kappa." + m_service->stack().domain()).status, 200);
+    EXPECT_EQ(store.get(siteSecrets::kDbRootPassword).value(), std::optional<std::string>("stale-secret"));
+    std::string const log = m_service->log();
+    EXPECT_NE(log.find("uid=61201 gid=61201 pid="), std::string::npos) << log;
+    EXPECT_NE(log.find("name=kappa result=denied"), std::string::npos) << log;
+    EXPECT_NE(log.find("name=kappa result=created"), std::string::npos) << log;
+    for (char const* secret : { "stale-secret", "wrong-guess", "4682" })
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+// Names the server answers itself or that name system roles are refused,
+// with nothing made; each account makes as many sites as the setting allows
+// (then "limit"), counted by the owner the service recorded, and another
+// account still may. The records are root's alone.
+TEST_F(SiteService, ReservedNamesAndTheCapPerAccount)
+{
+    auto registry = platform::registry::Registry::open(platform::registry::Root::LocalMachine,
+        platform::registry::View::Bits32);
+    ASSERT_FALSE(registry.is_error());
+    ASSERT_FALSE(registry.value()
+                     .set_value(kInstallationKey, "SitesPerAccount", platform::registry::Value::number(2))
+                     .is_error());
+    std::string const before = state();
+    for (char const* name : { "www", "mail", "ftp", "admin", "root", "mysql", "localhost" }) {
+        g_name = name;
+        EXPECT_EQ(run_as(kPupilLogin, create_whole), "reserved") << name;
+    }
+    EXPECT_EQ(state(), before);
+
+    for (char const* name : { "pone", "ptwo" }) {
+        g_name = name;
+        EXPECT_EQ(run_as(kPupilLogin, create_whole), "result 0") << name;
+    }
+    g_name = "pthree";
+    EXPECT_EQ(run_as(kPupilLogin, create_whole), "limit");
+    EXPECT_FALSE(fs::exists(m_service->stack().apache_folder() + "vhosts/pthree"));
+    g_name = "cone";
+    EXPECT_EQ(run_as(kClassmateLogin, create_whole), "result 0") << "the cap is per account";
+
+    struct stat records {};
+    ASSERT_EQ(::stat(platform::sys::site_records_file().c_str(), &records), 0);
+    EXPECT_EQ(records.st_mode & 07777, 0600u);
+    EXPECT_EQ(records.st_uid, 0u);
+    std::string const text = m_service->read(platform::sys::site_records_file());
+    EXPECT_NE(text.find("pone=uid=61201 created="), std::string::npos) << text;
+    EXPECT_NE(text.find("cone=uid=61202 created="), std::string::npos) << text;
+    EXPECT_EQ(text.find("pthree"), std::string::npos) << text;
+}
+
+class SiteServiceSecrets : public SiteService {
+protected:
+    testsupport::WebStackOptions options() override
+    {
+        testsupport::WebStackOptions options;
+        options.root_password = "Root-Only-5521";
+        return options;
+    }
+};
+
+// After two sites, an ordinary account (a pupil of the group, and one
+// outside it) reads the registry store, the kit's secret and record files,
+// the sites' files and the service's log as far as it may, and finds none of
+// the database root password, the sites' database passwords or their
+// administrator passwords.
+TEST_F(SiteServiceSecrets, NoPasswordReadableByAnOrdinaryAccount)
+{
+    std::vector<std::string> admins;
+    for (char const* name : { "nu", "xi" }) {
+        auto client = RawClient::open();
+        client.send(create_request(name));
+        ASSERT_EQ(client.until_not_progress()["kind"], "host");
+        auto result = client.until_not_progress();
+        ASSERT_EQ(result["status"], "0") << result["detail"];
+        admins.push_back(result["admin_password"]);
+    }
+    std::string const apache = m_service->stack().apache_folder();
+    g_secrets = { "Root-Only-5521", admins[0], admins[1] };
+    for (char const* name : { "nu", "xi" }) {
+        auto text = platform::sys::read_file(apache + "vhosts/" + name + "/htdocs/dbpassword.php");
+        ASSERT_FALSE(text.is_error());
+        std::string const password = text.value().substr(text.value().find('\'') + 1, 12);
+        ASSERT_EQ(password.size(), 12u);
+        g_secrets.push_back(password);
+    }
+    EXPECT_NE(g_secrets[3], g_secrets[4]);
+    EXPECT_NE(g_secrets[1], g_secrets[2]);
+    std::string const root = m_service->stack().system_root();
+    g_places = { platform::sys::registry_folder(), platform::sys::secrets_file(), platform::sys::site_records_file(),
+        apache + "vhosts", root + "/var/log", m_service->stack().mysql_folder() + "my.ini" };
+    EXPECT_EQ(run_as(kOutsiderLogin, find_secrets), "none");
+    EXPECT_EQ(run_as(kPupilLogin, find_secrets), "none");
+    // Root finds them where they are kept (the search itself works).
+    EXPECT_NE(find_secrets(), "none");
+}
+
 namespace {
 
 // Connections that one identity holds open in a child process until the
@@ -552,138 +691,100 @@ TEST(CallerLimits, ARefusedPasswordMakesThatCallerWaitDoublingUntilOneOpens)
     EXPECT_EQ(limits.wait_before_create(1, t), CallerLimits::Clock::duration::zero());
 }
 
-// The kit's secret root password no longer opens the database (the IT person
-// changed it by hand): the service answers so, Parvik (as the pupil) asks with
-// its prompt, as often as the pupil answers, and each answer goes with that
-// one request. The site is made; the secret is left as it was, and no
-// password is in the log.
-TEST_F(SiteService, RefusedStoredPasswordPromptsAndTheTypedOneWorks)
+// A create killed after each of its answer frames, then the same name again:
+// the second create finds the unfinished site, takes away what the first one
+// made and makes it whole, with one block, one hosts line and the first
+// database name (the first one's database went with it). The option files of
+// a killed client are gone when the service has started again.
+TEST_F(SiteService, ACreateKilledAfterAnyAnswerIsMadeAgainUnderTheSameName)
 {
-    auto store = platform::sys::PrivateStore::at(platform::sys::secrets_file());
-    ASSERT_FALSE(store.set(siteSecrets::kDbRootPassword, "stale-secret").is_error());
-    modMain::SchoolDomain = m_service->stack().domain();
-    modMain::ApacheFolder = m_service->stack().apache_folder();
-    modMain::ListSites(modMain::SiteList);
-    std::string const made = run_as(kPupilLogin, [] {
-        std::vector<std::string> seen;
-        std::vector<std::string> answers { "wrong-guess", "4682" };
-        platform::ui::set_dialog_script([&](platform::ui::DialogRequest const& r) {
-            seen.push_back(r.title);
-            if (r.kind != platform::ui::DialogRequest::Kind::Input)
-                return platform::ui::DialogResult { platform::ui::Answer::Ok, {} };
-            std::string answer = answers.empty() ? "" : answers.front();
-            if (!answers.empty())
-                answers.erase(answers.begin());
-            return platform::ui::DialogResult { platform::ui::Answer::Ok, answer };
-        });
-        std::map<std::string, std::string> inputs { { "username", "kappa" }, { "password", "" } };
-        CreateCommandPage page;
-        page.read_input = [&](std::string const& name) { return inputs[name]; };
-        page.empty_input = [&](std::string const& name) { inputs[name] = ""; };
-        page.push_site_list = [] { };
-        page.end_program = [&] { seen.push_back("ended"); };
-        page.splash = [](std::string const&, bool) { };
-        page.idle = [] { };
-        CServiceSiteInstaller service;
-        RunCreateCommand(page, service);
-        std::string text;
-        for (auto const& title : seen)
-            text += title + "|";
-        return text;
-    });
-    EXPECT_EQ(made, "Απαιτείται ο κωδικός πρόσβασης του χρήστη root|Απαιτείται ο κωδικός πρόσβασης του χρήστη root|"
-                    "Στοιχεία σύνδεσης|");
-    EXPECT_EQ(m_service->stack().request("GET", "/", "kappa." + m_service->stack().domain()).status, 200);
-    EXPECT_EQ(store.get(siteSecrets::kDbRootPassword).value(), std::optional<std::string>("stale-secret"));
-    std::string const log = m_service->log();
-    EXPECT_NE(log.find("uid=61201 gid=61201 pid="), std::string::npos) << log;
-    EXPECT_NE(log.find("name=kappa result=denied"), std::string::npos) << log;
-    EXPECT_NE(log.find("name=kappa result=created"), std::string::npos) << log;
-    for (char const* secret : { "stale-secret", "wrong-guess", "4682" })
-        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
-}
+    auto count = [](std::string const& text, std::string const& what) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size())
+            ++n;
+        return n;
+    };
+    // The frames of a whole create.
+    auto whole = RawClient::open();
+    ASSERT_TRUE(whole.send(create_request("zeta")));
+    std::size_t frames = 0;
+    for (Message m; (m = whole.next())["kind"] != "result"; ++frames)
+        ASSERT_TRUE(m["kind"] == "progress" || m["kind"] == "host") << m["kind"];
+    ASSERT_GE(frames, 3u);
+    std::string const scratch = modSiteService::fSocketFolder() + "/siteservice-tmp";
 
-// Names the server answers itself or that name system roles are refused,
-// with nothing made; each account makes as many sites as the setting allows
-// (then "limit"), counted by the owner the service recorded, and another
-// account still may. The records are root's alone.
-TEST_F(SiteService, ReservedNamesAndTheCapPerAccount)
-{
-    auto registry = platform::registry::Registry::open(platform::registry::Root::LocalMachine,
-        platform::registry::View::Bits32);
-    ASSERT_FALSE(registry.is_error());
-    ASSERT_FALSE(registry.value()
-                     .set_value(kInstallationKey, "SitesPerAccount", platform::registry::Value::number(2))
-                     .is_error());
-    std::string const before = state();
-    for (char const* name : { "www", "mail", "ftp", "admin", "root", "mysql", "localhost" }) {
-        g_name = name;
-        EXPECT_EQ(run_as(kPupilLogin, create_whole), "reserved") << name;
-    }
-    EXPECT_EQ(state(), before);
-
-    for (char const* name : { "pone", "ptwo" }) {
-        g_name = name;
-        EXPECT_EQ(run_as(kPupilLogin, create_whole), "result 0") << name;
-    }
-    g_name = "pthree";
-    EXPECT_EQ(run_as(kPupilLogin, create_whole), "limit");
-    EXPECT_FALSE(fs::exists(m_service->stack().apache_folder() + "vhosts/pthree"));
-    g_name = "cone";
-    EXPECT_EQ(run_as(kClassmateLogin, create_whole), "result 0") << "the cap is per account";
-
-    struct stat records {};
-    ASSERT_EQ(::stat(platform::sys::site_records_file().c_str(), &records), 0);
-    EXPECT_EQ(records.st_mode & 07777, 0600u);
-    EXPECT_EQ(records.st_uid, 0u);
-    std::string const text = m_service->read(platform::sys::site_records_file());
-    EXPECT_NE(text.find("pone=uid=61201 created="), std::string::npos) << text;
-    EXPECT_NE(text.find("cone=uid=61202 created="), std::string::npos) << text;
-    EXPECT_EQ(text.find("pthree"), std::string::npos) << text;
-}
-
-class SiteServiceSecrets : public SiteService {
-protected:
-    testsupport::WebStackOptions options() override
-    {
-        testsupport::WebStackOptions options;
-        options.root_password = "Root-Only-5521";
-        return options;
-    }
-};
-
-// After two sites, an ordinary account (a pupil of the group, and one
-// outside it) reads the registry store, the kit's secret and record files,
-// the sites' files and the service's log as far as it may, and finds none of
-// the database root password, the sites' database passwords or their
-// administrator passwords.
-TEST_F(SiteServiceSecrets, NoPasswordReadableByAnOrdinaryAccount)
-{
-    std::vector<std::string> admins;
-    for (char const* name : { "nu", "xi" }) {
+    for (std::size_t k = 0; k <= frames; ++k) {
+        std::string const name = "kill" + std::to_string(k);
+        std::string const host = name + "." + m_service->stack().domain();
         auto client = RawClient::open();
-        client.send(create_request(name));
-        ASSERT_EQ(client.until_not_progress()["kind"], "host");
-        auto result = client.until_not_progress();
-        ASSERT_EQ(result["status"], "0") << result["detail"];
-        admins.push_back(result["admin_password"]);
+        ASSERT_TRUE(client.send(create_request(name)));
+        for (std::size_t i = 0; i <= k; ++i)
+            ASSERT_NE(client.next()["kind"].substr(0, 1), "!") << name << " frame " << i;
+        auto pid = m_service->service_pid();
+        ASSERT_TRUE(pid);
+        ::kill(*pid, SIGKILL);
+        ASSERT_TRUE(testsupport::eventually([&] { return !m_service->service_pid(); }));
+        ASSERT_FALSE(platform::service::start_service(modSiteService::kServiceName).is_error());
+        ASSERT_TRUE(testsupport::eventually([] { return modSiteService::fServiceServesMe(); }));
+        EXPECT_TRUE(fs::is_empty(scratch)) << name << ": the killed client's option file stayed";
+
+        auto again = RawClient::open();
+        ASSERT_TRUE(again.send(create_request(name)));
+        auto answer = again.until_not_progress();
+        if (k < frames) { // the last kill came after the result: the site is whole
+            ASSERT_EQ(answer["kind"], "host") << name << " " << answer["reason"];
+            answer = again.until_not_progress();
+            ASSERT_EQ(answer["kind"], "result") << name;
+            EXPECT_EQ(answer["status"], "0") << name << ": " << answer["detail"];
+            EXPECT_EQ(answer["database"], name + "_joomla") << name;
+            EXPECT_EQ(answer["account"], name) << name;
+        } else {
+            EXPECT_EQ(answer["kind"], "exists") << name;
+        }
+        EXPECT_EQ(count(m_service->read(m_service->vhosts_file()), "ServerName " + host + "\n"), 1u) << name;
+        EXPECT_EQ(count(m_service->read(m_service->hosts_file()), "\t" + host + "\t"), 1u) << name;
+        EXPECT_EQ(m_service->stack().request("GET", "/", host).status, 200) << name;
     }
-    std::string const apache = m_service->stack().apache_folder();
-    g_secrets = { "Root-Only-5521", admins[0], admins[1] };
-    for (char const* name : { "nu", "xi" }) {
-        auto text = platform::sys::read_file(apache + "vhosts/" + name + "/htdocs/dbpassword.php");
-        ASSERT_FALSE(text.is_error());
-        std::string const password = text.value().substr(text.value().find('\'') + 1, 12);
-        ASSERT_EQ(password.size(), 12u);
-        g_secrets.push_back(password);
-    }
-    EXPECT_NE(g_secrets[3], g_secrets[4]);
-    EXPECT_NE(g_secrets[1], g_secrets[2]);
-    std::string const root = m_service->stack().system_root();
-    g_places = { platform::sys::registry_folder(), platform::sys::secrets_file(), platform::sys::site_records_file(),
-        apache + "vhosts", root + "/var/log", m_service->stack().mysql_folder() + "my.ini" };
-    EXPECT_EQ(run_as(kOutsiderLogin, find_secrets), "none");
-    EXPECT_EQ(run_as(kPupilLogin, find_secrets), "none");
-    // Root finds them where they are kept (the search itself works).
-    EXPECT_NE(find_secrets(), "none");
+}
+
+// A full disk under the sites: the create says so (the front end's Greek box
+// is in its own tests) and leaves nothing of the site, no block and no hosts
+// line; with room again the same name is made. The sites' folder is a small
+// file system of the test's own, in a mount namespace of its own that the
+// service (started afterwards) shares.
+TEST(SiteServiceDiskFull, AFullDiskLeavesNothingAndTheNameCanBeMadeLater)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "the web stack, the service and the mount need root";
+    if (!ids_unused_on_machine())
+        GTEST_SKIP() << "the test's account numbers are in use on this machine";
+    ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+    ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    ServiceStack service;
+    ASSERT_TRUE(service.ok()) << service.error();
+    std::string const sites = service.stack().apache_folder() + "vhosts";
+    fs::create_directories(sites);
+    ASSERT_EQ(::mount("tmpfs", sites.c_str(), "tmpfs", 0, "size=8k"), 0);
+    std::string const vhosts = service.read(service.vhosts_file()), hosts = service.read(service.hosts_file());
+
+    auto client = RawClient::open();
+    ASSERT_TRUE(client.send(create_request("theta")));
+    EXPECT_EQ(client.until_not_progress()["kind"], "host");
+    auto result = client.until_not_progress();
+    ASSERT_EQ(result["kind"], "result");
+    EXPECT_EQ(result["status"], std::to_string(static_cast<int>(SiteInstallResult::Status::DiskFull))) << result["detail"];
+    EXPECT_TRUE(fs::is_empty(sites)) << "a part of the site stayed";
+    EXPECT_EQ(service.read(service.vhosts_file()), vhosts);
+    EXPECT_EQ(service.read(service.hosts_file()), hosts);
+    EXPECT_EQ(service.stack().request("GET", "/", "theta." + service.stack().domain()).body.find("theta"), std::string::npos);
+
+    ASSERT_EQ(::mount("tmpfs", sites.c_str(), "tmpfs", MS_REMOUNT, "size=16m"), 0);
+    auto again = RawClient::open();
+    ASSERT_TRUE(again.send(create_request("theta")));
+    EXPECT_EQ(again.until_not_progress()["kind"], "host");
+    result = again.until_not_progress();
+    EXPECT_EQ(result["status"], "0") << result["detail"];
+    EXPECT_EQ(result["database"], "theta_joomla");
+    EXPECT_EQ(service.stack().request("GET", "/", "theta." + service.stack().domain()).status, 200);
+    ::umount2(sites.c_str(), MNT_DETACH);
 }
