@@ -7,6 +7,8 @@
 #include "frontend/tests/stack/SiteStack.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
+#include "platform/sys/SystemRoot.h"
+#include "site/SiteRemoval.h"
 
 #include <gtest/gtest.h>
 
@@ -369,4 +371,31 @@ TEST_F(WordPressStack, LoginWaitsAfterThreeWrongPasswords)
     set_until("0");
     EXPECT_EQ(eta.login().status, 302);
     EXPECT_FALSE(m_site->has_row(throttle));
+}
+
+// The site's removal (the IT person's, and a failed create's) takes its
+// tables with its database, its account, its uploads with its folder, its
+// block and its hosts line, and leaves Debian's shared code and the other
+// sites alone (the folder's links are removed, not followed).
+TEST_F(WordPressStack, RemovalLeavesNothingOfTheSite)
+{
+    PupilSite theta = create("theta");
+    PupilSite iota = create("iota");
+    ASSERT_EQ(theta.login().status, 302);
+    ASSERT_EQ(theta.upload("eikona.png", "image/png", kPicture).status, 201);
+    std::string const vhosts = m_site->apache() + "conf/extra/httpd-vhosts.conf";
+    ASSERT_NE(m_site->read(vhosts).find("theta."), std::string::npos);
+
+    auto removed = siteRemoval::RemoveSite(m_site->context(), "theta", siteRemoval::Restart::Yes);
+    ASSERT_FALSE(removed.is_error()) << removed.error().message;
+    EXPECT_FALSE(fs::exists(m_site->apache() + "vhosts/theta"));
+    EXPECT_FALSE(m_site->has_row("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'theta_joomla'"));
+    EXPECT_FALSE(m_site->has_row("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'theta_joomla'"));
+    EXPECT_FALSE(m_site->has_row("SELECT 1 FROM mysql.user WHERE User = 'theta'"));
+    EXPECT_EQ(m_site->read(vhosts).find("theta."), std::string::npos);
+    EXPECT_EQ(m_site->read(m_site->hosts_file()).find("theta."), std::string::npos);
+    for (char const* shared : { "/wp-settings.php", "/wp-includes/version.php", "/wp-content/themes" })
+        EXPECT_TRUE(fs::exists(sys::wordpress_folder() + shared)) << shared;
+    EXPECT_EQ(iota.get("/").status, 200);
+    EXPECT_EQ(theta.get("/").body.find("theta"), std::string::npos) << "the school's own page answers the name";
 }
