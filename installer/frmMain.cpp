@@ -267,7 +267,7 @@ void frmMain::build_pages()
     text(p6, x + 12, 436, 130, 18, "Όνομα χρήστη:");
     text(p6, x + 146, 436, 200, 18, "root", true);
     text(p6, x + 12, 462, 130, 18, "Κωδικός πρόσβασης:");
-    text(p6, x + 146, 462, 200, 18, root_password_setting(), true);
+    lblMySqlPassword = &text(p6, x + 146, 462, 200, 18, "", true);
 
     auto& p7 = *fStep[7];
     text(p7, x, 168, w, 24, "Η εγκατάσταση του Morvane Quintral ολοκληρώθηκε.", true, 11);
@@ -298,6 +298,9 @@ void frmMain::to_window()
         for (auto const& name : m_model.AdapterNames)
             lstAdapters->add_item(name);
     }
+    // The run has just drawn it when this page shows.
+    if (m_model.VisiblePage == 6)
+        lblMySqlPassword->set_text(root_password_setting());
     fraDHCP->set_visible(m_model.DhcpGroupVisible);
     lblDHCP_IP->set_text(m_model.DhcpAddress);
     for (size_t i = 0; i < 4; ++i) {

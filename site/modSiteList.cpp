@@ -33,4 +33,16 @@ std::string fDomainsText(StringList const& siteList)
     return text;
 }
 
+bool WriteDomainsFile(std::string const& apacheFolder, std::string const& schoolDomain)
+{
+    StringList sites;
+    ListSites(sites, apacheFolder, schoolDomain);
+    std::string folder = apacheFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return !platform::sys::replace_link_target_atomically(folder + "htdocs/domains.txt",
+        platform::sys::utf8_to_cp1253(fDomainsText(sites)))
+                .is_error();
+}
+
 }

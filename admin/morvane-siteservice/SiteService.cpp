@@ -203,10 +203,7 @@ std::string create(ipc::Connection& connection, Caller const& caller, SiteReques
     if (installed.status == SiteInstallResult::Status::Installed) {
         // The school's pages list the sites; the pupil's front end cannot
         // write there.
-        modSiteList::StringList sites;
-        modSiteList::ListSites(sites, context.apacheFolder, context.schoolDomain);
-        (void)sys::replace_link_target_atomically(context.apacheFolder + "htdocs/domains.txt",
-            sys::utf8_to_cp1253(modSiteList::fDomainsText(sites)));
+        (void)modSiteList::WriteDomainsFile(context.apacheFolder, context.schoolDomain);
     }
     answer(connection, { { "kind", "result" }, { "status", std::to_string(static_cast<int>(installed.status)) },
                            { "detail", installed.detail }, { "account", installed.dbAccount },

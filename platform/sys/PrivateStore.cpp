@@ -69,8 +69,14 @@ ErrorOr<std::optional<std::string>> PrivateStore::get(std::string const& name) c
 
 ErrorOr<void> PrivateStore::update(std::function<ErrorOr<void>(Values&)> const& change)
 {
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ignored);
+    // Missing folders are made 0755 whatever the umask: nobody else may
+    // swap the file.
+    std::filesystem::path folder;
+    for (auto const& part : std::filesystem::path(m_path).parent_path()) {
+        folder /= part;
+        if (entry_info(folder.string()).kind == EntryKind::Missing)
+            (void)create_folder(folder.string(), 0755);
+    }
     auto lock = TRY(FileLock::lock(m_path, FileLock::Mode::Exclusive, kLockWait));
     auto values = TRY(read());
     TRY(change(values));
@@ -96,8 +102,9 @@ ErrorOr<void> PrivateStore::set(std::string const& name, std::optional<std::stri
 
 std::string random_password(std::size_t length)
 {
-    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    constexpr unsigned kSize = sizeof alphabet - 1; // 62
+    // No 0/O/o, 1/l/I: the IT person copies it by hand from the screen.
+    static constexpr char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    constexpr unsigned kSize = sizeof alphabet - 1; // 56
     std::string out;
     while (out.size() < length) {
         unsigned char bytes[64];
@@ -105,7 +112,7 @@ std::string random_password(std::size_t length)
         if (got <= 0)
             continue;
         for (ssize_t i = 0; i < got && out.size() < length; ++i)
-            if (bytes[i] < 248) // 248 = 4 * 62: no bias
+            if (bytes[i] < 4 * kSize) // no bias
                 out += alphabet[bytes[i] % kSize];
     }
     return out;

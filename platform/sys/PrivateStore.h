@@ -40,8 +40,9 @@ private:
     std::string m_path;
 };
 
-// `length` characters drawn uniformly from a-z, A-Z and 0-9 with the
-// kernel's random source.
+// `length` characters drawn uniformly from the letters and digits that cannot
+// be mistaken for one another (no 0, O, o, 1, l, I) with the kernel's random
+// source.
 std::string random_password(std::size_t length = 16);
 
 }

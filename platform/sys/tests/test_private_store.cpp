@@ -21,7 +21,12 @@ TEST(PrivateStore, ValuesSetChangedAndRemovedInAFileOfRootsAlone)
     TestFolder folder;
     auto store = PrivateStore::at(folder / "deep/secrets");
     EXPECT_TRUE(store.read().value().empty()) << "missing: no values";
+    mode_t const umask = ::umask(0); // its folder is made writable by root alone whatever the umask
     ASSERT_FALSE(store.set("DbRootPassword", "a=b c").is_error());
+    ::umask(umask);
+    struct stat deep {};
+    ASSERT_EQ(::stat((folder / "deep").c_str(), &deep), 0);
+    EXPECT_EQ(deep.st_mode & 0777, 0755u);
     ASSERT_FALSE(store.set("Other", "x").is_error());
     ASSERT_FALSE(store.set("Other", std::nullopt).is_error());
     EXPECT_EQ(store.get("DbRootPassword").value(), std::optional<std::string>("a=b c"));
@@ -64,19 +69,19 @@ TEST(PrivateStore, AFileOthersMayReadOrRootDoesNotOwnIsRefused)
     }
 }
 
-TEST(PrivateStore, RandomPasswordsOfLettersAndDigits)
+TEST(PrivateStore, RandomPasswordsOfLettersAndDigitsThatReadUnmistakably)
 {
     std::set<std::string> drawn;
     std::set<char> seen;
     for (int i = 0; i < 200; ++i) {
         std::string password = random_password();
         EXPECT_EQ(password.size(), 16u);
-        EXPECT_EQ(password.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"),
+        EXPECT_EQ(password.find_first_not_of("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789"),
             std::string::npos);
         seen.insert(password.begin(), password.end());
         drawn.insert(password);
     }
     EXPECT_EQ(drawn.size(), 200u);
-    EXPECT_EQ(seen.size(), 62u);
+    EXPECT_EQ(seen.size(), 56u);
     EXPECT_EQ(random_password(5).size(), 5u);
 }
