@@ -222,9 +222,7 @@ SiteInstallResult CLocalSiteInstaller::install(SiteRequest const& request, SiteP
     auto adminHash = m_adminHash.get();
     if (adminHash.is_error())
         return failed(Status::AdminNotSet, adminHash.error().message);
-    std::string const users = "`" + values.dbName + "`.`" + values.prefix + "_users`";
-    auto set = connection->execute("UPDATE " + users + " SET `user_pass` = ? WHERE `user_login` = ?",
-        { adminHash.value(), modSite::kAdminUser });
+    auto set = modWordPress::fSetAdminPasswordHash(*connection, values.dbName, values.prefix, adminHash.value());
     if (set.is_error())
         return failed(Status::AdminNotSet, set.error().message);
     if (set.value() != 1)

@@ -1,11 +1,13 @@
 #include "site/modWordPress.h"
 
+#include "platform/db/Database.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/PrivateStore.h"
 #include "site/SiteInstallation.h"
 #include "site/modSite.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 
 namespace modWordPress {
@@ -86,6 +88,15 @@ platform::ErrorOr<void> GiveToWebServer(std::string const& folder)
     if (auto grouped = sys::change_group(folder, modSite::kWebServerGroup); grouped.is_error())
         return grouped.error();
     return sys::change_mode(folder, 02770);
+}
+
+platform::ErrorOr<std::int64_t> fSetAdminPasswordHash(platform::db::Connection& connection, std::string const& database,
+    std::string const& prefix, std::string const& hash)
+{
+    if (!modSite::fIsSqlName(database) || !modSite::fIsSqlName(prefix))
+        return platform::Error { EINVAL, "not a database or table name" };
+    return connection.execute("UPDATE `" + database + "`.`" + prefix + "_users` SET `user_pass` = ? WHERE `user_login` = ?",
+        { hash, modSite::kAdminUser });
 }
 
 }

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+namespace platform::db {
+class Connection;
+}
+
 namespace modWordPress {
 
 inline constexpr char kSiteSettingsFile[] = "site.php"; // beside configuration.php, which reads it
@@ -39,5 +43,12 @@ platform::ErrorOr<void> LinkSharedCode(std::string const& siteFolder, std::strin
 // A folder WordPress writes into (uploads, its temporary files): the web
 // server's group may write, everyone else keeps out, new entries keep the group.
 platform::ErrorOr<void> GiveToWebServer(std::string const& folder);
+
+// Gives the site's "admin" the password of this bcrypt hash (PHP's
+// password_hash format, which WordPress checks with PHP's crypt): the rows
+// changed, 1 when the site has its administrator. `database` and `prefix`
+// must be SQL names (modSite::fIsSqlName).
+platform::ErrorOr<std::int64_t> fSetAdminPasswordHash(platform::db::Connection&, std::string const& database,
+    std::string const& prefix, std::string const& hash);
 
 }
