@@ -10,6 +10,7 @@
 #include "platform/net/Firewall.h"
 #include "platform/registry/Registry.h"
 #include "platform/service/Services.h"
+#include "platform/sys/Accounts.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
@@ -314,6 +315,14 @@ bool fInstallMySqlService(std::string const& folder, std::string const& service,
             Warn(showErrors, "Δεν βρέθηκε το αρχείο " + path);
             return false;
         }
+    // Debian's MariaDB core package does not make the server's account; on
+    // the machine's root the installer does (uninstall leaves it, as
+    // Debian's packages leave theirs).
+    if (auto account = platform::sys::ensure_system_account(MySqlAccount); !account) {
+        Warn(showErrors, std::string("Δεν ήταν δυνατή η δημιουργία του λογαριασμού συστήματος ") + MySqlAccount
+                + " της βάσης δεδομένων: " + account.error().message);
+        return false;
+    }
     modWinFirewall::fAddFirewallException(exe, modWinFirewall::MySqlRuleName, { MySqlPort });
     return install_service({ exe, "--install", service, "--defaults-file=" + settings }, service, showErrors);
 }

@@ -31,6 +31,8 @@ inline constexpr char MySqlServiceName[] = "jmorvanemysql";
 // The ports the two servers listen on (the firewall admits them).
 inline constexpr int ApachePort = 80;
 inline constexpr int MySqlPort = 7066;
+// The system account the database runs as ("user" in the package's my.ini).
+inline constexpr char MySqlAccount[] = "mysql";
 
 // clear: every text empty and every flag false. Otherwise filled for the
 // folder (ending in "/"); an empty folder means the installer's own.

@@ -6,12 +6,14 @@
 #include "platform/db/PasswordHash.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/SystemRoot.h"
 #include "site/SiteArchive.h"
 #include "site/SiteRecord.h"
 #include "site/SiteRemoval.h"
 #include "site/SiteSecrets.h"
 #include "site/modSite.h"
 #include "site/modSiteDatabase.h"
+#include "site/modWordPress.h"
 
 #include <cerrno>
 
@@ -154,21 +156,36 @@ SiteInstallResult CLocalSiteInstaller::install(SiteRequest const& request, SiteP
         recorded.is_error())
         return not_written(recorded.error(), siteRoot + "/site.record");
 
-    // 7-8. The templates; the site's database password beside them.
+    // 7-8. The templates; the site's database password, keys and caps beside
+    // them, each readable by its owner and the web server's group only.
     for (auto const& [file, fill] : { std::pair { "configuration.php", &modSite::fFillConfiguration },
              std::pair { "db.sql", &modSite::fFillDbScript } })
         if (auto filled = fill_template(siteFolder + file, fill, values); filled.is_error())
             return not_written(filled.error(), siteFolder + file);
+    auto write_secret = [](std::string const& path, std::string const& text) -> platform::ErrorOr<void> {
+        if (auto written = sys::replace_file_atomically(path, text, sys::Durability::Sync, 0640); written.is_error())
+            return written.error();
+        return sys::change_group(path, modSite::kWebServerGroup);
+    };
     std::string const sitePassword
         = m_context.siteDbPassword.empty() ? siteSecrets::fRandomPassword() : m_context.siteDbPassword;
     std::string const passwordFile = siteFolder + "dbpassword.php";
-    // Readable by its owner and the web server's group only.
-    if (auto written = sys::replace_file_atomically(passwordFile,
-            "<?php return " + modSite::fPhpString(sitePassword) + ";\n", sys::Durability::Sync, 0640);
+    if (auto written = write_secret(passwordFile, "<?php return " + modSite::fPhpString(sitePassword) + ";\n");
         written.is_error())
         return not_written(written.error(), passwordFile);
-    if (sys::change_group(passwordFile, modSite::kWebServerGroup).is_error())
-        return failed(Status::FileNotWritten, passwordFile);
+    std::string const settingsFile = siteFolder + modWordPress::kSiteSettingsFile;
+    if (auto written
+        = write_secret(settingsFile, modWordPress::fSiteSettings(modWordPress::fMakeKeys(), m_context.uploadCaps));
+        written.is_error())
+        return not_written(written.error(), settingsFile);
+    // WordPress's code is Debian's, shared by every site; the site writes
+    // only its uploads and temporary files.
+    if (auto linked = modWordPress::LinkSharedCode(siteFolder, sys::wordpress_folder()); linked.is_error())
+        return not_written(linked.error(), siteFolder);
+    for (std::string const& folder : { siteFolder + "wp-content/uploads", siteFolder + "tmp" }) {
+        if (auto given = modWordPress::GiveToWebServer(folder); given.is_error())
+            return not_written(given.error(), folder);
+    }
 
     // 9. The SQL through the client; a failed load fails the installation.
     show(progress, "Φόρτωση βάσης δεδομένων...");
@@ -205,9 +222,7 @@ SiteInstallResult CLocalSiteInstaller::install(SiteRequest const& request, SiteP
     auto adminHash = m_adminHash.get();
     if (adminHash.is_error())
         return failed(Status::AdminNotSet, adminHash.error().message);
-    std::string const users = "`" + values.dbName + "`.`" + values.prefix + "_users`";
-    auto set = connection->execute("UPDATE " + users + " SET `password` = ? WHERE `username` = ?",
-        { adminHash.value(), modSite::kAdminUser });
+    auto set = modWordPress::fSetAdminPasswordHash(*connection, values.dbName, values.prefix, adminHash.value());
     if (set.is_error())
         return failed(Status::AdminNotSet, set.error().message);
     if (set.value() != 1)

@@ -13,6 +13,7 @@
 #include "site/modSiteDatabase.h"
 #include "site/modSiteList.h"
 #include "site/modVhosts.h"
+#include "site/modWordPress.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -171,9 +172,7 @@ int new_password(Installation& installation, std::string const& name, std::ostre
         err << "Δεν ήταν δυνατός ο ορισμός του κωδικού πρόσβασης: " << hash.error().message << "\n";
         return Failed;
     }
-    auto set = installation.database->execute(
-        "UPDATE `" + record->database + "`.`" + record->prefix + "_users` SET `password` = ? WHERE `username` = ?",
-        { hash.value(), modSite::kAdminUser });
+    auto set = modWordPress::fSetAdminPasswordHash(*installation.database, record->database, record->prefix, hash.value());
     if (set.is_error() || set.value() != 1) {
         err << "Δεν ήταν δυνατός ο ορισμός του κωδικού πρόσβασης: "
             << (set.is_error() ? db::error_text(set.error()) : "δεν βρέθηκε ο χρήστης admin") << "\n";

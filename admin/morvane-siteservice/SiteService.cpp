@@ -143,6 +143,7 @@ std::string create(ipc::Connection& connection, Caller const& caller, SiteReques
     context.hostsIp = found.HostsIp;
     context.siteDbPassword = siteSecrets::fSecret(siteSecrets::kSiteDbPassword);
     context.siteAdminPassword = siteSecrets::fSecret(siteSecrets::kSiteAdminPassword);
+    context.uploadCaps = modWordPress::fUploadCaps();
 
     if (modVhosts::fIsReservedName(user, context.apacheFolder)) {
         answer(connection, { { "kind", "reserved" } });

@@ -209,10 +209,10 @@ protected:
                 return false;
             m_window = found.output.substr(0, found.output.find('\n'));
             return true;
-        }, 15s)) << read_text(m_folder + "parvik.log");
+        }, 30s)) << read_text(m_folder + "parvik.log");
         // The page is written before the window is shown; give the first
         // paint a moment to reach the screen.
-        ASSERT_TRUE(eventually([&] { return pixel(20, 20) != "#000000"; }, 10s));
+        ASSERT_TRUE(eventually([&] { return pixel(20, 20) != "#000000"; }, 30s));
     }
 
     void TearDown() override

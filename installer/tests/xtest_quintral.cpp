@@ -113,7 +113,9 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
         std::string state;
         return modWebServices::fGetServiceState(modWebServices::MySqlServiceName, state) == 1 && state == "Running";
     }, 30s));
-    std::this_thread::sleep_for(500ms);
+    // Page 6 is up once its domain field has the focus (its blue border;
+    // the window manager centres the wizard, so the place is fixed).
+    ASSERT_TRUE(eventually([&] { return session->pixel(300, 439) == 0x3584E4u; }, 30s)) << "no page 6";
     shot("page6");
     session->xdotool({ "type", "--delay", "30", "Gymnasio" });
     click(id, kNextX, kNextY);

@@ -459,6 +459,20 @@ ErrorOr<void> change_group(std::string const& path, std::string const& group)
     return {};
 }
 
+ErrorOr<void> make_symlink(std::string const& target, std::string const& path)
+{
+    if (::symlink(target.c_str(), path.c_str()) != 0)
+        return Error::from_errno(errno, "link " + path + " to " + target);
+    return {};
+}
+
+ErrorOr<void> change_mode(std::string const& path, unsigned mode)
+{
+    if (::fchmodat(AT_FDCWD, path.c_str(), static_cast<mode_t>(mode & 07777), 0) != 0)
+        return Error::from_errno(errno, "change the mode of " + path);
+    return {};
+}
+
 ErrorOr<std::string> real_path(std::string const& path)
 {
     char* resolved = ::realpath(path.c_str(), nullptr);

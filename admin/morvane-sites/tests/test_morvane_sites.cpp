@@ -38,17 +38,10 @@ std::size_t count(std::string const& text, std::string const& what)
     return n;
 }
 
-// Logs in on the site's administrator page with this password: true when it let in.
+// Logs in to the site's WordPress as admin with this password: true when it let in.
 bool logs_in(testsupport::WebStack const& stack, std::string const& host, std::string const& password)
 {
-    auto page = stack.request("GET", "/admin/", host);
-    std::smatch cookie, token;
-    if (!std::regex_search(page.headers, cookie, std::regex("Set-Cookie: ([^=]+)=([^;]+)", std::regex::icase))
-        || !std::regex_search(page.body, token, std::regex("name=\"token\" value=\"([0-9a-f]+)\"")))
-        return false;
-    auto login = stack.request("POST", "/admin/", host, "action=login&username=admin&password=" + password + "&token=" + token[1].str(),
-        "Cookie: " + cookie[1].str() + "=" + cookie[2].str() + "\r\n");
-    return login.status == 303;
+    return stack.request("POST", "/wp-login.php", host, "log=admin&pwd=" + password).status == 302;
 }
 
 }
@@ -108,10 +101,13 @@ TEST(MorvaneSites, ListsGivesANewPasswordAndRemovesAllOrNothing)
     auto root = platform::db::Connection::open(modSiteDatabase::fConnectionString(stack.root_password()));
     ASSERT_FALSE(root.is_error());
     for (auto const& [sql, value] : { std::pair { "SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", "alpha_joomla" },
+             std::pair { "SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?", "alpha_joomla" },
              std::pair { "SELECT 1 FROM mysql.user WHERE User = ?", "alpha" } })
         EXPECT_FALSE(root.value()->has_row(sql, { value }).value_or(true)) << value;
     EXPECT_TRUE(root.value()->has_row("SELECT 1 FROM mysql.user WHERE User = ?", { "beta" }).value_or(false));
-    EXPECT_EQ(stack.request("GET", "/", host).body.find("Η σελίδα μου"), std::string::npos) << "alpha still answers";
+    EXPECT_EQ(stack.request("GET", "/", host).body.find("Καλώς ήρθες στη σελίδα " + host), std::string::npos)
+        << "alpha still answers";
+    EXPECT_TRUE(fs::exists(stack.system_root() + "/usr/share/wordpress/wp-settings.php")) << "the shared code stays";
     EXPECT_EQ(stack.request("GET", "/", "beta." + stack.domain()).status, 200);
     EXPECT_EQ(service.read(stack.apache_folder() + "htdocs/domains.txt").find("alpha"), std::string::npos);
     listed = sites({ "list" });
