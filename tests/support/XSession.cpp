@@ -1,7 +1,9 @@
 #include "tests/support/XSession.h"
 #include "tests/support/LocalNetwork.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 #include <poll.h>
@@ -87,6 +89,17 @@ RunResult XSession::xdotool(std::vector<std::string> const& args) const
 bool XSession::screenshot(std::string const& png_path) const
 {
     return run_on_display({ "import", "-window", "root", png_path }).status == 0;
+}
+
+std::optional<std::uint32_t> XSession::pixel(int x, int y) const
+{
+    // "0,0: (39,174,96)  #27AE60  srgb(39,174,96)"
+    auto r = run_on_display({ "import", "-window", "root", "-crop", "1x1+" + std::to_string(x) + "+" + std::to_string(y),
+        "-depth", "8", "txt:-" });
+    auto hash = r.output.find('#', r.output.find(": ("));
+    if (r.status != 0 || hash == std::string::npos || hash + 7 > r.output.size())
+        return std::nullopt;
+    return std::uint32_t(std::stoul(r.output.substr(hash + 1, 6), nullptr, 16));
 }
 
 std::string XSession::wait_for_window(std::string const& name, std::chrono::milliseconds timeout) const
