@@ -181,7 +181,11 @@ void RefreshDnsCache(bool start)
         (void)sys::run_and_capture(argv, std::chrono::seconds(30));
 }
 
-bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
+namespace {
+
+// One locked rewrite of the hosts file with its lines changed, then the name
+// cache refreshed. False when the file could not be written.
+bool rewrite_hosts(std::function<StringList(StringList const& old)> const& change)
 {
     std::string const path = sys::hosts_file();
     bool written = false;
@@ -190,13 +194,22 @@ bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
         if (lock.is_error())
             return false;
         ClearHostsAttributes(path);
-        auto lines = ReadLines(path);
-        add_line(lines, "");
-        add_line(lines, hosts_line(hostsIp, hostName));
-        written = write_lines(path, lines);
+        written = write_lines(path, change(ReadLines(path)));
     }
     RefreshDnsCache(true);
     return written;
+}
+
+}
+
+bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
+{
+    return rewrite_hosts([&](StringList const& old) {
+        StringList lines = old;
+        add_line(lines, "");
+        add_line(lines, hosts_line(hostsIp, hostName));
+        return lines;
+    });
 }
 
 SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const& place, Progress const& progress,
@@ -312,25 +325,16 @@ void PutBackSiteHost(SiteHostPlace const& place, RemovedSiteHost const& removed)
 
 bool UpdateSchoolHosts(std::string const& schoolDomain, std::string const& hostsIp)
 {
-    std::string const path = sys::hosts_file();
-    bool written = false;
-    {
-        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, kFileLockWait);
-        if (lock.is_error())
-            return false;
-        ClearHostsAttributes(path);
-        auto lines = StringList { std::string() };
-        auto old = ReadLines(path);
+    return rewrite_hosts([&](StringList const& old) {
+        StringList lines { std::string() };
         for (size_t i = 1; i < old.size(); ++i)
             if (!old[i].empty() && sys::find_ignoring_case(old[i], kHostsMarker) == std::string::npos)
                 add_line(lines, old[i]);
         add_line(lines, "");
         add_line(lines, hosts_line(hostsIp, "www." + schoolDomain));
         add_line(lines, hosts_line(hostsIp, schoolDomain));
-        written = write_lines(path, lines);
-    }
-    RefreshDnsCache(true);
-    return written;
+        return lines;
+    });
 }
 
 bool AddSchoolVirtualHost(std::string const& apacheFolder, std::string const& schoolDomain)

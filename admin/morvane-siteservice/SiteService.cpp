@@ -9,6 +9,7 @@
 #include "platform/sys/Accounts.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/PrivateStore.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/SystemRoot.h"
 #include "site/CSiteInstaller.h"
@@ -124,15 +125,23 @@ void answer(ipc::Connection& connection, Message const& message) { (void)modSite
 // The create itself, under g_create. The answer frames go to the caller as
 // they come; one that went away does not stop the work, so what is begun is
 // finished. The result for the log.
-std::string create(ipc::Connection& connection, Caller const& caller, SiteRequest const& request)
+std::string create(ipc::Connection& connection, Caller const& caller, SiteRequest const& request,
+    std::unique_lock<std::mutex>& lock, CallerLimits& limits)
 {
     std::string const& user = request.userName;
+    // The answer that ends the create goes once the one create is free
+    // again, so that the caller's next request (a retry after "denied") is
+    // never told "busy" by this one.
+    auto last = [&](Message const& message) {
+        lock.unlock();
+        answer(connection, message);
+    };
     // The installation as the key records it (the service does not need the
     // school server to answer: it is the one that restarts it).
     site::Installation found;
     std::string problem = site::fCheckInstallationKey(found, site::fReadKeyValue);
     if (!problem.empty()) {
-        answer(connection, { { "kind", "error" }, { "reason", problem } });
+        last({ { "kind", "error" }, { "reason", problem } });
         return "no installation";
     }
     site::Context context;
@@ -141,23 +150,27 @@ std::string create(ipc::Connection& connection, Caller const& caller, SiteReques
     context.apacheFolder = found.ApacheFolder;
     context.schoolDomain = found.SchoolDomain;
     context.hostsIp = found.HostsIp;
+    // A secrets file that cannot be trusted counts as empty; the IT person
+    // learns why from the log.
+    if (auto secrets = sys::PrivateStore::at(sys::secrets_file()).read(); secrets.is_error())
+        log(caller, "create", user, "secrets not used: " + secrets.error().message);
     context.siteDbPassword = siteSecrets::fSecret(siteSecrets::kSiteDbPassword);
     context.siteAdminPassword = siteSecrets::fSecret(siteSecrets::kSiteAdminPassword);
     context.uploadCaps = modWordPress::fUploadCaps();
 
     if (modVhosts::fIsReservedName(user, context.apacheFolder)) {
-        answer(connection, { { "kind", "reserved" } });
+        last({ { "kind", "reserved" } });
         return "reserved";
     }
     // Only a finished site exists: what a create cut short left is made again.
     if (siteRecord::fIsFinished(context.apacheFolder, user)) {
-        answer(connection, { { "kind", "exists" } });
+        last({ { "kind", "exists" } });
         return "exists";
     }
     // Root (the IT person) has no cap.
     int const cap = site::fSitesPerAccount();
     if (caller.peer.uid != 0 && fSitesOf(caller.peer.uid, context.apacheFolder) >= cap) {
-        answer(connection, { { "kind", "limit" }, { "count", std::to_string(cap) } });
+        last({ { "kind", "limit" }, { "count", std::to_string(cap) } });
         return "limit " + std::to_string(cap);
     }
 
@@ -169,7 +182,10 @@ std::string create(ipc::Connection& connection, Caller const& caller, SiteReques
         bool denied = opened.error().message.find("Access denied") != std::string::npos;
         password.assign(password.size(), '\0');
         std::string const reason = std::to_string(opened.error().code) + "//" + platform::db::error_text(opened.error());
-        answer(connection, { { "kind", denied ? "denied" : "database" }, { "reason", reason } });
+        // Counted before the answer goes, so the caller's retry waits for it.
+        if (denied)
+            limits.denied(caller.peer.uid, std::chrono::steady_clock::now());
+        last({ { "kind", denied ? "denied" : "database" }, { "reason", reason } });
         return denied ? "denied" : "database: " + opened.error().message;
     }
     std::unique_ptr<platform::db::Connection> database = opened.release_value();
@@ -177,7 +193,7 @@ std::string create(ipc::Connection& connection, Caller const& caller, SiteReques
     context.rootPassword = password;
     password.assign(password.size(), '\0');
     if (auto recorded = RecordOwner(user, caller.peer.uid); recorded.is_error()) {
-        answer(connection, { { "kind", "error" }, { "reason", "records: " + recorded.error().message } });
+        last({ { "kind", "error" }, { "reason", "records: " + recorded.error().message } });
         return "records: " + recorded.error().message;
     }
     struct Forget {
@@ -194,10 +210,13 @@ std::string create(ipc::Connection& connection, Caller const& caller, SiteReques
     progress.show = [&](std::string const& text) { answer(connection, { { "kind", "progress" }, { "text", text } }); };
     CLocalSiteInstaller installer(context);
     auto host = installer.CreateSiteHost(request, progress);
-    answer(connection, { { "kind", "host" }, { "result", std::to_string(static_cast<int>(host.result)) },
-                           { "detail", host.detail } });
-    if (host.result != modVhosts::SiteHostResult::Added)
+    Message const hostFrame { { "kind", "host" }, { "result", std::to_string(static_cast<int>(host.result)) },
+        { "detail", host.detail } };
+    if (host.result != modVhosts::SiteHostResult::Added) {
+        last(hostFrame);
         return "host " + std::to_string(static_cast<int>(host.result));
+    }
+    answer(connection, hostFrame);
 
     auto installed = installer.InstallSite(request, progress);
     if (installed.status == SiteInstallResult::Status::Installed) {
@@ -205,10 +224,9 @@ std::string create(ipc::Connection& connection, Caller const& caller, SiteReques
         // write there.
         (void)modSiteList::WriteDomainsFile(context.apacheFolder, context.schoolDomain);
     }
-    answer(connection, { { "kind", "result" }, { "status", std::to_string(static_cast<int>(installed.status)) },
-                           { "detail", installed.detail }, { "account", installed.dbAccount },
-                           { "database", installed.dbName }, { "prefix", installed.prefix },
-                           { "admin_password", installed.adminPassword } });
+    last({ { "kind", "result" }, { "status", std::to_string(static_cast<int>(installed.status)) },
+        { "detail", installed.detail }, { "account", installed.dbAccount }, { "database", installed.dbName },
+        { "prefix", installed.prefix }, { "admin_password", installed.adminPassword } });
     return installed.status == SiteInstallResult::Status::Installed
         ? "created " + installed.dbAccount + "/" + installed.dbName
         : "install " + std::to_string(static_cast<int>(installed.status)) + " " + installed.detail;
@@ -280,13 +298,11 @@ void serve(CallerLimits& limits, ipc::Connection connection, std::chrono::steady
     }
     log(caller, "create", user, "started");
     SiteRequest site { user, fields["admin_password"], fields["root_password"] };
-    std::string result = create(connection, caller, site);
+    std::string result = create(connection, caller, site, lock, limits);
     for (std::string* secret : { &fields["admin_password"], &fields["root_password"], &site.adminPassword,
              &site.rootPassword })
         secret->assign(secret->size(), '\0');
-    if (result == "denied")
-        limits.denied(caller.peer.uid, std::chrono::steady_clock::now());
-    else if (result.starts_with("created") || result.starts_with("host") || result.starts_with("install"))
+    if (result.starts_with("created") || result.starts_with("host") || result.starts_with("install"))
         limits.opened(caller.peer.uid); // the password opened the database
     log(caller, "create", user, result);
 }

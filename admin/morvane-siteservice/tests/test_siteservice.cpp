@@ -538,6 +538,14 @@ TEST_F(SiteServiceSecrets, NoPasswordReadableByAnOrdinaryAccount)
     EXPECT_EQ(run_as(kPupilLogin, find_secrets), "none");
     // Root finds them where they are kept (the search itself works).
     EXPECT_NE(find_secrets(), "none");
+
+    // A secrets file that others may read is not trusted: its password is
+    // not used (the server then refuses the old default), and the log says why.
+    ASSERT_EQ(::chmod(platform::sys::secrets_file().c_str(), 0644), 0);
+    auto client = RawClient::open();
+    client.send(create_request("omicron"));
+    EXPECT_EQ(client.next()["kind"], "denied");
+    EXPECT_NE(m_service->log().find("name=omicron result=secrets not used: "), std::string::npos) << m_service->log();
 }
 
 namespace {
