@@ -79,10 +79,9 @@ void Engine::Impl::make_frame(int width, int height)
     if (frame)
         cairo_surface_destroy(frame);
     release_shm();
-    forget_text_layouts();
+    forget_texts();
     whole = true;
-    drawn.resize(width, height);
-    previous.resize(width, height);
+    previous_ops.clear();
     if (direct)
         shm_image = make_shm_image(gdk_window, width, height, shm);
     if (shm_image)
