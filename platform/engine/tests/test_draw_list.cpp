@@ -26,21 +26,21 @@ TEST(DrawList, OnlyWhatDiffersIsDrawnAgain)
     EXPECT_TRUE(changes(frame, { frame[1], frame[0] }).empty()) << "the same operations in another order";
 
     // The letter one pixel lower: its old and new place, not the score line.
-    EXPECT_EQ(changes(frame, { score(1ull << 32), glyph(200, 301) }), (std::vector<TileRect> { { 192, 288, 96, 96 } }));
+    EXPECT_EQ(changes(frame, { score(1ull << 32), glyph(200, 301) }), (std::vector<TileRect> { { 192, 288, 80, 80 } }));
     // A new score text: only the score line.
     EXPECT_EQ(changes(frame, { score((1ull << 32) + 1), glyph(200, 300) }),
-        (std::vector<TileRect> { { 0, 576, 96, 64 } }));
+        (std::vector<TileRect> { { 0, 576, 80, 48 } }));
     // A letter gone (hit): its place gets the background back.
-    EXPECT_EQ(changes(frame, { frame[0] }), (std::vector<TileRect> { { 192, 288, 96, 96 } }));
+    EXPECT_EQ(changes(frame, { frame[0] }), (std::vector<TileRect> { { 192, 288, 80, 80 } }));
     // Another glyph of the same texture at the same place is a change.
     DrawOp other = glyph(200, 300);
     other.source_x = 192;
-    EXPECT_EQ(changes(frame, { frame[0], other }), (std::vector<TileRect> { { 192, 288, 96, 96 } }));
+    EXPECT_EQ(changes(frame, { frame[0], other }), (std::vector<TileRect> { { 192, 288, 80, 80 } }));
     // A dot fading (same place, new alpha) is a change.
     DrawOp dot { DrawOp::Kind::Box, 40, 40, 2, 2, 0xFFFFFF00 };
     DrawOp faded = dot;
     faded.colour = 0x80FF8000;
-    EXPECT_EQ(changes({ dot }, { faded }), (std::vector<TileRect> { { 32, 32, 32, 32 } }));
+    EXPECT_EQ(changes({ dot }, { faded }), (std::vector<TileRect> { { 32, 32, 16, 16 } }));
 }
 
 }
