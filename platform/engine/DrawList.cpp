@@ -35,6 +35,17 @@ void mark_missing(std::vector<DrawOp> const& ops, OpSet const& other, Damage& ch
 
 void mark_changes(std::vector<DrawOp> const& before, std::vector<DrawOp> const& now, Damage& changed)
 {
+    // Mostly the same operations come in the same order (a letter lower by
+    // a pixel): compared place by place, without building sets.
+    if (before.size() == now.size()) {
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (before[i] == now[i])
+                continue;
+            changed.mark(before[i].x, before[i].y, before[i].width, before[i].height);
+            changed.mark(now[i].x, now[i].y, now[i].width, now[i].height);
+        }
+        return;
+    }
     OpSet had(before.begin(), before.end());
     OpSet has(now.begin(), now.end());
     mark_missing(now, had, changed);

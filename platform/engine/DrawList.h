@@ -23,9 +23,10 @@ struct DrawOp {
 };
 
 // Marks every place where `now` differs from `before`: each operation of one
-// list that the other does not have. Operations that are in both, in
-// whatever order, mark nothing (the game never draws two of them over each
-// other in a changing order).
+// list that the other does not have. Operations that are in both mark
+// nothing, in whatever order when the lists differ in length (the game never
+// draws two of them over each other in a changing order); lists of the same
+// length are compared place by place.
 void mark_changes(std::vector<DrawOp> const& before, std::vector<DrawOp> const& now, Damage& changed);
 
 }

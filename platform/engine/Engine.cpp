@@ -48,6 +48,7 @@ Engine::~Engine()
         cairo_destroy(d.cr);
     if (d.frame)
         cairo_surface_destroy(d.frame);
+    d.stop_filtering();
     d.release_shm();
     if (d.gc && d.gdk_window)
         XFreeGC(GDK_WINDOW_XDISPLAY(d.gdk_window), d.gc);
@@ -197,6 +198,8 @@ void Engine::present()
     else
         mark_changes(d.previous_ops, d.ops, d.changed);
     auto rectangles = d.changed.rectangles();
+    if (!rectangles.empty())
+        d.wait_until_frame_read();
     for (auto const& r : rectangles) {
         d.restore(r);
         for (auto const& op : d.ops)

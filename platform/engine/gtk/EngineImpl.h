@@ -45,6 +45,15 @@ struct Engine::Impl {
     XImage* shm_image = nullptr;
 
     void release_shm();
+    // Frames put through shared memory are not waited for: the server says
+    // when it has read one (a completion event, caught by an event filter),
+    // and the next frame is drawn into the memory only after that, or after
+    // a round trip when the event has not come yet.
+    int shm_event_base = -1;
+    bool filtering = false;
+    uint64_t puts_sent = 0, puts_read = 0, puts_synced = 0;
+    void wait_until_frame_read();
+    void stop_filtering();
     std::chrono::steady_clock::time_point last_present {};
     bool presented = false;
 

@@ -23,7 +23,8 @@ TEST(DrawList, OnlyWhatDiffersIsDrawnAgain)
 {
     std::vector<DrawOp> frame { score(1ull << 32), glyph(200, 300) };
     EXPECT_TRUE(changes(frame, frame).empty()) << "nothing moved";
-    EXPECT_TRUE(changes(frame, { frame[1], frame[0] }).empty()) << "the same operations in another order";
+    // A letter more (the lists differ in length): only its place.
+    EXPECT_EQ(changes(frame, { glyph(300, 100), frame[0], frame[1] }), (std::vector<TileRect> { { 288, 96, 80, 80 } }));
 
     // The letter one pixel lower: its old and new place, not the score line.
     EXPECT_EQ(changes(frame, { score(1ull << 32), glyph(200, 301) }), (std::vector<TileRect> { { 192, 288, 80, 80 } }));
