@@ -11,9 +11,9 @@
 //     PSS divides shared pages among every process that maps them, so it is
 //     only taken while no other WebKit process runs on the machine; the bench
 //     waits for that and says how often it had to.
-// Parvik's runs also time the first click answered (a click on the tile starts
-// the Games/Click stand-in, which records the moment). The first round warms
-// the caches and is not counted.
+// After the reading, Parvik's page must answer a click on the tile (it starts
+// the Games/Click stand-in, which leaves a mark). The first round warms the
+// caches and is not counted.
 //
 //   bench_parvik [rounds]     (default 5)
 
@@ -110,7 +110,6 @@ std::vector<int> other_webkit_processes(std::vector<int> const& tree)
 struct Run {
     double shown_ms = 0;
     double cpu_ms = 0;     // the program's own process until the page showed
-    double clicked_ms = 0; // Parvik only
     double pss_mb = 0;
     int processes = 0;
     std::string names;
@@ -148,21 +147,6 @@ bool measure(Program& program, ChildProcess::Options const& options, testsupport
             picture.c_str());
         return false;
     }
-    if (program.clickable) {
-        bool clicked = false;
-        while (!clicked && ms_since(start) < 20000) {
-            x.xdotool({ "mousemove", std::to_string(kTileX), std::to_string(kTileY), "click", "1" });
-            clicked = fs::exists(clicked_marker);
-            if (!clicked)
-                std::this_thread::sleep_for(10ms);
-        }
-        if (!clicked) {
-            std::fprintf(stderr, "bench_parvik: %s: the page did not answer\n", program.name.c_str());
-            return false;
-        }
-        run.clicked_ms = ms_since(start);
-    }
-
     std::this_thread::sleep_for(1s); // the page processes settle
     auto tree = testsupport::process_tree(child.pid());
     bool alone = other_webkit_processes(tree).empty();
@@ -185,6 +169,21 @@ bool measure(Program& program, ChildProcess::Options const& options, testsupport
         std::snprintf(figure, sizeof figure, "%s %.0f", testsupport::command_name(pid).c_str(), pss / 1024.0);
         run.names += (run.names.empty() ? "" : ", ") + std::string(figure);
     }
+    // Parvik's page must also answer: a click on the tile starts the game.
+    if (program.clickable) {
+        bool clicked = false;
+        while (!clicked && ms_since(start) < 40000) {
+            x.xdotool({ "mousemove", std::to_string(kTileX), std::to_string(kTileY), "click", "1" });
+            clicked = fs::exists(clicked_marker);
+            if (!clicked)
+                std::this_thread::sleep_for(10ms);
+        }
+        if (!clicked) {
+            std::fprintf(stderr, "bench_parvik: %s: the page did not answer\n", program.name.c_str());
+            return false;
+        }
+    }
+
     end_tree(child);
     if (counted) {
         if (!alone)
@@ -285,8 +284,6 @@ int main(int argc, char** argv)
         std::printf("  %-6s page shown %.0f ms (min %.0f, max %.0f), own process CPU by then %.0f ms", p->name.c_str(),
             median(shown), *std::ranges::min_element(shown), *std::ranges::max_element(shown),
             median(column(*p, &Run::cpu_ms)));
-        if (p->clickable)
-            std::printf(", click answered %.0f ms", median(column(*p, &Run::clicked_ms)));
         std::printf("\n         PSS of the tree %.1f MiB (last run: %d processes, MiB: %s)\n", median(column(*p, &Run::pss_mb)),
             last.processes, last.names.c_str());
     }

@@ -8,6 +8,7 @@
 #include "common/modGeneral.h"
 #include "frontend/modMain.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/MapWatch.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -97,14 +98,6 @@ protected:
             "--regid=" + std::to_string(who.gid), "--groups=" + list(who), "--", m_kit + "Parvik" }, options));
     }
 
-    // True while a visible window has that name (the splash window is a
-    // pop-up that carries no process id).
-    bool window_named(std::string const& name)
-    {
-        auto r = m_x->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
-        return r.status == 0 && !r.output.empty();
-    }
-
     std::string window_titled(std::string const& title)
     {
         auto r = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
@@ -150,20 +143,19 @@ TEST_F(PupilParvik, PupilInTheGroupCreatesASite)
 
     click(kUserNameX, kUserNameY);
     m_x->xdotool({ "type", "--delay", "20", "omega" });
+    // The splash window may show for a moment only: its map is recorded.
+    auto maps = testsupport::MapWatch::start(m_x->display());
+    ASSERT_TRUE(maps);
     click(kCreateX, kCreateY);
 
     // The splash window while the service works (its texts, which come from
     // the service, are checked where the create command runs without a
     // display), then the success box.
-    bool splash = false;
     std::string box;
-    bool shown = eventually([&] {
-        splash = splash || window_named("Παρακαλώ περιμένετε\\.\\.\\.");
-        return !(box = window_titled("Στοιχεία σύνδεσης")).empty();
-    }, 30s);
+    bool shown = eventually([&] { return !(box = window_titled("Στοιχεία σύνδεσης")).empty(); }, 30s);
     m_x->screenshot(m_service->stack().system_root() + "/success.png");
     ASSERT_TRUE(shown) << parvik_log() << "\n" << m_service->log();
-    EXPECT_TRUE(splash);
+    EXPECT_TRUE(maps->saw("Παρακαλώ περιμένετε..."));
     close_box(box);
 
     EXPECT_EQ(m_service->stack().request("GET", "/", "omega." + m_service->stack().domain()).status, 200);
