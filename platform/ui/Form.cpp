@@ -16,6 +16,17 @@ static gboolean on_layout_draw(GtkWidget*, cairo_t* cr, gpointer data)
     set_source_color(cr, impl->background);
     cairo_paint(cr);
     load_pending_theme_soon();
+    if (impl->after_first_frame) {
+        // Once the frame being drawn has reached the X server, and before any
+        // input that came meanwhile is handled.
+        auto* work = new std::function<void()>(std::move(impl->after_first_frame));
+        impl->after_first_frame = nullptr;
+        g_idle_add_full(G_PRIORITY_HIGH, [](gpointer data) -> gboolean {
+            gdk_display_flush(gdk_display_get_default());
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        }, work, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    }
     return FALSE;
 }
 
@@ -178,6 +189,11 @@ int Form::left() const { return m_impl->left; }
 int Form::top() const { return m_impl->top; }
 int Form::width() const { return m_impl->width; }
 int Form::height() const { return m_impl->height; }
+
+void Form::after_first_frame(std::function<void()> work)
+{
+    m_impl->after_first_frame = std::move(work);
+}
 
 void Form::center_on_screen()
 {

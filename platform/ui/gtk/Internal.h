@@ -37,6 +37,7 @@ struct Form::Impl {
     std::function<void(KeyEvent const&)> key_down;
     std::function<void(KeyEvent const&)> key_up;
     std::function<void()> unload;
+    std::function<void()> after_first_frame; // runs once, then cleared
 
     void apply_border();
     void apply_geometry();
