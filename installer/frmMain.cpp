@@ -51,7 +51,14 @@ frmMain::frmMain(wizard::WizardActions* actions)
         line->set_background(kGrey);
     for (auto* line : { &linTopLight, &linBottomLight })
         line->set_background(kWhite);
-    build_pages();
+    build_first_page();
+    // Pages 2 to 7 are hidden at the start: they are made right after the
+    // window's first frame, before any click is handled.
+    m_form.after_first_frame([this] {
+        build_other_pages();
+        from_window();
+        to_window();
+    });
     cmdPrevious.set_visible(false);
     m_form.set_cancel_button(&cmdCancel);
     cmdNext.on_click([this] { next(); });
@@ -94,12 +101,15 @@ frmMain::Label& frmMain::text(Frame& page, int left, int top, int width, int hei
     return *m_texts.back();
 }
 
-void frmMain::build_pages()
+void frmMain::make_page(int i)
 {
-    for (int i = 1; i <= 7; ++i) {
-        fStep[size_t(i)] = std::make_unique<Frame>(m_form, kPageLeft, kPageTop, kPageWidth, kPageHeight);
-        fStep[size_t(i)]->set_visible(false);
-    }
+    fStep[size_t(i)] = std::make_unique<Frame>(m_form, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+    fStep[size_t(i)]->set_visible(false);
+}
+
+void frmMain::build_first_page()
+{
+    make_page(1);
     int const x = kPageLeft + 16;
     int const w = kPageWidth - 32;
 
@@ -130,6 +140,15 @@ void frmMain::build_pages()
         "Το προϊόν εγκαθίσταται σε έναν κεντρικό υπολογιστή, στον οποίο συνδέονται οι υπολογιστές των μαθητών, "
         "για παράδειγμα maria.gymnasio.gr και nikos.gymnasio.gr, χωρίς όριο στον αριθμό των μαθητών ή των ιστοσελίδων. "
         "Σε κάθε υπολογιστή μαθητή πρέπει να εκτελείται η εφαρμογή των μαθητών για να συνδεθεί με τον κεντρικό υπολογιστή.");
+
+}
+
+void frmMain::build_other_pages()
+{
+    for (int i = 2; i <= 7; ++i)
+        make_page(i);
+    int const x = kPageLeft + 16;
+    int const w = kPageWidth - 32;
 
     auto& p2 = *fStep[2];
     text(p2, x, 168, w, 40,
@@ -237,6 +256,8 @@ void frmMain::from_window()
 {
     m_model.txtFolder = txtFolder->text();
     m_model.optServer = optServer->value();
+    if (!lstAdapters)
+        return; // only page 1 is made yet
     m_model.lstAdaptersIndex = lstAdapters->list_index();
     for (size_t i = 0; i < 4; ++i) {
         m_model.txtIP[i] = txtIP[i]->text();
@@ -248,25 +269,28 @@ void frmMain::from_window()
 void frmMain::to_window()
 {
     for (int i = 1; i <= 7; ++i)
-        fStep[size_t(i)]->set_visible(i == m_model.VisiblePage);
+        if (fStep[size_t(i)])
+            fStep[size_t(i)]->set_visible(i == m_model.VisiblePage);
     txtFolder->set_text(m_model.txtFolder);
-    if (lstAdapters->list_count() != int(m_model.AdapterNames.size())) {
+    if (lstAdapters && lstAdapters->list_count() != int(m_model.AdapterNames.size())) {
         lstAdapters->clear();
         for (auto const& name : m_model.AdapterNames)
             lstAdapters->add_item(name);
     }
-    fraDHCP->set_visible(m_model.DhcpGroupVisible);
-    lblDHCP_IP->set_text(m_model.DhcpAddress);
-    for (size_t i = 0; i < 4; ++i) {
-        txtIP[i]->set_text(m_model.txtIP[i]);
-        txtSubnet[i]->set_text(m_model.txtSubnet[i]);
+    if (fraDHCP) {
+        fraDHCP->set_visible(m_model.DhcpGroupVisible);
+        lblDHCP_IP->set_text(m_model.DhcpAddress);
+        for (size_t i = 0; i < 4; ++i) {
+            txtIP[i]->set_text(m_model.txtIP[i]);
+            txtSubnet[i]->set_text(m_model.txtSubnet[i]);
+        }
     }
     cmdNext.set_visible(m_model.NextVisible);
     cmdCancel.set_visible(m_model.CancelVisible);
     cmdCancel.set_caption(m_model.CancelCaption);
     if (m_model.FocusTo == wizard::WizardModel::Focus::Folder)
         txtFolder->set_focus();
-    else if (m_model.FocusTo == wizard::WizardModel::Focus::Domain)
+    else if (m_model.FocusTo == wizard::WizardModel::Focus::Domain && txtDomain)
         txtDomain->set_focus();
     m_model.FocusTo = wizard::WizardModel::Focus::None;
     if (m_model.TimerEnabled) {

@@ -40,7 +40,9 @@ private:
     using Label = platform::ui::Label;
     Label& text(platform::ui::Frame& page, int left, int top, int width, int height, std::string const& caption,
         bool bold = false, double points = 8.25);
-    void build_pages();
+    void make_page(int);
+    void build_first_page();
+    void build_other_pages();
     void from_window();
     void to_window();
     void next();

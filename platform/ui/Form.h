@@ -93,7 +93,7 @@ public:
     // Runs `work` once from the main loop, as soon as the window's next
     // frame (its first, when set before show) is drawn and on the X server,
     // before any input that came meanwhile: for slow work that need not hold
-    // up the window's first sight.
+    // up the window's first sight. Several run in the order given.
     void after_first_frame(std::function<void()> work);
     void unload();
     bool is_loaded() const;
