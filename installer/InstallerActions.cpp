@@ -1,6 +1,6 @@
 #include "installer/InstallerActions.h"
 #include "common/modGeneral.h"
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "common/modUnzip.h"
 #include "installer/frmMain.h"
 #include "installer/modProgress.h"
@@ -10,6 +10,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/Dialogs.h"
+#include "site/SiteSecrets.h"
 
 #include <cstdlib>
 
@@ -62,6 +63,15 @@ bool InstallerActions::install_web_stack(std::string const& target)
 {
     modWebServices::WebComponents components;
     modWebServices::SetComponentPaths(components, false, target);
+    // Each installation's own root password, before the server's first start
+    // sets it; only root reads it (so do the older settings, moved there).
+    (void)siteSecrets::MovePasswordsOutOfTheRegistry();
+    if (auto made = siteSecrets::fMakeRootPassword(); made.is_error()) {
+        platform::ui::message_box("Δεν ήταν δυνατή η αποθήκευση του κωδικού πρόσβασης της βάσης δεδομένων:\r\n\r\n"
+                + made.error().message,
+            "Σφάλμα", platform::ui::Icon::Error);
+        return false;
+    }
     return modWebServices::fInstallWebStack(components, true);
 }
 

@@ -1,13 +1,14 @@
 #include "installer/frmMain.h"
 #include "art/installer/InstallerArt.h"
 #include "common/DrawProgress.h"
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/InstallerActions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/TextRender.h"
+#include "site/SiteSecrets.h"
 
 using namespace platform::ui;
 
@@ -41,12 +42,9 @@ void beside(Label& label, Control const& control, int left)
     label.set_bounds(left, control.top() + (control.height() - size.height) / 2, size.width, size.height);
 }
 
-// The database password the school's IT person uses: the setting, shown as it is set.
-std::string root_password_setting()
-{
-    std::string value = modGeneral::fRegReadString(modGeneral::HKEY_LOCAL_MACHINE, kInstallationKey, "DbRootPassword", false);
-    return value.empty() ? "4682" : value;
-}
+// The database password the school's IT person uses: the one this
+// installation drew, shown here once (it lives in root's secrets file).
+std::string root_password_setting() { return siteSecrets::fRootPassword(); }
 
 }
 
@@ -277,7 +275,7 @@ void frmMain::build_other_pages()
     text(p6, x + 12, 436, 130, 18, "Όνομα χρήστη:");
     text(p6, x + 146, 436, 200, 18, "root", true);
     text(p6, x + 12, 462, 130, 18, "Κωδικός πρόσβασης:");
-    text(p6, x + 146, 462, 200, 18, root_password_setting(), true);
+    lblMySqlPassword = &text(p6, x + 146, 462, 200, 18, "", true);
 
     auto& p7 = *fStep[7];
     text(p7, x, 168, w, 24, "Η εγκατάσταση του Morvane Quintral ολοκληρώθηκε.", true, 11);
@@ -311,6 +309,9 @@ void frmMain::to_window()
         for (auto const& name : m_model.AdapterNames)
             lstAdapters->add_item(name);
     }
+    // The run has just drawn it when this page shows.
+    if (m_model.VisiblePage == 6 && lblMySqlPassword)
+        lblMySqlPassword->set_text(root_password_setting());
     if (fraDHCP) {
         fraDHCP->set_visible(m_model.DhcpGroupVisible);
         lblDHCP_IP->set_text(m_model.DhcpAddress);

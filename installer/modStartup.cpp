@@ -1,5 +1,5 @@
 #include "installer/modStartup.h"
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/frmMain.h"
 #include "installer/modInstaller.h"

@@ -1,8 +1,8 @@
 #include "installer/modUninstall.h"
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/frmSplashMsg.h"
 #include "common/modGeneral.h"
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "installer/modInstaller.h"
 #include "installer/modNetwork.h"
 #include "installer/modShortCut.h"
@@ -11,6 +11,8 @@
 #include "platform/sys/Process.h"
 #include "platform/sys/SystemRoot.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/sys/PrivateStore.h"
+#include "site/SiteSecrets.h"
 
 #include <algorithm>
 
@@ -45,6 +47,8 @@ void ClearInstallationKey()
 {
     for (char const* name : { "Installation", "IP", "Subnet", "LAN", "Domain" })
         RegRemoveValue(HKEY_LOCAL_MACHINE, kInstallationKey, name);
+    // The database it opened is gone with the installation folder.
+    (void)platform::sys::PrivateStore::at(platform::sys::secrets_file()).set(siteSecrets::kDbRootPassword, std::nullopt);
     RegDeleteKey(HKEY_LOCAL_MACHINE, UninstallKey);
 }
 

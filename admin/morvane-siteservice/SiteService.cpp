@@ -1,22 +1,27 @@
 #include "admin/morvane-siteservice/SiteService.h"
 
-#include "common/modGeneral.h"
-#include "common/modSiteService.h"
-#include "common/modVhosts.h"
-#include "frontend/CSiteInstaller.h"
-#include "frontend/modDatabase.h"
-#include "frontend/modMain.h"
-#include "frontend/modThemes.h"
+#include "admin/morvane-siteservice/SiteRecords.h"
+
 #include "platform/db/Database.h"
 #include "platform/ipc/LocalSocket.h"
 #include "platform/sys/Accounts.h"
+#include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
+#include "site/CSiteInstaller.h"
+#include "site/SiteInstallation.h"
+#include "site/SiteSecrets.h"
+#include "site/modSiteDatabase.h"
+#include "site/modSiteList.h"
+#include "site/modSiteService.h"
+#include "site/modVhosts.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -95,67 +100,101 @@ bool has_exactly(Message const& request, std::set<std::string> const& names)
     return true;
 }
 
+// Only fields of these names (the ones a request must have checked apart).
+bool has_only(Message const& request, std::set<std::string> const& names)
+{
+    for (auto const& [name, value] : request)
+        if (!names.count(name))
+            return false;
+    return true;
+}
+
 void answer(ipc::Connection& connection, Message const& message) { (void)modSiteService::WriteMessage(connection, message); }
 
 // The create itself, under g_create. The answer frames go to the caller as
 // they come; one that went away does not stop the work, so what is begun is
 // finished. The result for the log.
-std::string create(ipc::Connection& connection, std::string const& user, std::string const& password)
+std::string create(ipc::Connection& connection, Caller const& caller, SiteRequest const& request)
 {
+    std::string const& user = request.userName;
     // The installation as the key records it (the service does not need the
     // school server to answer: it is the one that restarts it).
-    modMain::Installation found;
-    std::string problem = modMain::fCheckInstallation(found, [](std::string const&, std::string const&) {
-        return std::string("OK");
-    });
+    site::Installation found;
+    std::string problem = site::fCheckInstallationKey(found, site::fReadKeyValue);
     if (!problem.empty()) {
         answer(connection, { { "kind", "error" }, { "reason", problem } });
         return "no installation";
     }
-    modMain::SchoolDomain = found.SchoolDomain;
-    modMain::InstallFolder = found.InstallFolder;
-    modMain::ApacheFolder = found.ApacheFolder;
-    modMain::HostsIp = found.HostsIp;
-    modMain::ProgramFolder = sys::program_folder();
+    site::Context context;
+    context.programFolder = sys::program_folder();
+    context.installFolder = found.InstallFolder;
+    context.apacheFolder = found.ApacheFolder;
+    context.schoolDomain = found.SchoolDomain;
+    context.hostsIp = found.HostsIp;
+    context.siteDbPassword = siteSecrets::fSecret(siteSecrets::kSiteDbPassword);
+    context.siteAdminPassword = siteSecrets::fSecret(siteSecrets::kSiteAdminPassword);
 
-    if (sys::entry_info(modMain::ApacheFolder + "vhosts/" + user).kind != sys::EntryKind::Missing) {
+    if (modVhosts::fIsReservedName(user, context.apacheFolder)) {
+        answer(connection, { { "kind", "reserved" } });
+        return "reserved";
+    }
+    if (sys::entry_info(context.apacheFolder + "vhosts/" + user).kind != sys::EntryKind::Missing) {
         answer(connection, { { "kind", "exists" } });
         return "exists";
     }
+    // Root (the IT person) has no cap.
+    int const cap = site::fSitesPerAccount();
+    if (caller.peer.uid != 0 && fSitesOf(caller.peer.uid, context.apacheFolder) >= cap) {
+        answer(connection, { { "kind", "limit" }, { "count", std::to_string(cap) } });
+        return "limit " + std::to_string(cap);
+    }
 
-    auto opened = platform::db::Connection::open(modDatabase::fConnectionString(password));
+    // The kit's own root password, unless the pupil typed one after it was
+    // refused; that one is for this request only.
+    std::string password = request.rootPassword.empty() ? siteSecrets::fRootPassword() : request.rootPassword;
+    auto opened = platform::db::Connection::open(modSiteDatabase::fConnectionString(password));
     if (opened.is_error()) {
         bool denied = opened.error().message.find("Access denied") != std::string::npos;
-        answer(connection, { { "kind", denied ? "denied" : "error" }, { "reason", opened.error().message } });
+        password.assign(password.size(), '\0');
+        std::string const reason = std::to_string(opened.error().code) + "//" + platform::db::error_text(opened.error());
+        answer(connection, { { "kind", denied ? "denied" : "database" }, { "reason", reason } });
         return denied ? "denied" : "database: " + opened.error().message;
     }
-    modMain::DbConnection = std::shared_ptr<platform::db::Connection>(opened.release_value());
-    modMain::RootPassword = password;
+    std::unique_ptr<platform::db::Connection> database = opened.release_value();
+    context.connection = database.get();
+    context.rootPassword = password;
+    password.assign(password.size(), '\0');
+    if (auto recorded = RecordOwner(user, caller.peer.uid); recorded.is_error()) {
+        answer(connection, { { "kind", "error" }, { "reason", "records: " + recorded.error().message } });
+        return "records: " + recorded.error().message;
+    }
     struct Forget {
+        site::Context& context;
         ~Forget()
         {
-            modDatabase::CloseDatabase();
-            modMain::RootPassword.assign(modMain::RootPassword.size(), '\0');
-            modMain::RootPassword.clear();
+            context.connection->close();
+            for (std::string* secret : { &context.rootPassword, &context.siteDbPassword, &context.siteAdminPassword })
+                secret->assign(secret->size(), '\0');
         }
-    } forget;
+    } forget { context };
 
     SiteProgress progress;
     progress.show = [&](std::string const& text) { answer(connection, { { "kind", "progress" }, { "text", text } }); };
-    CLocalSiteInstaller installer;
-    auto host = installer.CreateSiteHost(user, progress);
+    CLocalSiteInstaller installer(context);
+    auto host = installer.CreateSiteHost(request, progress);
     answer(connection, { { "kind", "host" }, { "result", std::to_string(static_cast<int>(host.result)) },
                            { "detail", host.detail } });
     if (host.result != modVhosts::SiteHostResult::Added)
         return "host " + std::to_string(static_cast<int>(host.result));
 
-    auto installed = installer.InstallSite(user, progress);
+    auto installed = installer.InstallSite(request, progress);
     if (installed.status == SiteInstallResult::Status::Installed) {
         // The school's pages list the sites; the pupil's front end cannot
         // write there.
-        modMain::ListSites(modMain::SiteList);
-        modGeneral::fWriteTextFile(modMain::ApacheFolder + "htdocs/domains.txt",
-            modThemes::fDomainsText(modMain::SiteList));
+        modSiteList::StringList sites;
+        modSiteList::ListSites(sites, context.apacheFolder, context.schoolDomain);
+        (void)sys::replace_link_target_atomically(context.apacheFolder + "htdocs/domains.txt",
+            sys::utf8_to_cp1253(modSiteList::fDomainsText(sites)));
     }
     answer(connection, { { "kind", "result" }, { "status", std::to_string(static_cast<int>(installed.status)) },
                            { "detail", installed.detail }, { "account", installed.dbAccount },
@@ -197,7 +236,8 @@ void serve(ipc::Connection connection)
         return;
     }
     std::string const user = fields.count("user") ? fields["user"] : "";
-    if (op != "create" || !has_exactly(fields, { "op", "user", "password" })) {
+    if (op != "create" || !fields.count("user")
+        || !has_only(fields, { "op", "user", "admin_password", "root_password" })) {
         answer(connection, { { "kind", "error" }, { "reason", "unknown request" } });
         log(caller, printable(op), user, "bad request: unknown request");
         return;
@@ -207,7 +247,7 @@ void serve(ipc::Connection connection)
         log(caller, "create", user, "bad request: bad user name");
         return;
     }
-    if (fields["password"].empty()) {
+    if (fields.count("root_password") && fields["root_password"].empty()) {
         answer(connection, { { "kind", "error" }, { "reason", "empty password" } });
         log(caller, "create", user, "bad request: empty password");
         return;
@@ -219,8 +259,11 @@ void serve(ipc::Connection connection)
         return;
     }
     log(caller, "create", user, "started");
-    std::string result = create(connection, user, fields["password"]);
-    fields["password"].assign(fields["password"].size(), '\0');
+    SiteRequest site { user, fields["admin_password"], fields["root_password"] };
+    std::string result = create(connection, caller, site);
+    for (std::string* secret : { &fields["admin_password"], &fields["root_password"], &site.adminPassword,
+             &site.rootPassword })
+        secret->assign(secret->size(), '\0');
     log(caller, "create", user, result);
 }
 
@@ -238,7 +281,12 @@ int Run()
         log(self, "start", "", std::string("no group ") + modSiteService::kGroupName + " in the group database");
         return 1;
     }
-    modGeneral::CreateFolderPath(modSiteService::fSocketFolder());
+    // An older installation's passwords leave the registry store every
+    // account reads.
+    if (auto moved = siteSecrets::MovePasswordsOutOfTheRegistry(); moved.is_error())
+        log(self, "start", "", "passwords still in the registry: " + moved.error().message);
+    std::error_code ignored;
+    std::filesystem::create_directories(modSiteService::fSocketFolder(), ignored);
     auto listener = ipc::Listener::listen(modSiteService::fSocketPath(), group.value()->gid, 0660);
     if (listener.is_error()) {
         log(self, "start", "", listener.error().message);

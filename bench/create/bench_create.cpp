@@ -14,11 +14,10 @@
 //
 //   bench_create [rounds]      (root: the stack listens on port 80)
 
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "frontend/CServiceSiteInstaller.h"
-#include "frontend/modDatabase.h"
 #include "frontend/modMain.h"
-#include "frontend/modSite.h"
+#include "site/modSite.h"
 #include "frontend/tests/stack/SiteStack.h"
 #include "platform/db/MysqlClient.h"
 #include "platform/service/Services.h"
@@ -71,16 +70,10 @@ int main(int argc, char** argv)
     std::string const scratch = fs::temp_directory_path() / ("morvane-bench-create-" + std::to_string(::getpid()));
 
     // The site service, as the installer installs it beside base.zip.
-    for (char const* file : { modSiteService::kProgramName, "base.zip" })
-        fs::copy_file(testsupport::WebStack::kit_folder() + "/" + file, site.stack().install_folder() + file,
-            fs::copy_options::overwrite_existing);
-    if (auto installed = modSiteService::InstallSiteService(site.stack().install_folder()); installed.is_error()) {
-        std::fprintf(stderr, "the site service did not start: %s\n", installed.error().message.c_str());
+    if (auto error = site.stack().install_site_service(); !error.empty()) {
+        std::fprintf(stderr, "the site service did not start: %s\n", error.c_str());
         return 1;
     }
-    struct RemoveService {
-        ~RemoveService() { modSiteService::RemoveSiteService(); }
-    } removeService;
 
     std::vector<double> creates, floors, serviced;
     for (int round = 0; round < rounds; ++round) {

@@ -5,7 +5,7 @@
 //   uninstall: until no service, process or folder is left
 // Run: bench_install [rounds] (default 5); prints each round and the medians.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/modInstaller.h"
 #include "installer/modWebServices.h"

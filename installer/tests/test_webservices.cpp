@@ -3,7 +3,7 @@
 // system root of the test's own and in a network of its own: the real web
 // server with PHP and the real database server.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/modInstaller.h"
 #include "installer/modWebServices.h"

@@ -2,7 +2,7 @@
 // order in both modes, the address boxes, the start-up checks and the
 // command line, with a scripted answerer for every box.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/WizardModel.h"
 #include "installer/modInstaller.h"

@@ -222,6 +222,14 @@ ErrorOr<void> AtomicFile::commit(Durability durability)
     return {};
 }
 
+ErrorOr<void> replace_link_target_atomically(std::string const& path, std::string const& bytes)
+{
+    std::string target = path;
+    if (entry_info(path).is_symlink)
+        target = TRY(real_path(path));
+    return replace_file_atomically(target, bytes);
+}
+
 ErrorOr<void> replace_file_atomically(std::string const& path, std::string const& bytes, Durability durability, unsigned mode)
 {
     auto file = AtomicFile::create(path, mode);

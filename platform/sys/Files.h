@@ -30,6 +30,9 @@ enum class Durability { Sync, NoSync }; // NoSync skips the fsyncs (scratch file
 // old file had); the owner of an old regular file is kept when we may.
 ErrorOr<void> replace_file_atomically(std::string const& path, std::string const& bytes,
     Durability = Durability::Sync, unsigned mode = 0644);
+// The same writer for a file that may be a symbolic link: the link's target
+// is replaced, so the link keeps pointing where it did.
+ErrorOr<void> replace_link_target_atomically(std::string const& path, std::string const& bytes);
 // The same writer; the name says what the caller means.
 ErrorOr<void> write_file(std::string const& path, std::string const& bytes, unsigned mode = 0644);
 // The file's bytes (none when it is missing) and these after them, written

@@ -4,21 +4,27 @@
 
 #include "admin/morvane-siteservice/tests/ServiceStack.h"
 
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "frontend/CServiceSiteInstaller.h"
 #include "frontend/modCreate.h"
-#include "frontend/modDatabase.h"
 #include "frontend/modMain.h"
 #include "platform/db/Database.h"
 #include "platform/ipc/LocalSocket.h"
+#include "platform/registry/Registry.h"
 #include "platform/service/Services.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/PrivateStore.h"
+#include "platform/sys/SystemRoot.h"
+#include "site/InstallationKey.h"
+#include "site/SiteSecrets.h"
+#include "site/modSiteDatabase.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
@@ -48,10 +54,68 @@ std::string raw_frame(std::string const& payload)
 
 std::string served() { return modSiteService::fServiceServesMe() ? "yes" : "no"; }
 
-Message create_request(std::string const& user, std::string const& password = "4682")
+// A create as Parvik sends it: the kit's own root password unless one is
+// given (the pupil's answer to the prompt).
+Message create_request(std::string const& user, std::optional<std::string> root_password = {})
 {
-    return { { "op", "create" }, { "user", user }, { "password", password } };
+    Message request { { "op", "create" }, { "user", user }, { "admin_password", "" } };
+    if (root_password)
+        request["root_password"] = *root_password;
+    return request;
 }
+
+// A whole create of g_name as the child's identity: the first answer that
+// is not progress, or "result <status>".
+std::string g_name;
+std::string create_whole()
+{
+    auto client = RawClient::open();
+    if (!client.connection)
+        return "connect: " + client.error;
+    client.send(create_request(g_name));
+    auto answer = client.until_not_progress();
+    if (answer["kind"] != "host")
+        return answer["kind"];
+    answer = client.until_not_progress();
+    return answer["kind"] + " " + answer["status"];
+}
+
+// Every file under the folder that this process may read, each a text.
+std::vector<std::string> readable_files(std::string const& folder)
+{
+    std::vector<std::string> texts;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         it != end; it.increment(error)) {
+        if (error)
+            break;
+        if (!it->is_regular_file(error))
+            continue;
+        auto text = platform::sys::read_file(it->path().string());
+        if (!text.is_error())
+            texts.push_back(it->path().string() + "\n" + text.value());
+    }
+    return texts;
+}
+
+// The passwords the child must not find, and where it looks.
+std::vector<std::string> g_secrets;
+std::vector<std::string> g_places;
+std::string find_secrets()
+{
+    std::string found;
+    for (auto const& place : g_places) {
+        std::vector<std::string> texts = fs::is_directory(place) ? readable_files(place) : std::vector<std::string> {};
+        if (auto text = platform::sys::read_file(place); !text.is_error())
+            texts.push_back(place + "\n" + text.value());
+        for (auto const& text : texts)
+            for (auto const& secret : g_secrets)
+                if (text.find(secret) != std::string::npos)
+                    found += secret + " in " + text.substr(0, text.find('\n')) + "\n";
+    }
+    return found.empty() ? "none" : found;
+}
+
 
 }
 
@@ -63,10 +127,11 @@ protected:
             GTEST_SKIP() << "the web stack and the service need root";
         if (!ids_unused_on_machine())
             GTEST_SKIP() << "the test's account numbers are in use on this machine";
-        m_service = std::make_unique<ServiceStack>();
+        m_service = std::make_unique<ServiceStack>(options());
         ASSERT_TRUE(m_service->ok()) << m_service->error();
     }
     void TearDown() override { m_service.reset(); }
+    virtual testsupport::WebStackOptions options() { return {}; }
 
     // What a create may change, to show that a refused request changed none.
     std::string state()
@@ -126,11 +191,13 @@ TEST_F(SiteService, HostileRequestsChangeNothing)
         { "a blank", modSiteService::fEncodeFrame(create_request("beta ")).value() },
         { "Greek", modSiteService::fEncodeFrame(create_request("βήτα")).value() },
         { "SQL", modSiteService::fEncodeFrame(create_request("a'or'1")).value() },
-        { "no password", modSiteService::fEncodeFrame(create_request("beta", "")).value() },
+        { "empty root password", modSiteService::fEncodeFrame(create_request("beta", "")).value() },
+        { "no user", modSiteService::fEncodeFrame({ { "op", "create" } }).value() },
+        { "the old password field", modSiteService::fEncodeFrame({ { "op", "create" }, { "user", "beta" },
+                                                               { "password", "4682" } })
+                                        .value() },
         { "a folder of its own",
-            modSiteService::fEncodeFrame({ { "op", "create" }, { "user", "beta" }, { "password", "4682" },
-                                             { "folder", "/etc" } })
-                .value() },
+            modSiteService::fEncodeFrame({ { "op", "create" }, { "user", "beta" }, { "folder", "/etc" } }).value() },
         { "unknown op", modSiteService::fEncodeFrame({ { "op", "remove" }, { "user", "beta" } }).value() },
         { "a field twice", raw_frame("op=hello\nop=create\nu=\n") },
         { "a NUL", raw_frame(std::string("user=be\0ta\nx\n", 13)) },
@@ -170,7 +237,7 @@ TEST_F(SiteService, HostileRequestsChangeNothing)
 TEST_F(SiteService, OneCreateAtATime)
 {
     auto first = RawClient::open();
-    ASSERT_TRUE(first.send(create_request("alpha", "4682")));
+    ASSERT_TRUE(first.send(create_request("alpha")));
     auto step = first.next();
     ASSERT_EQ(step["kind"], "progress") << step["kind"];
 
@@ -188,7 +255,7 @@ TEST_F(SiteService, OneCreateAtATime)
     EXPECT_EQ(result["status"], "0") << result["detail"];
     EXPECT_EQ(result["account"], "alpha");
     EXPECT_EQ(result["database"], "alpha_joomla");
-    EXPECT_EQ(result["admin_password"], "4682");
+    EXPECT_EQ(result["admin_password"].size(), 12u) << "nothing typed: a random one";
     for (char const* text : { "Ενεργοποίηση subdomain", "Επανεκκίνηση υπηρεσίας", "Υπολογισμός αρχείων...",
              "Ρύθμιση βάσης δεδομένων", "Φόρτωση βάσης δεδομένων..." })
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
@@ -214,6 +281,7 @@ TEST_F(SiteService, OneCreateAtATime)
     EXPECT_NE(log.find("request=create name=beta result=busy"), std::string::npos) << log;
     EXPECT_EQ(log.find("4682"), std::string::npos) << log;
     EXPECT_EQ(log.find("not-the-password"), std::string::npos) << log;
+    EXPECT_EQ(log.find(result["admin_password"]), std::string::npos) << log;
 }
 
 // The service killed in the middle of a create: the virtual-host file and
@@ -284,17 +352,12 @@ TEST_F(SiteService, CreateCommandShowsTheServicesSteps)
     modMain::SchoolDomain = m_service->stack().domain();
     modMain::ApacheFolder = m_service->stack().apache_folder();
     modMain::ListSites(modMain::SiteList);
-    std::map<std::string, std::string> inputs { { "username", " Zeta " }, { "password", "" } };
+    std::map<std::string, std::string> inputs { { "username", " Zeta " }, { "password", " Zeta-pass " } };
     CreateCommandPage page;
     page.read_input = [&](std::string const& name) { return inputs[name]; };
     page.empty_input = [&](std::string const& name) { inputs[name] = ""; };
     page.push_site_list = [] { };
-    page.open_database = [] {
-        auto outcome = modDatabase::fOpenDatabase("4682",
-            [](std::string const& connection) { return platform::db::Connection::open(connection); });
-        return outcome.kind == modDatabase::OpenOutcome::Kind::Opened;
-    };
-    page.close_database = modDatabase::CloseDatabase;
+    page.end_program = [] { ADD_FAILURE() << "the program ended"; };
     page.splash = [&](std::string const& text, bool) { splash.push_back(text); };
     page.idle = [] { };
     CServiceSiteInstaller service;
@@ -311,7 +374,8 @@ TEST_F(SiteService, CreateCommandShowsTheServicesSteps)
     EXPECT_EQ(steps, expected);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Στοιχεία σύνδεσης: Ο νέος χρήστης δημιουργήθηκε. Τα στοιχεία σύνδεσης για την σελίδα "
-                        "διαχείρισης είναι:\r\n\r\nΌνομα χρήστη: admin\r\nΚωδικός πρόσβασης: 4682");
+                        "διαχείρισης είναι:\r\n\r\nΌνομα χρήστη: admin\r\nΚωδικός πρόσβασης: Zeta-pass")
+        << "the password typed on the page";
     EXPECT_EQ(m_service->stack().request("GET", "/", "zeta." + m_service->stack().domain()).status, 200);
 
     // Busy: a create of another caller holds the service.
@@ -332,4 +396,140 @@ TEST_F(SiteService, CreateCommandShowsTheServicesSteps)
     EXPECT_FALSE(fs::exists(m_service->stack().apache_folder() + "vhosts/iota"));
     EXPECT_EQ(other.until_not_progress()["kind"], "host");
     EXPECT_EQ(other.until_not_progress()["status"], "0");
+}
+
+// The kit's secret root password no longer opens the database (the IT person
+// changed it by hand): the service answers so, Parvik (as the pupil) asks with
+// its prompt, as often as the pupil answers, and each answer goes with that
+// one request. The site is made; the secret is left as it was, and no
+// password is in the log.
+TEST_F(SiteService, RefusedStoredPasswordPromptsAndTheTypedOneWorks)
+{
+    auto store = platform::sys::PrivateStore::at(platform::sys::secrets_file());
+    ASSERT_FALSE(store.set(siteSecrets::kDbRootPassword, "stale-secret").is_error());
+    modMain::SchoolDomain = m_service->stack().domain();
+    modMain::ApacheFolder = m_service->stack().apache_folder();
+    modMain::ListSites(modMain::SiteList);
+    std::string const made = run_as(kPupilLogin, [] {
+        std::vector<std::string> seen;
+        std::vector<std::string> answers { "wrong-guess", "4682" };
+        platform::ui::set_dialog_script([&](platform::ui::DialogRequest const& r) {
+            seen.push_back(r.title);
+            if (r.kind != platform::ui::DialogRequest::Kind::Input)
+                return platform::ui::DialogResult { platform::ui::Answer::Ok, {} };
+            std::string answer = answers.empty() ? "" : answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            return platform::ui::DialogResult { platform::ui::Answer::Ok, answer };
+        });
+        std::map<std::string, std::string> inputs { { "username", "kappa" }, { "password", "" } };
+        CreateCommandPage page;
+        page.read_input = [&](std::string const& name) { return inputs[name]; };
+        page.empty_input = [&](std::string const& name) { inputs[name] = ""; };
+        page.push_site_list = [] { };
+        page.end_program = [&] { seen.push_back("ended"); };
+        page.splash = [](std::string const&, bool) { };
+        page.idle = [] { };
+        CServiceSiteInstaller service;
+        RunCreateCommand(page, service);
+        std::string text;
+        for (auto const& title : seen)
+            text += title + "|";
+        return text;
+    });
+    EXPECT_EQ(made, "Απαιτείται ο κωδικός πρόσβασης του χρήστη root|Απαιτείται ο κωδικός πρόσβασης του χρήστη root|"
+                    "Στοιχεία σύνδεσης|");
+    EXPECT_EQ(m_service->stack().request("GET", "/", "kappa." + m_service->stack().domain()).status, 200);
+    EXPECT_EQ(store.get(siteSecrets::kDbRootPassword).value(), std::optional<std::string>("stale-secret"));
+    std::string const log = m_service->log();
+    EXPECT_NE(log.find("uid=61201 gid=61201 pid="), std::string::npos) << log;
+    EXPECT_NE(log.find("name=kappa result=denied"), std::string::npos) << log;
+    EXPECT_NE(log.find("name=kappa result=created"), std::string::npos) << log;
+    for (char const* secret : { "stale-secret", "wrong-guess", "4682" })
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+// Names the server answers itself or that name system roles are refused,
+// with nothing made; each account makes as many sites as the setting allows
+// (then "limit"), counted by the owner the service recorded, and another
+// account still may. The records are root's alone.
+TEST_F(SiteService, ReservedNamesAndTheCapPerAccount)
+{
+    auto registry = platform::registry::Registry::open(platform::registry::Root::LocalMachine,
+        platform::registry::View::Bits32);
+    ASSERT_FALSE(registry.is_error());
+    ASSERT_FALSE(registry.value()
+                     .set_value(kInstallationKey, "SitesPerAccount", platform::registry::Value::number(2))
+                     .is_error());
+    std::string const before = state();
+    for (char const* name : { "www", "mail", "ftp", "admin", "root", "mysql", "localhost" }) {
+        g_name = name;
+        EXPECT_EQ(run_as(kPupilLogin, create_whole), "reserved") << name;
+    }
+    EXPECT_EQ(state(), before);
+
+    for (char const* name : { "pone", "ptwo" }) {
+        g_name = name;
+        EXPECT_EQ(run_as(kPupilLogin, create_whole), "result 0") << name;
+    }
+    g_name = "pthree";
+    EXPECT_EQ(run_as(kPupilLogin, create_whole), "limit");
+    EXPECT_FALSE(fs::exists(m_service->stack().apache_folder() + "vhosts/pthree"));
+    g_name = "cone";
+    EXPECT_EQ(run_as(kClassmateLogin, create_whole), "result 0") << "the cap is per account";
+
+    struct stat records {};
+    ASSERT_EQ(::stat(platform::sys::site_records_file().c_str(), &records), 0);
+    EXPECT_EQ(records.st_mode & 07777, 0600u);
+    EXPECT_EQ(records.st_uid, 0u);
+    std::string const text = m_service->read(platform::sys::site_records_file());
+    EXPECT_NE(text.find("pone=uid=61201 created="), std::string::npos) << text;
+    EXPECT_NE(text.find("cone=uid=61202 created="), std::string::npos) << text;
+    EXPECT_EQ(text.find("pthree"), std::string::npos) << text;
+}
+
+class SiteServiceSecrets : public SiteService {
+protected:
+    testsupport::WebStackOptions options() override
+    {
+        testsupport::WebStackOptions options;
+        options.root_password = "Root-Only-5521";
+        return options;
+    }
+};
+
+// After two sites, an ordinary account (a pupil of the group, and one
+// outside it) reads the registry store, the kit's secret and record files,
+// the sites' files and the service's log as far as it may, and finds none of
+// the database root password, the sites' database passwords or their
+// administrator passwords.
+TEST_F(SiteServiceSecrets, NoPasswordReadableByAnOrdinaryAccount)
+{
+    std::vector<std::string> admins;
+    for (char const* name : { "nu", "xi" }) {
+        auto client = RawClient::open();
+        client.send(create_request(name));
+        ASSERT_EQ(client.until_not_progress()["kind"], "host");
+        auto result = client.until_not_progress();
+        ASSERT_EQ(result["status"], "0") << result["detail"];
+        admins.push_back(result["admin_password"]);
+    }
+    std::string const apache = m_service->stack().apache_folder();
+    g_secrets = { "Root-Only-5521", admins[0], admins[1] };
+    for (char const* name : { "nu", "xi" }) {
+        auto text = platform::sys::read_file(apache + "vhosts/" + name + "/htdocs/dbpassword.php");
+        ASSERT_FALSE(text.is_error());
+        std::string const password = text.value().substr(text.value().find('\'') + 1, 12);
+        ASSERT_EQ(password.size(), 12u);
+        g_secrets.push_back(password);
+    }
+    EXPECT_NE(g_secrets[3], g_secrets[4]);
+    EXPECT_NE(g_secrets[1], g_secrets[2]);
+    std::string const root = m_service->stack().system_root();
+    g_places = { platform::sys::registry_folder(), platform::sys::secrets_file(), platform::sys::site_records_file(),
+        apache + "vhosts", root + "/var/log", m_service->stack().mysql_folder() + "my.ini" };
+    EXPECT_EQ(run_as(kOutsiderLogin, find_secrets), "none");
+    EXPECT_EQ(run_as(kPupilLogin, find_secrets), "none");
+    // Root finds them where they are kept (the search itself works).
+    EXPECT_NE(find_secrets(), "none");
 }

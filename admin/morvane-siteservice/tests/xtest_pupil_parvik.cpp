@@ -8,12 +8,12 @@
 #include "common/modGeneral.h"
 #include "frontend/modMain.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/MapWatch.h"
 #include "tests/support/XSession.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -98,6 +98,14 @@ protected:
             "--regid=" + std::to_string(who.gid), "--groups=" + list(who), "--", m_kit + "Parvik" }, options));
     }
 
+    // True while a visible window has that name (the splash window is a
+    // pop-up that carries no process id).
+    bool window_named(std::string const& name)
+    {
+        auto r = m_x->xdotool({ "search", "--onlyvisible", "--name", "^" + name + "$" });
+        return r.status == 0 && !r.output.empty();
+    }
+
     std::string window_titled(std::string const& title)
     {
         auto r = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
@@ -141,21 +149,32 @@ TEST_F(PupilParvik, PupilInTheGroupCreatesASite)
     std::this_thread::sleep_for(1500ms); // the page's first paint
     m_x->screenshot(m_service->stack().system_root() + "/page.png");
 
+    // The service's database client waits for the test's word, so the
+    // splash window is up while the service works.
+    std::string const client = m_service->stack().mysql_folder() + "bin/mysql";
+    std::string const go = m_service->stack().system_root() + "/go";
+    fs::rename(client, client + ".real");
+    {
+        std::ofstream wrapper(client);
+        wrapper << "#!/bin/sh\nfor i in $(seq 400); do [ -e '" << go << "' ] && break; sleep 0.05; done\n"
+                << "exec '" << client << ".real' \"$@\"\n";
+    }
+    fs::permissions(client, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+
     click(kUserNameX, kUserNameY);
     m_x->xdotool({ "type", "--delay", "20", "omega" });
-    // The splash window may show for a moment only: its map is recorded.
-    auto maps = testsupport::MapWatch::start(m_x->display());
-    ASSERT_TRUE(maps);
     click(kCreateX, kCreateY);
 
     // The splash window while the service works (its texts, which come from
     // the service, are checked where the create command runs without a
     // display), then the success box.
+    bool const splash = eventually([&] { return window_named("Παρακαλώ περιμένετε\\.\\.\\."); }, 20s);
+    std::ofstream(go) << "go\n";
+    EXPECT_TRUE(splash);
     std::string box;
     bool shown = eventually([&] { return !(box = window_titled("Στοιχεία σύνδεσης")).empty(); }, 30s);
     m_x->screenshot(m_service->stack().system_root() + "/success.png");
     ASSERT_TRUE(shown) << parvik_log() << "\n" << m_service->log();
-    EXPECT_TRUE(maps->saw("Παρακαλώ περιμένετε..."));
     close_box(box);
 
     EXPECT_EQ(m_service->stack().request("GET", "/", "omega." + m_service->stack().domain()).status, 200);

@@ -4,8 +4,10 @@
 // site then answers through Apache with PHP reading its database.
 
 #include "common/modGeneral.h"
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "frontend/modMain.h"
+#include "platform/sys/PrivateStore.h"
+#include "site/SiteSecrets.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/WebStack.h"
 #include "tests/support/XSession.h"
@@ -56,8 +58,12 @@ protected:
         // The installer's domain step: the school's hosts lines and virtual host.
         ASSERT_TRUE(modVhosts::UpdateSchoolHosts(domain, m_stack->address()));
         ASSERT_TRUE(modVhosts::AddSchoolVirtualHost(m_stack->apache_folder(), domain));
-        if (options.root_password != "4682") // the school has not told the kit its root password
-            modGeneral::RegRemoveValue(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "DbRootPassword");
+        // Parvik asks the site service, as root too.
+        ASSERT_EQ(m_stack->install_site_service(), "");
+        if (options.root_password != "4682") // the kit's secret is not the server's password
+            ASSERT_FALSE(platform::sys::PrivateStore::at(platform::sys::secrets_file())
+                             .set(siteSecrets::kDbRootPassword, "4682")
+                             .is_error());
         // Nothing of the vendor's content: its server is the school's, which has none.
         modGeneral::RegWriteString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "ContentServer",
             "http://" + m_stack->address());
@@ -217,8 +223,9 @@ protected:
 
 std::string const kPrompt = "Απαιτείται ο κωδικός πρόσβασης του χρήστη root";
 
-// MariaDB's root password is not the one the kit tries: the prompt comes, a
-// wrong answer brings it again, the right one makes the site.
+// MariaDB's root password is not the one the kit keeps: the site service
+// says so, the prompt comes, a wrong answer brings it again, the right one
+// goes to the service with the request and makes the site.
 TEST_F(CreateInWindowRootPassword, PromptUntilTheRightAnswer)
 {
     start_create("sigma");

@@ -5,7 +5,7 @@
 // adds one per pupil (CreateSiteHost); the installer sets up the school
 // domain with the same formats (UpdateSchoolHosts, AddSchoolVirtualHost).
 //
-// Files (all written through modGeneral's atomic writer, each rewrite under a
+// Files (all written through the one atomic writer, each rewrite under a
 // lock of its own, "<file>.lock", so two front ends never lose each other's
 // lines):
 // - <apache>/conf/vhosts.txt: one pupil's virtual host, "%PATH%", "%DOMAIN%",
@@ -16,10 +16,9 @@
 // - <root>/etc/hosts: LF lines; the kit's lines are address, tab, host name,
 //   tab, "# joomla morvane". Every other line is kept byte for byte.
 
-#include "common/modGeneral.h"
-
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace modVhosts {
 
@@ -34,6 +33,13 @@ using Progress = std::function<void(std::string const& text)>;
 // part of database names, so nothing else may pass.
 bool fIsValidUserName(std::string const& name);
 
+// A name a pupil may not take although it follows the rule: the names the
+// server answers itself or that name system roles (www, mail, ftp, admin,
+// root, mysql, localhost and a few more), and the first labels of the school
+// block's own host names in <apache>/conf/tld.txt (its ServerName and
+// ServerAlias under the school's domain).
+bool fIsReservedName(std::string const& name, std::string const& apacheFolder);
+
 // The school's domain as the kit accepts it: labels of a-z, 0-9 and "-"
 // (not at a label's ends), 1 to 63 characters each, joined with ".", at most
 // 253 in all. It goes into the hosts file and the web server's settings, so
@@ -42,7 +48,9 @@ bool fIsValidSchoolDomain(std::string const& domain);
 
 // The lines of a file split at LF, as bytes (a CR stays in its line): a file
 // that ends with LF gives a last empty line; an empty or missing file none.
-modGeneral::StringList ReadLines(std::string const& path);
+// The kit's 1-based list of lines (element 0 exists and stays empty).
+using StringList = std::vector<std::string>;
+StringList ReadLines(std::string const& path);
 
 // Gives the file normal attributes (owner may read and write) when it exists.
 bool ClearHostsAttributes(std::string const& path);

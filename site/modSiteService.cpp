@@ -1,4 +1,4 @@
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 
 #include "platform/ipc/LocalSocket.h"
 #include "platform/service/Services.h"

@@ -6,10 +6,12 @@
 // base.zip, filling its templates, loading its SQL, the grants and the
 // administrator's password (InstallSite). Progress is reported through the
 // callbacks; the caller shows it. (A root service of the kit can carry these
-// out for pupils without administrator rights.)
+// out for pupils without administrator rights.) The steps live on the site
+// floor: no user interface, no globals, only the context handed in.
 
-#include "common/modVhosts.h"
 #include "platform/core/Error.h"
+#include "site/SiteContext.h"
+#include "site/modVhosts.h"
 
 #include <functional>
 #include <future>
@@ -18,6 +20,15 @@
 struct SiteProgress {
     std::function<void(std::string const& text)> show; // a step's text
     std::function<void()> idle;                        // while waiting for a child program
+};
+
+// What the pupil asked for.
+struct SiteRequest {
+    std::string userName;
+    std::string adminPassword; // typed on the page; "" asks for a random one
+    // Typed by the pupil after the database refused the kit's stored root
+    // password; "" for the stored one. Sent for that request only.
+    std::string rootPassword;
 };
 
 struct SiteHostOutcome {
@@ -29,6 +40,10 @@ struct SiteHostOutcome {
         None,
         Busy,     // another create runs
         Exists,   // the name has a site already
+        Denied,   // the database refused the root password
+        DatabaseError, // the database could not be reached; detail: "<code>//<text>"
+        Reserved, // the name is one the server itself answers or a system role's
+        Limit,    // the caller has as many sites as one account may; detail: that number
         NoAnswer, // the service refused or failed; detail: what it said
     };
     Refusal refusal = Refusal::None;
@@ -56,23 +71,29 @@ struct SiteInstallResult {
 class CSiteInstaller {
 public:
     virtual ~CSiteInstaller() = default;
-    virtual SiteHostOutcome CreateSiteHost(std::string const& userName, SiteProgress const&) = 0;
-    virtual SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) = 0;
+    virtual SiteHostOutcome CreateSiteHost(SiteRequest const&, SiteProgress const&) = 0;
+    virtual SiteInstallResult InstallSite(SiteRequest const&, SiteProgress const&) = 0;
 };
 
-// The installer that does the work in this process, over the installation of
-// modMain (folders, domain, address), its open database connection and root
-// password, and the password settings of the installation key.
+// The installer that does the work in this process, over the context handed
+// in (folders, domain, address, the open database connection and its root
+// password, the password settings); the context must outlive it. The site's
+// database account gets the SiteDbPassword setting when the school set one,
+// otherwise a random password of its own.
 class CLocalSiteInstaller : public CSiteInstaller {
 public:
-    SiteHostOutcome CreateSiteHost(std::string const& userName, SiteProgress const&) override;
-    SiteInstallResult InstallSite(std::string const& userName, SiteProgress const&) override;
+    explicit CLocalSiteInstaller(site::Context const& context) : m_context(context) { }
+    SiteHostOutcome CreateSiteHost(SiteRequest const&, SiteProgress const&) override;
+    SiteInstallResult InstallSite(SiteRequest const&, SiteProgress const&) override;
 
 private:
     // The administrator's password hash takes a bcrypt's time (some 60 ms):
     // it is made on a worker thread from the first step on, while the web
     // server restarts and the site is unpacked and loaded.
-    void start_admin_hash();
+    // The administrator's password: the school's setting when it has one,
+    // else the pupil's own, else a random one.
+    void start_admin_hash(SiteRequest const&);
+    site::Context const& m_context;
     std::string m_adminPassword;
     std::future<platform::ErrorOr<std::string>> m_adminHash;
 };

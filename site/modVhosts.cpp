@@ -1,13 +1,15 @@
 // modVhosts: the pupils' and the school's virtual hosts and hosts lines.
 
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 
 #include "platform/service/Services.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Process.h"
 #include "platform/sys/SystemRoot.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 
 namespace modVhosts {
@@ -40,18 +42,25 @@ std::string read_bytes(std::string const& path)
     return bytes.is_error() ? std::string() : bytes.release_value();
 }
 
+void add_line(StringList& lines, std::string const& line)
+{
+    if (lines.empty())
+        lines.emplace_back();
+    lines.push_back(line);
+}
+
 std::string hosts_line(std::string const& address, std::string const& host)
 {
     return address + "\t" + host + "\t" + kHostsMarker;
 }
 
 // Each element 1..n followed by LF.
-bool write_lines(std::string const& path, modGeneral::StringList const& lines)
+bool write_lines(std::string const& path, StringList const& lines)
 {
     std::string bytes;
     for (size_t i = 1; i < lines.size(); ++i)
         bytes += lines[i] + "\n";
-    return modGeneral::fWriteFileBytes(path, bytes);
+    return !sys::replace_link_target_atomically(path, bytes).is_error();
 }
 
 // Appends the filled template and CR LF to httpd-vhosts.conf (made when
@@ -62,7 +71,7 @@ bool append_virtual_host(std::string const& apacheFolder, std::string const& blo
     auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, kFileLockWait);
     if (lock.is_error())
         return false;
-    return modGeneral::fWriteFileBytes(path, read_bytes(path) + block + "\r\n");
+    return !sys::replace_link_target_atomically(path, read_bytes(path) + block + "\r\n").is_error();
 }
 
 std::string fill(std::string text, std::string const& placeholder, std::string const& value)
@@ -80,6 +89,30 @@ bool fIsValidUserName(std::string const& name)
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
     return true;
+}
+
+bool fIsReservedName(std::string const& name, std::string const& apacheFolder)
+{
+    static char const* const kReserved[] = { "www", "mail", "ftp", "admin", "root", "mysql", "localhost", "adminer",
+        "smtp", "imap", "pop", "pop3", "ns", "ns1", "ns2", "dns", "webmail", "mariadb", "administrator", "postmaster",
+        "hostmaster", "webmaster", "wpad", "autoconfig", "autodiscover" };
+    for (char const* reserved : kReserved)
+        if (name == reserved)
+            return true;
+    // The school block's own names: "<label>.%DOMAIN%" after ServerName or
+    // ServerAlias.
+    std::string const block = sys::to_lower_ascii(read_bytes(with_slash(apacheFolder) + "conf/tld.txt"));
+    std::string const suffix = ".%domain%";
+    std::size_t at = 0;
+    while ((at = block.find(suffix, at)) != std::string::npos) {
+        std::size_t start = at;
+        while (start > 0 && block[start - 1] != ' ' && block[start - 1] != '\t' && block[start - 1] != '\n')
+            --start;
+        if (block.compare(start, at - start, name) == 0 && at - start == name.size())
+            return true;
+        at += suffix.size();
+    }
+    return false;
 }
 
 bool fIsValidSchoolDomain(std::string const& domain)
@@ -101,9 +134,9 @@ bool fIsValidSchoolDomain(std::string const& domain)
     }
 }
 
-modGeneral::StringList ReadLines(std::string const& path)
+StringList ReadLines(std::string const& path)
 {
-    modGeneral::StringList lines = modGeneral::NewList();
+    StringList lines = StringList { std::string() };
     std::string const bytes = read_bytes(path);
     if (bytes.empty())
         return lines;
@@ -111,10 +144,10 @@ modGeneral::StringList ReadLines(std::string const& path)
     while (true) {
         size_t end = bytes.find('\n', start);
         if (end == std::string::npos) {
-            modGeneral::AddToList(lines, bytes.substr(start));
+            add_line(lines, bytes.substr(start));
             break;
         }
-        modGeneral::AddToList(lines, bytes.substr(start, end - start));
+        add_line(lines, bytes.substr(start, end - start));
         start = end + 1;
     }
     return lines;
@@ -132,7 +165,7 @@ bool RestartService(std::string const& name) { return fRestartService(name).empt
 
 bool ClearHostsAttributes(std::string const& path)
 {
-    if (modGeneral::fFileExists(path))
+    if (sys::entry_info(path).kind != sys::EntryKind::Missing)
         (void)sys::make_writable(path);
     return true;
 }
@@ -143,8 +176,9 @@ void RefreshDnsCache(bool start)
     // machine's caches are not the kit's to touch then.
     if (!start || !sys::system_root().empty())
         return;
-    modGeneral::fRunHiddenAndWait(std::vector<std::string> { "nscd", "--invalidate=hosts" });
-    modGeneral::fRunHiddenAndWait(std::vector<std::string> { "resolvectl", "flush-caches" });
+    for (auto const& argv : { std::vector<std::string> { "nscd", "--invalidate=hosts" },
+             std::vector<std::string> { "resolvectl", "flush-caches" } })
+        (void)sys::run_and_capture(argv, std::chrono::seconds(30));
 }
 
 bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
@@ -157,8 +191,8 @@ bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
             return false;
         ClearHostsAttributes(path);
         auto lines = ReadLines(path);
-        modGeneral::AddToList(lines, "");
-        modGeneral::AddToList(lines, hosts_line(hostsIp, hostName));
+        add_line(lines, "");
+        add_line(lines, hosts_line(hostsIp, hostName));
         written = write_lines(path, lines);
     }
     RefreshDnsCache(true);
@@ -173,9 +207,9 @@ SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const& 
         return SiteHostResult::BadName;
     std::string const apache = with_slash(place.apacheFolder);
     std::string const siteRoot = apache + "vhosts/" + user;
-    modGeneral::CreateFolderPath(siteRoot + "/htdocs");
-    modGeneral::CreateFolderPath(siteRoot + "/htdocs/logs");
-    modGeneral::CreateFolderPath(siteRoot + "/htdocs/tmp");
+    std::error_code ignored;
+    for (char const* folder : { "/htdocs/logs", "/htdocs/tmp" })
+        std::filesystem::create_directories(siteRoot + folder, ignored);
 
     std::string block = read_bytes(apache + "conf/vhosts.txt");
     if (block.empty())
@@ -214,14 +248,14 @@ bool UpdateSchoolHosts(std::string const& schoolDomain, std::string const& hosts
         if (lock.is_error())
             return false;
         ClearHostsAttributes(path);
-        auto lines = modGeneral::NewList();
+        auto lines = StringList { std::string() };
         auto old = ReadLines(path);
         for (size_t i = 1; i < old.size(); ++i)
             if (!old[i].empty() && sys::find_ignoring_case(old[i], kHostsMarker) == std::string::npos)
-                modGeneral::AddToList(lines, old[i]);
-        modGeneral::AddToList(lines, "");
-        modGeneral::AddToList(lines, hosts_line(hostsIp, "www." + schoolDomain));
-        modGeneral::AddToList(lines, hosts_line(hostsIp, schoolDomain));
+                add_line(lines, old[i]);
+        add_line(lines, "");
+        add_line(lines, hosts_line(hostsIp, "www." + schoolDomain));
+        add_line(lines, hosts_line(hostsIp, schoolDomain));
         written = write_lines(path, lines);
     }
     RefreshDnsCache(true);

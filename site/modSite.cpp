@@ -1,4 +1,4 @@
-#include "frontend/modSite.h"
+#include "site/modSite.h"
 
 #include "platform/sys/CodePage.h"
 

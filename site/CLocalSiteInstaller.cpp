@@ -1,17 +1,15 @@
 // The privileged steps carried out in the front end's own process.
 
-#include "frontend/CSiteInstaller.h"
+#include "site/CSiteInstaller.h"
 
-#include "common/modGeneral.h"
-#include "common/modUnzip.h"
-#include "frontend/modDatabase.h"
-#include "frontend/modMain.h"
-#include "frontend/modSite.h"
 #include "platform/db/Database.h"
 #include "platform/db/PasswordHash.h"
-#include "platform/sys/Files.h"
-
 #include "platform/sys/CodePage.h"
+#include "platform/sys/Files.h"
+#include "site/SiteArchive.h"
+#include "site/SiteSecrets.h"
+#include "site/modSite.h"
+#include "site/modSiteDatabase.h"
 
 namespace {
 
@@ -38,70 +36,66 @@ void fill_template(std::string const& path, std::string (*fill)(std::string cons
     modSite::SiteValues const& values)
 {
     auto bytes = sys::read_file(path);
-    modGeneral::fWriteFileBytes(path, fill(bytes.is_error() ? std::string() : bytes.value(), values));
+    (void)sys::replace_link_target_atomically(path, fill(bytes.is_error() ? std::string() : bytes.value(), values));
 }
 
 }
 
-void CLocalSiteInstaller::start_admin_hash()
+void CLocalSiteInstaller::start_admin_hash(SiteRequest const& request)
 {
     if (m_adminHash.valid())
         return;
-    m_adminPassword = modDatabase::fPasswordSetting("SiteAdminPassword");
+    m_adminPassword = !m_context.siteAdminPassword.empty() ? m_context.siteAdminPassword
+        : !request.adminPassword.empty()                   ? request.adminPassword
+                                                           : siteSecrets::fRandomPassword();
     m_adminHash = std::async(std::launch::async, [password = m_adminPassword] { return db::bcrypt_hash(password); });
 }
 
-SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(std::string const& userName, SiteProgress const& progress)
+SiteHostOutcome CLocalSiteInstaller::CreateSiteHost(SiteRequest const& request, SiteProgress const& progress)
 {
-    start_admin_hash();
+    start_admin_hash(request);
     SiteHostOutcome outcome;
-    outcome.result = modVhosts::CreateSiteHost(userName,
-        { modMain::ApacheFolder, modMain::SchoolDomain, modMain::HostsIp }, progress.show, &outcome.detail);
+    outcome.result = modVhosts::CreateSiteHost(request.userName,
+        { m_context.apacheFolder, m_context.schoolDomain, m_context.hostsIp }, progress.show, &outcome.detail);
     return outcome;
 }
 
-SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, SiteProgress const& progress)
+SiteInstallResult CLocalSiteInstaller::InstallSite(SiteRequest const& request, SiteProgress const& progress)
 {
-    std::string const user = sys::to_lower_ascii(userName);
+    std::string const user = sys::to_lower_ascii(request.userName);
     if (!modVhosts::fIsValidUserName(user))
         return failed(Status::BadName);
-    start_admin_hash();
-    std::string const baseZip = modMain::ProgramFolder + "base.zip";
-    std::string const siteRoot = modMain::ApacheFolder + "vhosts/" + user;
+    start_admin_hash(request);
+    std::string const baseZip = m_context.programFolder + "base.zip";
+    std::string const siteRoot = m_context.apacheFolder + "vhosts/" + user;
     std::string const siteFolder = siteRoot + "/htdocs/";
 
     // 1-3. The archive into the site folder, progress as text.
-    if (!modGeneral::fFileExists(baseZip))
+    if (sys::entry_info(baseZip).kind == sys::EntryKind::Missing)
         return failed(Status::NoBaseZip);
     show(progress, "Υπολογισμός αρχείων...");
-    modUnzip::UnzipTotal = modUnzip::fCountZipEntries(baseZip);
-    modUnzip::UnzipStep = 100;
-    modUnzip::UnzipLabel = "Joomla!";
     show(progress, "Εξαγωγή αρχείων...");
-    auto const shown = modUnzip::GetUnzipProgressDisplay();
-    modUnzip::SetUnzipProgressDisplay([&](long done, long total) {
-        show(progress, modUnzip::fUnzipProgressText(modUnzip::UnzipLabel, done, total));
-    });
-    bool const unpacked = modUnzip::fUnzipTo(baseZip, siteFolder, true);
-    modUnzip::SetUnzipProgressDisplay(shown);
-    if (!unpacked)
+    if (!siteArchive::fUnpack(baseZip, siteFolder, "Joomla!", progress.show))
         return failed(Status::UnzipFailed);
-    modUnzip::UnzipTotal = 0;
-    modUnzip::UnzipDone = 0;
-    modUnzip::UnzipStep = 0;
 
     // 4-6. The names, each asked of the server once per candidate.
     show(progress, "Ρύθμιση βάσης δεδομένων");
-    db::Connection* connection = modDatabase::CurrentConnection();
+    db::Connection* connection = m_context.connection;
     if (!connection)
         return failed(Status::NoConnection);
     modSite::SiteValues values;
     values.sitePath = siteRoot;
     values.port = modSite::kPort;
-    values.dbAccount = modSite::fFreeAccount(user, modDatabase::DbUserExists);
-    values.dbName = modSite::fFreeDatabase(user, modDatabase::DbSchemaExists);
-    values.prefix = modSite::fFreePrefix(modDatabase::TablePrefixExists);
-    values.subDomain = sys::to_lower_ascii(user + "." + modMain::SchoolDomain);
+    values.dbAccount = modSite::fFreeAccount(user, [&](auto const& name) {
+        return modSiteDatabase::DbUserExists(connection, name);
+    });
+    values.dbName = modSite::fFreeDatabase(user, [&](auto const& name) {
+        return modSiteDatabase::DbSchemaExists(connection, name);
+    });
+    values.prefix = modSite::fFreePrefix([&](auto const& prefix) {
+        return modSiteDatabase::TablePrefixExists(connection, prefix);
+    });
+    values.subDomain = sys::to_lower_ascii(user + "." + m_context.schoolDomain);
     // Only these shapes ever reach SQL text (identifiers cannot be bound).
     if (!modSite::fIsSqlName(values.dbAccount) || !modSite::fIsSqlName(values.dbName)
         || !modSite::fIsSqlName(values.prefix))
@@ -110,7 +104,8 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
     // 7-8. The templates; the site's database password beside them.
     fill_template(siteFolder + "configuration.php", modSite::fFillConfiguration, values);
     fill_template(siteFolder + "db.sql", modSite::fFillDbScript, values);
-    std::string const sitePassword = modDatabase::fPasswordSetting("SiteDbPassword");
+    std::string const sitePassword
+        = m_context.siteDbPassword.empty() ? siteSecrets::fRandomPassword() : m_context.siteDbPassword;
     std::string const passwordFile = siteFolder + "dbpassword.php";
     // Readable by its owner and the web server's group only.
     if (sys::replace_file_atomically(passwordFile, "<?php return " + modSite::fPhpString(sitePassword) + ";\n",
@@ -121,8 +116,8 @@ SiteInstallResult CLocalSiteInstaller::InstallSite(std::string const& userName, 
 
     // 9. The SQL through the client; a failed load fails the installation.
     show(progress, "Φόρτωση βάσης δεδομένων...");
-    auto loaded = modDatabase::RunMysqlScript(modMain::InstallFolder + "mysql/bin/mysql", siteFolder + "db.sql",
-        progress.idle);
+    auto loaded = modSiteDatabase::RunMysqlScript(m_context.installFolder + "mysql/bin/mysql", m_context.rootPassword,
+        siteFolder + "db.sql", progress.idle);
     if (loaded.is_error())
         return failed(Status::ScriptFailed, loaded.error().message);
 

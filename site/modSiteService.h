@@ -10,15 +10,27 @@
 // fields, each "name=value" and LF; names are a-z and "_", each at most once;
 // values hold no LF and no NUL. One request per connection, the first frame:
 //   op=hello                          does the service serve this caller?
-//   op=create user=U password=P       make the site of U with MariaDB's root
-//                                     password P (only ever sent here)
+//   op=create user=U [admin_password=A] [root_password=P]
+//                                     make the site of U; A the password the
+//                                     pupil typed for the site's "admin" ("" or
+//                                     absent: a random one); P only after a
+//                                     "denied": the root password the pupil
+//                                     typed, for this request only (absent:
+//                                     the kit's own, which the service reads)
 // Answers, each a frame with "kind":
 //   ok                 hello: yes
 //   refused            the caller is neither root nor in the group
 //   busy               another create runs; nothing done
 //   error reason=...   a request the service does not take; nothing done
 //   exists             U has a site already; nothing done
-//   denied             P does not open the database; nothing done
+//   reserved           U is a name the server answers or a system role's;
+//                      nothing done
+//   limit count=N      the caller has N sites, as many as one account may;
+//                      nothing done
+//   denied             the root password (the kit's or P) does not open the
+//                      database; nothing done
+//   database reason=N//TEXT   the database cannot be reached otherwise
+//                      (the server's error number and text); nothing done
 //   progress text=...  a step's text, for the splash window
 //   host result=N detail=...          the web server's side (N: SiteHostResult)
 //   result status=N detail=... account=... database=... prefix=...
