@@ -9,8 +9,9 @@
 //   - PSS summed over the program's whole process tree (the browser's page and
 //     network processes, the sandbox and its D-Bus proxy) one second later.
 //     PSS divides shared pages among every process that maps them, so it is
-//     only taken while no other WebKit process runs on the machine; the bench
-//     waits for that and says how often it had to.
+//     only taken while no other process on the machine runs WebKit (its page
+//     or network process, or any program that maps the engine's library);
+//     the bench waits for that and says how often it had to.
 // After the reading, Parvik's page must answer a click on the tile (it starts
 // the Games/Click stand-in, which leaves a mark). The first round warms the
 // caches and is not counted.
@@ -97,11 +98,17 @@ void end_tree(ChildProcess& program)
     }
 }
 
-// WebKit's processes on the machine that are not in `tree`.
+// Processes on the machine, outside `tree`, that share WebKit's pages: its
+// page and network processes and every program with a browser view.
 std::vector<int> other_webkit_processes(std::vector<int> const& tree)
 {
-    std::vector<int> others;
+    std::set<int> sharing;
     for (int pid : testsupport::processes_named("WebKit"))
+        sharing.insert(pid);
+    for (int pid : testsupport::processes_mapping("libwebkit2gtk-4.1"))
+        sharing.insert(pid);
+    std::vector<int> others;
+    for (int pid : sharing)
         if (std::find(tree.begin(), tree.end(), pid) == tree.end())
             others.push_back(pid);
     return others;
@@ -172,7 +179,8 @@ bool measure(Program& program, ChildProcess::Options const& options, testsupport
     // Parvik's page must also answer: a click on the tile starts the game.
     if (program.clickable) {
         bool clicked = false;
-        while (!clicked && ms_since(start) < 40000) {
+        auto clicking = Clock::now();
+        while (!clicked && ms_since(clicking) < 20000) {
             x.xdotool({ "mousemove", std::to_string(kTileX), std::to_string(kTileY), "click", "1" });
             clicked = fs::exists(clicked_marker);
             if (!clicked)
@@ -292,10 +300,10 @@ int main(int argc, char** argv)
     std::printf("  Parvik / floor: page shown %.2f x (goal <= 1.10), PSS %.2f x (goal <= 1.05)\n", shown, pss);
     int not_alone = parvik.not_alone + floor.not_alone;
     if (int waited = parvik.waited_for_others + floor.waited_for_others)
-        std::printf("  %d PSS reading(s) waited for other WebKit processes on the machine to end\n", waited);
+        std::printf("  %d PSS reading(s) waited for other programs running WebKit on the machine to end\n", waited);
     if (not_alone)
-        std::printf("  %d PSS reading(s) left out: other WebKit processes ran on the machine for a minute\n", not_alone);
+        std::printf("  %d PSS reading(s) left out: other programs ran WebKit on the machine for a minute\n", not_alone);
     else
-        std::printf("  every PSS reading was taken with no other WebKit process on the machine\n");
+        std::printf("  every PSS reading was taken with no other program running WebKit on the machine\n");
     return 0;
 }

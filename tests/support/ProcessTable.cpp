@@ -151,4 +151,20 @@ std::vector<int> processes_named(std::string const& prefix)
     return found;
 }
 
+std::vector<int> processes_mapping(std::string const& fragment)
+{
+    std::vector<int> found;
+    for_each_process([&](int pid, Stat const& stat) {
+        if (stat.state == 'Z')
+            return;
+        std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+        for (std::string line; std::getline(maps, line);)
+            if (line.find(fragment) != std::string::npos) {
+                found.push_back(pid);
+                return;
+            }
+    });
+    return found;
+}
+
 }

@@ -31,6 +31,9 @@ std::string command_name(int pid);
 // Live processes whose command name begins with `prefix`.
 std::vector<int> processes_named(std::string const& prefix);
 
+// Live processes that map a file whose path contains `fragment` (a library).
+std::vector<int> processes_mapping(std::string const& fragment);
+
 // A child of this process running `program` (the private X server of a session), or 0.
 int own_child_named(std::string const& program);
 
