@@ -102,6 +102,9 @@ int Main()
     if (!window)
         window = new frmMain;
     window->Show();
+    // What the start read and built (the theme bundle, the page's text, the
+    // answers) goes back to the system.
+    platform::ui::release_unused_memory();
     platform::ui::run();
     return 0;
 }
