@@ -76,8 +76,7 @@ frmMain::frmMain(wizard::WizardActions* actions)
     // window's first frame, before any click is handled.
     m_form.after_first_frame([this] {
         build_other_pages();
-        from_window();
-        to_window();
+        to_window(); // the model into them (nobody could type yet)
     });
     lay_out_buttons();
     cmdPrevious.set_visible(false);
@@ -170,6 +169,8 @@ void frmMain::build_first_page()
 
 void frmMain::build_other_pages()
 {
+    if (fStep[2])
+        return; // made already (after the first frame, or when first asked for)
     for (int i = 2; i <= 7; ++i)
         make_page(i);
     int const x = kPageLeft + 16;
@@ -351,8 +352,15 @@ void frmMain::next()
     m_busy = false;
 }
 
+Frame& frmMain::page(int step)
+{
+    build_other_pages();
+    return *fStep[size_t(step)];
+}
+
 void frmMain::SetStatus(std::string const& text)
 {
+    build_other_pages();
     do_events();
     lblStatus->set_text(text);
     do_events();
@@ -369,10 +377,15 @@ void frmMain::lay_out_buttons()
     }
 }
 
-void frmMain::HideStepBar() { picStatus->set_visible(false); }
+void frmMain::HideStepBar()
+{
+    build_other_pages();
+    picStatus->set_visible(false);
+}
 
 void frmMain::DrawBars(double overall, double step)
 {
+    build_other_pages();
     if (overall >= 0) {
         DrawProgress(*picOverall, overall, Exact::Yes);
         // "Completed" only once it is.

@@ -38,7 +38,7 @@ public:
 
     // For window tests: a page's frame, the row of buttons, and the model
     // shown as it stands.
-    platform::ui::Frame& page(int step) { return *fStep[size_t(step)]; }
+    platform::ui::Frame& page(int step);
     std::vector<platform::ui::CommandButton*> buttons() { return { &cmdPrevious, &cmdNext, &cmdCancel }; }
     void refresh() { to_window(); }
 
