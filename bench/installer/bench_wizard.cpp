@@ -182,6 +182,7 @@ int main(int argc, char** argv)
         std::printf("round %d: install %.1f s, uninstall %.1f s\n", round, installs.back(), uninstalls.back());
         testsupport::run({ "rm", "-rf", root });
     }
-    std::printf("median: install %.1f s (goal <= 30), uninstall %.1f s (goal <= 10)\n", median(installs), median(uninstalls));
+    if (rounds > 0)
+        std::printf("median: install %.1f s (goal <= 30), uninstall %.1f s (goal <= 10)\n", median(installs), median(uninstalls));
     return 0;
 }
