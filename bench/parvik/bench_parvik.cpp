@@ -159,7 +159,8 @@ bool measure(Program& program, ChildProcess::Options const& options, testsupport
     bool alone = other_webkit_processes(tree).empty();
     if (counted && !alone)
         ++program.waited_for_others;
-    for (int wait = 0; !alone && wait < 600; ++wait) {
+    // A warm-up run's reading is not kept: it does not wait.
+    for (int wait = 0; counted && !alone && wait < 600; ++wait) {
         std::this_thread::sleep_for(100ms);
         tree = testsupport::process_tree(child.pid());
         alone = other_webkit_processes(tree).empty();
