@@ -31,6 +31,8 @@ function(morvane_game name)
   target_include_directories(${lower}_game PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   target_link_libraries(${lower}_game PUBLIC game_shell ${G_ART} ${G_LIBS})
   morvane_program(${name} DESTINATION ${MORVANE_GAMES_DIR} SOURCES main.cpp LIBS ${lower}_game)
+  # A game shows its tutorial through the player program beside it.
+  add_dependencies(${name} tutorial)
   # The front-end package carries every game.
   set_property(GLOBAL APPEND PROPERTY MORVANE_GAME_PROGRAMS ${name})
   add_subdirectory(tests)

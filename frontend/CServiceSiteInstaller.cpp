@@ -119,7 +119,7 @@ SiteInstallResult CServiceSiteInstaller::InstallSite(SiteRequest const&, SitePro
     Message& message = answer.value();
     int const status = number(message, "status", -1);
     if (status < static_cast<int>(SiteInstallResult::Status::Installed)
-        || status > static_cast<int>(SiteInstallResult::Status::NoAnswer)) {
+        || status > static_cast<int>(SiteInstallResult::Status::DiskFull)) {
         result.status = SiteInstallResult::Status::NoAnswer;
         result.detail = "status " + message["status"];
         return result;

@@ -64,6 +64,10 @@ void report_install_failure(SiteInstallResult const& result)
     case Status::NoAnswer:
         warn("Η υπηρεσία σελίδων του Morvane δεν ολοκλήρωσε την εγκατάσταση:\r\n\r\n" + result.detail);
         break;
+    case Status::DiskFull:
+        warn("Ο δίσκος του διακομιστή γέμισε. Τίποτα από τη νέα σελίδα δεν έμεινε. Ζητήστε από τον υπεύθυνο "
+             "του εργαστηρίου να ελευθερώσει χώρο και δοκιμάστε ξανά.");
+        break;
     case Status::NoConnection:
     case Status::BadName:
     case Status::Installed:

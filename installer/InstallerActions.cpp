@@ -2,8 +2,6 @@
 #include "common/modGeneral.h"
 #include "site/modSiteService.h"
 #include "common/modUnzip.h"
-#include "installer/frmMain.h"
-#include "installer/modProgress.h"
 #include "installer/modShortCut.h"
 #include "installer/modUninstall.h"
 #include "installer/modWebServices.h"
@@ -16,18 +14,14 @@
 
 using namespace modGeneral;
 
-InstallerActions::InstallerActions(frmMain& window)
-    : m_window(window)
+InstallerActions::InstallerActions(modProgress::Display display)
+    : m_display(std::move(display))
 {
-    modProgress::Display display;
-    display.status = [this](std::string const& text) { m_window.SetStatus(text); };
-    display.overall = [this](double f) { m_window.DrawBars(f, -1); };
-    display.step = [this](double f) { m_window.DrawBars(-1, f); };
-    display.hide_step = [this] { m_window.HideStepBar(); };
-    modProgress::SetProgressDisplay(display);
+    modProgress::SetProgressDisplay(m_display);
     // The extraction's progress goes to the step bar.
     modUnzip::SetUnzipProgressDisplay([this](long done, long total) {
-        m_window.DrawBars(-1, total > 0 ? double(done) / double(total) : 0);
+        if (m_display.step)
+            m_display.step(total > 0 ? double(done) / double(total) : 0);
     });
 }
 
@@ -101,8 +95,14 @@ void InstallerActions::write_domain(std::string const& domain, std::string const
 }
 
 void InstallerActions::start_front_end(std::string const& target) { fShell({ target + "Parvik" }, vbNormalFocus); }
-void InstallerActions::set_status(std::string const& text) { m_window.SetStatus(text); }
-void InstallerActions::draw_bars(double overall, double step) { m_window.DrawBars(overall, step); }
+void InstallerActions::set_status(std::string const& text) { modProgress::SetStatus(text); }
+void InstallerActions::draw_bars(double overall, double step)
+{
+    if (overall >= 0)
+        modProgress::DrawOverall(overall);
+    if (step >= 0)
+        modProgress::DrawStep(step);
+}
 // Every file the run wrote was replaced whole, so nothing is left half written;
 // the next run offers to remove what was installed so far.
 void InstallerActions::end_now() { std::_Exit(0); }

@@ -46,10 +46,21 @@ void beside(Label& label, Control const& control, int left)
 // installation drew, shown here once (it lives in root's secrets file).
 std::string root_password_setting() { return siteSecrets::fRootPassword(); }
 
+// The run's progress in this window.
+modProgress::Display window_display(frmMain& window)
+{
+    modProgress::Display display;
+    display.status = [&window](std::string const& text) { window.SetStatus(text); };
+    display.overall = [&window](double f) { window.DrawBars(f, -1); };
+    display.step = [&window](double f) { window.DrawBars(-1, f); };
+    display.hide_step = [&window] { window.HideStepBar(); };
+    return display;
+}
+
 }
 
 frmMain::frmMain(wizard::WizardActions* actions)
-    : m_own_actions(actions ? nullptr : std::make_unique<InstallerActions>(*this))
+    : m_own_actions(actions ? nullptr : std::make_unique<InstallerActions>(window_display(*this)))
     , m_model(actions ? *actions : *m_own_actions)
     , m_form(BorderStyle::FixedDialog) // fixed, with no minimise or maximise box
     , picBanner(m_form, 0, 0, kWidth, 152, kWhite)

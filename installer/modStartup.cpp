@@ -156,6 +156,7 @@ int Main(int argc, char** argv)
 
     RunningOnWow64 = fIsWow64();
     modInstaller::AppDataFolder = fGetAppDataFolder() + "Veltrano/MORVANEJoomla/";
+    modInstaller::PrivateFolder = platform::sys::system_root() + "/var/lib/morvane/installer/";
     modInstaller::SourceFolder = platform::sys::program_folder();
     RegCreateKeyPath(HKEY_LOCAL_MACHINE, kInstallationKey);
     CreateFolderPath(modInstaller::AppDataFolder);

@@ -7,6 +7,7 @@
 #include "installer/modNetwork.h"
 #include "installer/modShortCut.h"
 #include "installer/modWebServices.h"
+#include "installer/modWinFirewall.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/SystemRoot.h"
@@ -58,11 +59,11 @@ void UninstallRequest()
             ui::Icon::Question, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;
-    std::string const copy = modInstaller::AppDataFolder + UninstallProgram;
-    CreateFolderPath(modInstaller::AppDataFolder);
+    std::string const copy = modInstaller::PrivateFolder + UninstallProgram;
     // Without its copy nothing is removed: the user is told so.
-    if (platform::sys::copy_file(platform::sys::program_path(), copy).is_error() || fShell({ copy, "/force" }, vbNormalFocus) == 0)
-        ui::message_box("Δεν ήταν δυνατή η εκκίνηση της απεγκατάστασης από τον φάκελο " + modInstaller::AppDataFolder,
+    if (!modInstaller::fEnsurePrivateFolder() || platform::sys::copy_file(platform::sys::program_path(), copy).is_error()
+        || fShell({ copy, "/force" }, vbNormalFocus) == 0)
+        ui::message_box("Δεν ήταν δυνατή η εκκίνηση της απεγκατάστασης από τον φάκελο " + modInstaller::PrivateFolder,
             "Απεγκατάσταση εφαρμογής", ui::Icon::Error);
 }
 
@@ -112,7 +113,7 @@ bool fIsRemovableInstallFolder(std::string const& folder)
 // What the installation put into its folder besides the web stack.
 static void remove_installed_files(std::string const& folder)
 {
-    for (char const* file : { "Parvik", "Parvik.svg", "base.zip", "data.dat", modSiteService::kProgramName, UninstallProgram })
+    for (char const* file : { "Parvik", "Parvik.svg", "base.zip", "data.dat", modSiteService::kProgramName, "morvane-sites", UninstallProgram })
         (void)platform::sys::remove_file(folder + file);
     DeleteFolder(folder + "Games/", false);
 }
@@ -124,6 +125,7 @@ void RemoveInstallation(std::string const& folder)
     modSiteService::RemoveSiteService();
     modWebServices::UninstallWebStack(c, true);
     modNetwork::RemoveSecondAddress();
+    modWinFirewall::RemoveFirewallExceptions();
     // The whole folder only when it is the installation's own; otherwise
     // only what the installation made there has gone (the web stack).
     if (fIsRemovableInstallFolder(folder))

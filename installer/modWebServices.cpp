@@ -7,8 +7,10 @@
 #include "installer/modPackages.h"
 #include "installer/modProgress.h"
 #include "installer/modWinFirewall.h"
+#include "platform/net/Firewall.h"
 #include "platform/registry/Registry.h"
 #include "platform/service/Services.h"
+#include "platform/sys/Accounts.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
@@ -124,11 +126,24 @@ bool fInstallApache(WebComponents& c, bool showErrors)
             Warn(showErrors, "Δεν ήταν δυνατός ο ορισμός των ρυθμίσεων του Apache (" + std::to_string(i + 1) + ").");
             return false;
         }
+    // The database tool answers a browser on the server itself only.
+    if (!fReplaceInFile(conf + "httpd.conf", "%OWNIP%", fOwnAddresses())) {
+        Warn(showErrors, "Δεν ήταν δυνατός ο ορισμός των ρυθμίσεων του Apache (1).");
+        return false;
+    }
     if (!fInstallApacheService(c.ApachePath, c.ApacheService, showErrors)) {
         Warn(showErrors, "Δεν ήταν δυνατή η εγκατάσταση της υπηρεσίας του Apache.");
         return false;
     }
     return true;
+}
+
+std::string fOwnAddresses()
+{
+    std::string list;
+    for (auto const& address : platform::net::local_addresses())
+        list += (list.empty() ? "" : " ") + address;
+    return list.empty() ? "127.0.0.1" : list;
 }
 
 bool fInstallMySql(WebComponents& c, bool showErrors)
@@ -183,11 +198,26 @@ bool fInstallPhp(WebComponents& c, bool showErrors)
     return true;
 }
 
+static platform::ErrorOr<void> MakeSessionFolder(std::string const& folder)
+{
+    if (!fFolderExists(folder))
+        if (auto made = platform::sys::create_folder(folder, 0700); made.is_error())
+            return made.error();
+    // Debian's own mode for session folders: every web server child may
+    // write its session there, none may list the others' (the installer is
+    // root, so root owns it).
+    return platform::sys::change_mode(folder, 01733);
+}
+
 bool fConfigurePhp(WebComponents& c, bool showErrors)
 {
     c.PhpPath = with_slash(c.PhpPath);
     if (!fReplaceInFile(c.PhpPath + "php.ini", "%PHPPATH%", without_slash(c.PhpPath))) {
         Warn(showErrors, "Δεν ήταν δυνατός ο ορισμός των ρυθμίσεων της PHP.");
+        return false;
+    }
+    if (auto made = MakeSessionFolder(c.PhpPath + "sessions"); made.is_error()) {
+        Warn(showErrors, "Δεν ήταν δυνατή η δημιουργία του φακέλου των συνεδριών της PHP.");
         return false;
     }
     SetPhpRc(c.PhpPath);
@@ -213,6 +243,9 @@ bool fLinkPhpToApache(WebComponents& c, bool showErrors)
         return false;
     }
     snippet = platform::sys::replace_ignoring_case(snippet, "%PHPPATH%", without_slash(c.PhpPath));
+    // A pupil's site may reach PHP's session folder, nothing else of it.
+    if (!fReplaceInFile(c.ApachePath + "conf/vhosts.txt", "%PHPPATH%", without_slash(c.PhpPath)))
+        return false;
     auto old_text = platform::sys::read_file(conf);
     if (old_text.is_error())
         return false;
@@ -300,6 +333,14 @@ bool fInstallMySqlService(std::string const& folder, std::string const& service,
             Warn(showErrors, "Δεν βρέθηκε το αρχείο " + path);
             return false;
         }
+    // Debian's MariaDB core package does not make the server's account; on
+    // the machine's root the installer does (uninstall leaves it, as
+    // Debian's packages leave theirs).
+    if (auto account = platform::sys::ensure_system_account(MySqlAccount); !account) {
+        Warn(showErrors, std::string("Δεν ήταν δυνατή η δημιουργία του λογαριασμού συστήματος ") + MySqlAccount
+                + " της βάσης δεδομένων: " + account.error().message);
+        return false;
+    }
     modWinFirewall::fAddFirewallException(exe, modWinFirewall::MySqlRuleName, { MySqlPort });
     return install_service({ exe, "--install", service, "--defaults-file=" + settings }, service, showErrors);
 }

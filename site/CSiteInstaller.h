@@ -61,6 +61,7 @@ struct SiteInstallResult {
         GrantsFailed,     // detail: the server's text
         AdminNotSet,      // the administrator's password could not be set; detail
         NoAnswer,         // the site service did not finish its answer; detail
+        DiskFull,         // the server's disk took no more; nothing of the site stays
     };
     Status status = Status::Installed;
     std::string detail;
@@ -80,6 +81,10 @@ public:
 // password, the password settings); the context must outlive it. The site's
 // database account gets the SiteDbPassword setting when the school set one,
 // otherwise a random password of its own.
+//
+// A name whose site is not finished (a create cut short) is made again from
+// the start: what the earlier create made goes first. A create that fails
+// takes away what it made.
 class CLocalSiteInstaller : public CSiteInstaller {
 public:
     explicit CLocalSiteInstaller(site::Context const& context) : m_context(context) { }
@@ -93,6 +98,8 @@ private:
     // The administrator's password: the school's setting when it has one,
     // else the pupil's own, else a random one.
     void start_admin_hash(SiteRequest const&);
+    SiteInstallResult install(SiteRequest const&, SiteProgress const&);
+    void take_away(std::string const& user);
     site::Context const& m_context;
     std::string m_adminPassword;
     std::future<platform::ErrorOr<std::string>> m_adminHash;

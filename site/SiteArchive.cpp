@@ -22,15 +22,17 @@ std::string fUnzipProgressText(std::string const& label, long done, long total)
     return "Εξαγωγή αρχείων " + label + " (" + std::to_string(fUnzipPercent(done, total)) + "%)";
 }
 
-bool fUnpack(std::string const& zipPath, std::string const& folder, std::string const& label,
+Unpacked fUnpack(std::string const& zipPath, std::string const& folder, std::string const& label,
     std::function<void(std::string const&)> const& show)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(zipPath, error))
-        return false;
+        return Unpacked::Failed;
     std::filesystem::create_directories(folder, error);
+    if (error == std::errc::no_space_on_device)
+        return Unpacked::NoRoom;
     if (!std::filesystem::is_directory(folder, error))
-        return false;
+        return Unpacked::Failed;
 
     zip::Options options;
     options.zip_file_name = zipPath;
@@ -40,7 +42,7 @@ bool fUnpack(std::string const& zipPath, std::string const& folder, std::string 
     zip::UserFunctions listing;
     listing.message = [&](zip::EntryInfo const&) { ++total; };
     if (zip::Wiz_SingleEntryUnzip({}, {}, options, listing) != zip::Ok)
-        return false;
+        return Unpacked::Failed;
 
     options.extract_list = 0;
     long done = 0;
@@ -51,7 +53,14 @@ bool fUnpack(std::string const& zipPath, std::string const& folder, std::string 
             show(fUnzipProgressText(label, std::min(done, total), total));
         return 0;
     };
-    return zip::Wiz_SingleEntryUnzip({}, {}, options, functions) == zip::Ok;
+    switch (zip::Wiz_SingleEntryUnzip({}, {}, options, functions)) {
+    case zip::Ok:
+        return Unpacked::Done;
+    case zip::DiskError:
+        return Unpacked::NoRoom;
+    default:
+        return Unpacked::Failed;
+    }
 }
 
 }

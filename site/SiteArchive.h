@@ -14,9 +14,11 @@ int fUnzipPercent(long done, long total);
 std::string fUnzipProgressText(std::string const& label, long done, long total);
 
 // Unpacks the archive with its stored folders into `folder` (made with its
-// parents), calling `show` with the progress text every 100 entries. False
-// when the archive is missing or anything failed.
-bool fUnpack(std::string const& zipPath, std::string const& folder, std::string const& label,
+// parents), calling `show` with the progress text every 100 entries. Failed
+// when the archive is missing or anything failed; NoRoom when the folder's
+// disk took no more.
+enum class Unpacked { Done, Failed, NoRoom };
+Unpacked fUnpack(std::string const& zipPath, std::string const& folder, std::string const& label,
     std::function<void(std::string const&)> const& show);
 
 }

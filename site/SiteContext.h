@@ -5,6 +5,8 @@
 // the open database connection and the password settings. Nothing of it is a
 // module global, so a service serves each request from a context of its own.
 
+#include "site/modWordPress.h"
+
 #include <string>
 
 namespace platform::db {
@@ -23,6 +25,7 @@ struct Context {
     std::string rootPassword;                       // what opened it; the SQL client logs in with it
     std::string siteDbPassword;                     // every site's database account
     std::string siteAdminPassword;                  // each new site's "admin"
+    modWordPress::UploadCaps uploadCaps;            // what each new site takes in
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
+#include "site/SiteRecord.h"
 
 namespace modSiteList {
 
@@ -14,8 +15,11 @@ void ListSites(StringList& list, std::string const& apacheFolder, std::string co
     auto names = platform::sys::list_folder(folder + "vhosts");
     if (names.is_error())
         return;
+    // Finished sites only: a create cut short left no site (nor does a
+    // site being removed, moved aside under a name that starts with ".").
     for (auto const& name : names.value())
-        list.push_back(platform::sys::to_lower_ascii(name) + "." + schoolDomain);
+        if (!name.starts_with(".") && siteRecord::fIsFinished(folder, name))
+            list.push_back(platform::sys::to_lower_ascii(name) + "." + schoolDomain);
 }
 
 std::string fDomainsText(StringList const& siteList)
@@ -27,6 +31,18 @@ std::string fDomainsText(StringList const& siteList)
         text += siteList[i];
     }
     return text;
+}
+
+bool WriteDomainsFile(std::string const& apacheFolder, std::string const& schoolDomain)
+{
+    StringList sites;
+    ListSites(sites, apacheFolder, schoolDomain);
+    std::string folder = apacheFolder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return !platform::sys::replace_link_target_atomically(folder + "htdocs/domains.txt",
+        platform::sys::utf8_to_cp1253(fDomainsText(sites)))
+                .is_error();
 }
 
 }

@@ -6,6 +6,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/SystemRoot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -79,13 +80,15 @@ platform::ErrorOr<void> WriteMessage(platform::ipc::Connection& connection, Mess
 
 platform::ErrorOr<Message> ReadMessage(platform::ipc::Connection& connection, std::chrono::milliseconds timeout)
 {
+    auto const until = std::chrono::steady_clock::now() + timeout;
     std::string const head = TRY(connection.receive(4, timeout));
     std::size_t n = 0;
     for (unsigned char byte : head)
         n = (n << 8) | byte;
     if (n == 0 || n > kMaxFrame)
         return platform::Error { EMSGSIZE, "frame length " + std::to_string(n) };
-    return fDecodePayload(TRY(connection.receive(n, timeout)));
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    return fDecodePayload(TRY(connection.receive(n, std::max(left, std::chrono::milliseconds(0)))));
 }
 
 bool fServiceServesMe()

@@ -66,7 +66,7 @@ platform::ErrorOr<std::string> fEncodeFrame(Message const&);
 platform::ErrorOr<Message> fDecodePayload(std::string const& payload);
 
 platform::ErrorOr<void> WriteMessage(platform::ipc::Connection&, Message const&);
-// One frame, each part of it within `timeout`. Error EMSGSIZE for a length
+// One frame, the whole of it within `timeout`. Error EMSGSIZE for a length
 // out of bounds (the rest is not read), ETIMEDOUT, EPIPE, EINVAL.
 platform::ErrorOr<Message> ReadMessage(platform::ipc::Connection&, std::chrono::milliseconds timeout);
 

@@ -181,7 +181,11 @@ void RefreshDnsCache(bool start)
         (void)sys::run_and_capture(argv, std::chrono::seconds(30));
 }
 
-bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
+namespace {
+
+// One locked rewrite of the hosts file with its lines changed, then the name
+// cache refreshed. False when the file could not be written.
+bool rewrite_hosts(std::function<StringList(StringList const& old)> const& change)
 {
     std::string const path = sys::hosts_file();
     bool written = false;
@@ -190,13 +194,22 @@ bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
         if (lock.is_error())
             return false;
         ClearHostsAttributes(path);
-        auto lines = ReadLines(path);
-        add_line(lines, "");
-        add_line(lines, hosts_line(hostsIp, hostName));
-        written = write_lines(path, lines);
+        written = write_lines(path, change(ReadLines(path)));
     }
     RefreshDnsCache(true);
     return written;
+}
+
+}
+
+bool AddHostsEntry(std::string const& hostName, std::string const& hostsIp)
+{
+    return rewrite_hosts([&](StringList const& old) {
+        StringList lines = old;
+        add_line(lines, "");
+        add_line(lines, hosts_line(hostsIp, hostName));
+        return lines;
+    });
 }
 
 SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const& place, Progress const& progress,
@@ -211,13 +224,10 @@ SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const& 
     for (char const* folder : { "/htdocs/logs", "/htdocs/tmp" })
         std::filesystem::create_directories(siteRoot + folder, ignored);
 
-    std::string block = read_bytes(apache + "conf/vhosts.txt");
+    std::string const block = fSiteBlock(user, place);
     if (block.empty())
         return SiteHostResult::NoTemplate;
     std::string const domain = sys::to_lower_ascii(user + "." + place.schoolDomain);
-    block = fill(block, "%PATH%", without_slash(siteRoot));
-    block = fill(block, "%DOMAIN%", user + "." + place.schoolDomain);
-    block = fill(block, "%USER%", user);
     if (!append_virtual_host(apache, block))
         return SiteHostResult::VhostsNotWritten;
 
@@ -239,27 +249,92 @@ SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const& 
     return SiteHostResult::Added;
 }
 
-bool UpdateSchoolHosts(std::string const& schoolDomain, std::string const& hostsIp)
+std::string fSiteBlock(std::string const& userName, SiteHostPlace const& place)
 {
-    std::string const path = sys::hosts_file();
-    bool written = false;
-    {
-        auto lock = sys::FileLock::lock(path, sys::FileLock::Mode::Exclusive, kFileLockWait);
+    std::string const user = sys::to_lower_ascii(userName);
+    std::string const apache = with_slash(place.apacheFolder);
+    std::string block = read_bytes(apache + "conf/vhosts.txt");
+    if (block.empty())
+        return {};
+    block = fill(block, "%PATH%", without_slash(apache + "vhosts/" + user));
+    block = fill(block, "%DOMAIN%", user + "." + place.schoolDomain);
+    return fill(block, "%USER%", user);
+}
+
+bool RemoveSiteHost(std::string const& userName, SiteHostPlace const& place, RemovedSiteHost& removed)
+{
+    std::string const user = sys::to_lower_ascii(userName);
+    if (!fIsValidUserName(user))
+        return false;
+    std::string const vhosts = with_slash(place.apacheFolder) + "conf/extra/httpd-vhosts.conf";
+    if (std::string const block = fSiteBlock(user, place); !block.empty()) {
+        auto lock = sys::FileLock::lock(vhosts, sys::FileLock::Mode::Exclusive, kFileLockWait);
         if (lock.is_error())
             return false;
-        ClearHostsAttributes(path);
-        auto lines = StringList { std::string() };
-        auto old = ReadLines(path);
+        std::string text = read_bytes(vhosts);
+        std::string const before = text;
+        for (std::string const& whole : { block + "\r\n", block })
+            for (size_t at; (at = text.find(whole)) != std::string::npos;)
+                text.erase(at, whole.size());
+        if (text != before) {
+            if (sys::replace_link_target_atomically(vhosts, text).is_error())
+                return false;
+            removed.vhostsChanged = true;
+            removed.vhostsBefore = before;
+        }
+    }
+    std::string const hosts = sys::hosts_file();
+    auto lock = sys::FileLock::lock(hosts, sys::FileLock::Mode::Exclusive, kFileLockWait);
+    if (lock.is_error())
+        return false;
+    std::string const domain = sys::to_lower_ascii(user + "." + place.schoolDomain);
+    std::string const before = read_bytes(hosts);
+    std::string text;
+    for (size_t at = 0; at < before.size();) {
+        size_t const end = std::min(before.find('\n', at), before.size());
+        std::string const line = before.substr(at, end - at);
+        // address TAB name TAB marker: the name must be the site's exactly.
+        size_t const tab = line.find('\t');
+        size_t const tab2 = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+        bool const ours = tab2 != std::string::npos && sys::find_ignoring_case(line, kHostsMarker) != std::string::npos
+            && sys::to_lower_ascii(line.substr(tab + 1, tab2 - tab - 1)) == domain;
+        if (!ours)
+            text += before.substr(at, end + 1 - at);
+        else // the empty lines AddHostsEntry put before it (one, and one more when the file ended with LF)
+            for (int i = 0; i < 2 && text.ends_with("\n\n"); ++i)
+                text.pop_back();
+        at = end + 1;
+    }
+    if (text == before)
+        return true;
+    if (sys::replace_link_target_atomically(hosts, text).is_error())
+        return false;
+    removed.hostsChanged = true;
+    removed.hostsBefore = before;
+    return true;
+}
+
+void PutBackSiteHost(SiteHostPlace const& place, RemovedSiteHost const& removed)
+{
+    if (removed.vhostsChanged)
+        (void)sys::replace_link_target_atomically(with_slash(place.apacheFolder) + "conf/extra/httpd-vhosts.conf",
+            removed.vhostsBefore);
+    if (removed.hostsChanged)
+        (void)sys::replace_link_target_atomically(sys::hosts_file(), removed.hostsBefore);
+}
+
+bool UpdateSchoolHosts(std::string const& schoolDomain, std::string const& hostsIp)
+{
+    return rewrite_hosts([&](StringList const& old) {
+        StringList lines { std::string() };
         for (size_t i = 1; i < old.size(); ++i)
             if (!old[i].empty() && sys::find_ignoring_case(old[i], kHostsMarker) == std::string::npos)
                 add_line(lines, old[i]);
         add_line(lines, "");
         add_line(lines, hosts_line(hostsIp, "www." + schoolDomain));
         add_line(lines, hosts_line(hostsIp, schoolDomain));
-        written = write_lines(path, lines);
-    }
-    RefreshDnsCache(true);
-    return written;
+        return lines;
+    });
 }
 
 bool AddSchoolVirtualHost(std::string const& apacheFolder, std::string const& schoolDomain)

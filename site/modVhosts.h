@@ -96,6 +96,24 @@ enum class SiteHostResult {
 SiteHostResult CreateSiteHost(std::string const& userName, SiteHostPlace const&, Progress const& = {},
     std::string* problem = nullptr);
 
+// The pupil's virtual host as CreateSiteHost appends it: conf/vhosts.txt
+// filled for this user ("" when the template is missing or empty).
+std::string fSiteBlock(std::string const& userName, SiteHostPlace const&);
+
+// What RemoveSiteHost took out, so that PutBackSiteHost can restore it.
+struct RemovedSiteHost {
+    bool vhostsChanged = false, hostsChanged = false;
+    std::string vhostsBefore, hostsBefore; // the files' bytes before
+};
+// Takes every virtual host block of the pupil (exactly as the template makes
+// it, with its CR LF) out of httpd-vhosts.conf and every kit line of its host
+// name (with the empty line before it) out of the hosts file, each file in
+// one locked rewrite; nothing else changes. False when a file could not be
+// written: what was changed before is in `removed`. No restart.
+bool RemoveSiteHost(std::string const& userName, SiteHostPlace const&, RemovedSiteHost& removed);
+// Writes back what RemoveSiteHost changed.
+void PutBackSiteHost(SiteHostPlace const&, RemovedSiteHost const&);
+
 // The installer's domain step: drops every empty line and every line with the
 // marker (ignoring case; the pupils' lines go too), appends an empty line,
 // then "www." + domain and the domain itself, and refreshes the name cache.

@@ -41,6 +41,28 @@ std::optional<std::uint32_t> fOwnerOf(std::string const& site)
     return uid_in(*record.value());
 }
 
+std::optional<long long> fCreatedOf(std::string const& site)
+{
+    auto record = sys::PrivateStore::at(sys::site_records_file()).get(site);
+    if (record.is_error() || !record.value())
+        return std::nullopt;
+    auto const at = record.value()->find(" created=");
+    if (at == std::string::npos)
+        return std::nullopt;
+    long long created = 0;
+    auto const* begin = record.value()->data() + at + 9;
+    auto const* end = record.value()->data() + record.value()->size();
+    auto [stop, error] = std::from_chars(begin, end, created);
+    if (error != std::errc() || stop == begin)
+        return std::nullopt;
+    return created;
+}
+
+platform::ErrorOr<void> ForgetSite(std::string const& site)
+{
+    return sys::PrivateStore::at(sys::site_records_file()).set(site, std::nullopt);
+}
+
 int fSitesOf(std::uint32_t uid, std::string const& apacheFolder)
 {
     auto records = sys::PrivateStore::at(sys::site_records_file()).read();

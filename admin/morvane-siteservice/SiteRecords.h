@@ -15,6 +15,10 @@ namespace siteservice {
 
 platform::ErrorOr<void> RecordOwner(std::string const& site, std::uint32_t uid);
 std::optional<std::uint32_t> fOwnerOf(std::string const& site);
+// When the site's record was written (its create began), seconds since 1970.
+std::optional<long long> fCreatedOf(std::string const& site);
+// The site's record goes (the IT person removed the site).
+platform::ErrorOr<void> ForgetSite(std::string const& site);
 // The sites recorded for this uid whose folder under apacheFolder + "vhosts/"
 // still exists (a site the IT person removed no longer counts).
 int fSitesOf(std::uint32_t uid, std::string const& apacheFolder);

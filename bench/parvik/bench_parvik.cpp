@@ -16,7 +16,7 @@
 // the Games/Click stand-in, which leaves a mark). The first round warms the
 // caches and is not counted.
 //
-//   bench_parvik [rounds]     (default 5)
+//   scripts/with-display build/bench/parvik/bench_parvik [rounds]     (default 5)
 
 #include "frontend/modThemes.h"
 #include "tests/support/ProcessTable.h"
@@ -222,6 +222,10 @@ std::vector<double> column(Program const& p, Field field)
 
 int main(int argc, char** argv)
 {
+    // The display it is given (--display :N, or DISPLAY), never the first free one.
+    auto given = testsupport::XSession::given(argc, argv);
+    if (!given)
+        return 1;
     int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::string build = MORVANE_BUILD_DIR;
     std::string folder = testsupport::make_test_folder("bench_parvik");
@@ -234,8 +238,10 @@ int main(int argc, char** argv)
     fs::copy_file(build + "/kit/Parvik", kit + "Parvik");
     fs::copy_file(build + "/kit/data.dat", kit + "data.dat");
     write_text(kit + "Games/Click", "#!/bin/sh\n: > '" + folder + "clicked'\n", true);
-    fs::create_directories(install + "apache/vhosts/alpha");
-    fs::create_directories(install + "apache/vhosts/beta");
+    for (auto site : { "alpha", "beta" }) {
+        fs::create_directories(install + "apache/vhosts/" + site);
+        std::ofstream(install + "apache/vhosts/" + site + "/site.finished") << "1\n"; // a finished site
+    }
     fs::create_directories(install + "apache/htdocs");
     std::string address = "127.77." + std::to_string(getpid() % 250) + ".9";
     testsupport::SchoolServer server(address);
@@ -249,7 +255,7 @@ int main(int argc, char** argv)
         "\"Installation\"=\"" + folder + "install\"\r\n\"IP\"=\"" + address + "\"\r\n\"ContentServer\"=\"http://" + address
             + "\"\r\n\r\n");
 
-    auto x = testsupport::XSession::start(1024, 768);
+    auto x = std::move(given);
     auto screen = x ? testsupport::XKeys::open(x->display()) : nullptr;
     if (!x || !screen) {
         std::fprintf(stderr, "bench_parvik: no virtual display\n");

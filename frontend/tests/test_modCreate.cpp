@@ -4,6 +4,7 @@
 #include "site/CSiteInstaller.h"
 #include "frontend/modCreate.h"
 #include "frontend/modMain.h"
+#include "platform/sys/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/TestFolder.h"
 
@@ -56,6 +57,8 @@ struct FakeInstaller : CSiteInstaller {
         progress.show("Φόρτωση βάσης δεδομένων...");
         if (during_install)
             during_install();
+        if (install.status == SiteInstallResult::Status::Installed) // a finished site, as the real one marks it
+            (void)platform::sys::write_file(apacheFolder + "vhosts/" + request.userName + "/site.finished", "1\n");
         return install;
     }
 };
@@ -219,6 +222,10 @@ TEST_F(CreateCommand, InstallFailuresSayWhatFailedThenThatTheSiteWasNotInstalled
                  { warning("Δεν ήταν δυνατή η δημιουργία του λογαριασμού της βάσης δεδομένων:\r\n\r\nno"), not_installed } },
              { Status::AdminNotSet, "admin",
                  { warning("Δεν ήταν δυνατός ο ορισμός του κωδικού πρόσβασης του διαχειριστή:\r\n\r\nadmin"), not_installed } },
+             { Status::DiskFull, "/x/htdocs/",
+                 { warning("Ο δίσκος του διακομιστή γέμισε. Τίποτα από τη νέα σελίδα δεν έμεινε. Ζητήστε από τον "
+                           "υπεύθυνο του εργαστηρίου να ελευθερώσει χώρο και δοκιμάστε ξανά."),
+                     not_installed } },
          }) {
         installer.install.status = c.status;
         installer.install.detail = c.detail;

@@ -160,6 +160,8 @@ protected:
         // The installation: sites, the school server and the key.
         fs::create_directories(m_install + "apache/vhosts/Alpha");
         fs::create_directories(m_install + "apache/vhosts/beta");
+        write_text(m_install + "apache/vhosts/Alpha/site.finished", "1\n"); // finished sites
+        write_text(m_install + "apache/vhosts/beta/site.finished", "1\n");
         fs::create_directories(m_install + "apache/htdocs");
         fs::create_directories(m_root + "/etc");
         std::string address = testsupport::own_loopback_address();
@@ -209,7 +211,7 @@ protected:
                 return false;
             m_window = found.output.substr(0, found.output.find('\n'));
             return true;
-        }, 15s)) << read_text(m_folder + "parvik.log");
+        }, 30s)) << read_text(m_folder + "parvik.log");
         if (!m_expect_page)
             return;
         // The window shows while the page loads; the page is complete once
@@ -221,7 +223,7 @@ protected:
             if (theme == Theme::Kit)
                 return fs::exists(m_install + "apache/htdocs/domains.txt") && pixel(20, 20) != "#000000";
             return pixel(30, 215) == "#ffffcc";
-        }, 10s)) << read_text(m_folder + "parvik.log");
+        }, 30s)) << read_text(m_folder + "parvik.log");
     }
 
     void TearDown() override

@@ -15,9 +15,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace modWebServices;
@@ -35,18 +33,6 @@ std::vector<std::string> port_holder(std::string const& address, int port)
     return { "/usr/bin/python3", "-c",
         "import socket,time\ns=socket.socket()\ns.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1)\ns.bind(('" + address
             + "'," + std::to_string(port) + "))\ns.listen(8)\ntime.sleep(120)\n" };
-}
-
-bool accepts(std::string const& address, int port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
 }
 
 class WebServices : public testing::Test {
@@ -123,6 +109,19 @@ TEST_F(WebServices, InstallsTheStackStartsItAndRemovesItAgain)
         EXPECT_NE(text.find("127.0.0.127"), std::string::npos) << file;
     }
     EXPECT_EQ(read(target + "mysql/my.ini").find("%SQLPATH%"), std::string::npos);
+    // PHP's sessions in its own folder, which pupils' sites may reach:
+    // root's, writable by all but listed by none, like Debian's.
+    for (auto file : { "php/php.ini", "apache/conf/vhosts.txt" }) {
+        std::string text = read(target + file);
+        EXPECT_EQ(text.find("%PHPPATH%"), std::string::npos) << file;
+        EXPECT_NE(text.find(target + "php/sessions"), std::string::npos) << file;
+        EXPECT_EQ(text.find("/var/lib/php"), std::string::npos) << file;
+    }
+    struct stat sessions {};
+    ASSERT_EQ(::stat((target + "php/sessions").c_str(), &sessions), 0);
+    EXPECT_TRUE(S_ISDIR(sessions.st_mode));
+    EXPECT_EQ(sessions.st_mode & 07777, 01733u);
+    EXPECT_EQ(sessions.st_uid, 0u);
     EXPECT_NE(conf.find(target + "php"), std::string::npos); // the PHP snippet went to the end
 
     // Both services run and the school site answers.
@@ -183,7 +182,7 @@ TEST_F(WebServices, APortTheKitCannotFreeAsksTwiceAndCancelRestoresTheStoppedSer
     // A listed service that runs (elsewhere) and a program that holds port 80.
     register_conflict("apache2", "127.0.0.1", 8080);
     testsupport::ChildProcess holder = testsupport::ChildProcess::start(port_holder("127.0.0.127", 80));
-    ASSERT_TRUE(testsupport::eventually([] { return accepts("127.0.0.127", 80); }));
+    ASSERT_TRUE(testsupport::eventually([] { return testsupport::accepts("127.0.0.127", 80); }));
     answers = { ui::Answer::Retry, ui::Answer::Cancel };
     WebComponents c;
     SetComponentPaths(c, false, target);

@@ -128,7 +128,9 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
         std::string state;
         return modWebServices::fGetServiceState(modWebServices::MySqlServiceName, state) == 1 && state == "Running";
     }, 30s));
-    std::this_thread::sleep_for(500ms);
+    // Page 6 is up once its domain field has the focus (its blue border;
+    // the window manager centres the wizard, so the place is fixed).
+    ASSERT_TRUE(eventually([&] { return session->pixel(300, 439) == 0x3584E4u; }, 30s)) << "no page 6";
     shot("page6");
     session->xdotool({ "type", "--delay", "30", "Gymnasio" });
     click(id, kNextX, kNextY);
@@ -147,6 +149,7 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     ASSERT_TRUE(!siteService.is_error() && siteService.value());
     EXPECT_EQ(siteService.value()->start_type, platform::service::StartType::Automatic);
     EXPECT_TRUE(modSiteService::fServiceServesMe());
+    EXPECT_EQ(testsupport::run({ "nft", "list", "table", "inet", "morvane" }).status, 0);
     // The installation's own database root password: drawn at random, kept in
     // root's secrets file only (not in the registry store every account
     // reads), and the server took it at its first start.
@@ -197,8 +200,12 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
         EXPECT_EQ(value(name), "") << name;
     EXPECT_FALSE(secrets.get(siteSecrets::kDbRootPassword).value_or(std::nullopt)) << "its database is gone";
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "");
-    // What stays: the uninstaller's copy and the hosts lines.
-    EXPECT_TRUE(fFileExists(home + "/.local/share/Veltrano/MORVANEJoomla/uninstall"));
+    // What stays: the uninstaller's copy, in a folder only root can change,
+    // and the hosts lines. No rule of the kit drops anything any more.
+    EXPECT_TRUE(fFileExists(root + "/var/lib/morvane/installer/uninstall"));
+    EXPECT_FALSE(fFileExists(home + "/.local/share/Veltrano/MORVANEJoomla/uninstall"));
+    EXPECT_EQ(platform::sys::entry_info(root + "/var/lib/morvane/installer").mode, 0700u);
+    EXPECT_NE(testsupport::run({ "nft", "list", "table", "inet", "morvane" }).status, 0);
     EXPECT_NE(platform::sys::read_file(root + "/etc/hosts").value_or("").find("www.gymnasio.gr\t# joomla morvane"),
         std::string::npos);
     // The shortcut and the menu entry went with the front end.

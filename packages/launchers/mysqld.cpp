@@ -13,6 +13,7 @@
 
 #include "packages/launchers/Launcher.h"
 
+#include "platform/sys/Accounts.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/PrivateStore.h"
 #include "platform/sys/Process.h"
@@ -34,6 +35,7 @@ constexpr char const* kInitialisedMark = "morvane-initialised";
 
 struct ServerSettings {
     std::string datadir;
+    std::string user;
     std::string secure_file_priv;
     std::string address = "127.0.0.1";
     int port = 3306;
@@ -64,6 +66,8 @@ ServerSettings read_settings(std::string const& ini)
         std::replace(key.begin(), key.end(), '_', '-');
         if (key == "datadir")
             settings.datadir = value;
+        else if (key == "user")
+            settings.user = value;
         else if (key == "secure-file-priv")
             settings.secure_file_priv = value;
         else if (key == "bind-address")
@@ -130,6 +134,10 @@ platform::ErrorOr<void> initialise(std::string const& ini, ServerSettings const&
 {
     if (settings.datadir.empty())
         return platform::Error { EINVAL, "no datadir in " + ini };
+    // mariadb-install-db and the server hand their files to this account;
+    // Debian's server package makes it, the core package the kit uses does not.
+    if (!settings.user.empty() && platform::sys::is_superuser())
+        TRY(platform::sys::ensure_system_account(settings.user));
     auto mark = settings.datadir + "/" + kInitialisedMark;
     if (platform::sys::entry_info(mark).kind == platform::sys::EntryKind::File)
         return {};

@@ -123,6 +123,16 @@ ErrorOr<void> copy_file(std::string const& from, std::string const& to); // the 
 // Gives the file to the named group (its owner stays). Error ENOENT when the
 // system has no such group.
 ErrorOr<void> change_group(std::string const& path, std::string const& group);
+// A symbolic link at `path` naming `target` (EEXIST when `path` is taken).
+ErrorOr<void> make_symlink(std::string const& target, std::string const& path);
+// Sets the permission bits, setgid included (the path's own, links not followed
+// for the last part).
+ErrorOr<void> change_mode(std::string const& path, unsigned mode);
+// A folder that only this account can change, for programs run with its
+// rights: made (mode 0700) when missing, kept only when it is no link, this
+// account owns it and no other account can write to it or to the folder
+// holding it (a sticky folder aside). Error EPERM otherwise.
+ErrorOr<void> make_private_folder(std::string const& path);
 // Resolves "." / ".." / links of an existing path; error when it does not exist.
 ErrorOr<std::string> real_path(std::string const& path);
 

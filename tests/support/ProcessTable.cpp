@@ -11,6 +11,16 @@
 
 namespace testsupport {
 
+bool maps_library(int pid, std::string const& name_part)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(name_part) != std::string::npos)
+            return true;
+    return false;
+}
+
 namespace {
 
 struct Stat {
@@ -53,6 +63,12 @@ int live_processes_in_group(int group)
     return count;
 }
 
+bool is_alive(int pid)
+{
+    Stat stat;
+    return read_stat(std::to_string(pid), stat) && stat.state != 'Z';
+}
+
 int parent_of(int pid)
 {
     Stat stat;
@@ -90,7 +106,9 @@ double resident_mb(int pid)
     return 0;
 }
 
-int own_child_named(std::string const& program)
+int own_child_named(std::string const& program) { return child_named(getpid(), program); }
+
+int child_named(int parent_pid, std::string const& program)
 {
     std::error_code error;
     for (auto const& entry : std::filesystem::directory_iterator("/proc", error)) {
@@ -106,7 +124,7 @@ int own_child_named(std::string const& program)
         std::string state;
         int parent = 0;
         rest >> state >> parent;
-        if (parent == getpid())
+        if (parent == parent_pid && state != "Z")
             return std::stoi(name);
     }
     return 0;

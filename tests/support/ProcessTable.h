@@ -10,6 +10,9 @@ namespace testsupport {
 // Live (not zombie) processes whose process group is `group`.
 int live_processes_in_group(int group);
 
+// Whether the process exists and has not ended (a zombie has).
+bool is_alive(int pid);
+
 // The parent's process id, or 0 when the process is gone.
 int parent_of(int pid);
 
@@ -36,5 +39,10 @@ std::vector<int> processes_mapping(std::string const& fragment);
 
 // A child of this process running `program` (the private X server of a session), or 0.
 int own_child_named(std::string const& program);
+// A live child of that process running `program`, or 0.
+int child_named(int parent_pid, std::string const& program);
+
+// Whether the process has a file mapped whose path contains `name_part` (a library).
+bool maps_library(int pid, std::string const& name_part);
 
 }

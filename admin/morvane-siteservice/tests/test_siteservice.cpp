@@ -3,6 +3,8 @@
 // in the middle of a create.
 
 #include "admin/morvane-siteservice/tests/ServiceStack.h"
+#include "admin/morvane-siteservice/CallerLimits.h"
+#include "site/CSiteInstaller.h"
 
 #include "site/modSiteService.h"
 #include "frontend/CServiceSiteInstaller.h"
@@ -28,6 +30,10 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <grp.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -532,4 +538,261 @@ TEST_F(SiteServiceSecrets, NoPasswordReadableByAnOrdinaryAccount)
     EXPECT_EQ(run_as(kPupilLogin, find_secrets), "none");
     // Root finds them where they are kept (the search itself works).
     EXPECT_NE(find_secrets(), "none");
+
+    // A secrets file that others may read is not trusted: its password is
+    // not used (the server then refuses the old default), and the log says why.
+    ASSERT_EQ(::chmod(platform::sys::secrets_file().c_str(), 0644), 0);
+    auto client = RawClient::open();
+    client.send(create_request("omicron"));
+    EXPECT_EQ(client.next()["kind"], "denied");
+    EXPECT_NE(m_service->log().find("name=omicron result=secrets not used: "), std::string::npos) << m_service->log();
+}
+
+namespace {
+
+// Connections that one identity holds open in a child process until the
+// object goes: `slow` of them have sent one byte of a frame, `idle` nothing.
+class HeldConnections {
+public:
+    HeldConnections(Identity const& who, int slow, int idle)
+    {
+        int ready[2], done[2];
+        if (::pipe(ready) != 0 || ::pipe(done) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(done[1]);
+            std::vector<gid_t> groups(who.groups.begin(), who.groups.end());
+            if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(who.gid) != 0 || ::setuid(who.uid) != 0)
+                ::_exit(1);
+            std::vector<RawClient> held;
+            for (int i = 0; i < slow + idle; ++i) {
+                held.push_back(RawClient::open());
+                if (i < slow)
+                    held.back().send(frame_header(100).substr(0, 1));
+            }
+            (void)!::write(ready[1], "r", 1);
+            char byte;
+            (void)!::read(done[0], &byte, 1); // until the parent closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(done[0]);
+        m_done = done[1];
+        char byte = 0;
+        m_ready = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~HeldConnections()
+    {
+        if (m_done >= 0)
+            ::close(m_done);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    pid_t m_pid = -1;
+    int m_done = -1;
+    bool m_ready = false;
+};
+
+std::string denied_create()
+{
+    auto client = RawClient::open();
+    client.send(create_request("gamma", "not the password"));
+    auto const started = std::chrono::steady_clock::now();
+    std::string kind = client.next(120s)["kind"];
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    return kind + " " + std::to_string(waited.count());
+}
+
+}
+
+// One pupil's slow and idle connections (8 that sent a byte, 100 that sent
+// nothing) leave the service answering another pupil at once: a caller holds
+// only a few connections, the rest are closed and logged.
+TEST_F(SiteService, SlowAndIdleConnectionsOfOneCallerLeaveTheOthersServed)
+{
+    HeldConnections held(kPupilLogin, 8, 100);
+    ASSERT_TRUE(held.ready());
+    EXPECT_EQ(run_as(kClassmateLogin, hello), "ok");
+    EXPECT_EQ(hello(), "ok");
+    EXPECT_NE(m_service->log().find("uid=61201 gid=61201 "), std::string::npos);
+    EXPECT_NE(m_service->log().find("result=refused: 4 connections of this caller open"), std::string::npos) << m_service->log();
+}
+
+// A request must be whole 5 s after the connect: a client that sends a byte
+// every second is answered with an error and dropped, long before its last.
+TEST_F(SiteService, ARequestSentByteByByteEndsAtTheDeadline)
+{
+    auto client = RawClient::open();
+    std::string const frame = frame_header(100) + std::string(100, 'a');
+    bool answered = false;
+    for (std::size_t i = 0; i < 15 && !answered; ++i) {
+        client.send(frame.substr(i, 1));
+        answered = client->wait_readable(1s);
+    }
+    ASSERT_TRUE(answered) << "still reading after 15 s";
+    auto answer = client.next(1s);
+    EXPECT_EQ(answer["kind"], "error");
+    EXPECT_NE(answer["reason"].find("no data in time"), std::string::npos) << answer["reason"];
+    EXPECT_EQ(hello(), "ok");
+}
+
+// After a refused password the same caller waits before its next try, twice
+// as long each time; another caller does not.
+TEST_F(SiteService, AfterARefusedPasswordTheCallerWaits)
+{
+    auto first = run_as(kPupilLogin, denied_create);
+    ASSERT_EQ(first.substr(0, 7), "denied ") << first;
+    auto second = run_as(kPupilLogin, denied_create);
+    ASSERT_EQ(second.substr(0, 7), "denied ") << second;
+    EXPECT_GE(std::stoi(second.substr(7)), 900) << "the second try waited a second";
+    auto third = run_as(kPupilLogin, denied_create);
+    EXPECT_GE(std::stoi(third.substr(7)), 1900) << "the third two";
+    EXPECT_EQ(run_as(kClassmateLogin, hello), "ok");
+    EXPECT_NE(m_service->log().find("after a refused password"), std::string::npos) << m_service->log();
+}
+
+TEST(CallerLimits, EachCallerHoldsOnlyAFewBesideTheCapOnAll)
+{
+    using siteservice::CallerLimits;
+    CallerLimits limits(6, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(limits.enter(1), CallerLimits::Admit::Yes);
+    EXPECT_EQ(limits.enter(1), CallerLimits::Admit::CallerFull);
+    EXPECT_EQ(limits.enter(2), CallerLimits::Admit::Yes);
+    EXPECT_EQ(limits.enter(2), CallerLimits::Admit::Yes);
+    EXPECT_EQ(limits.enter(3), CallerLimits::Admit::AllFull);
+    limits.leave(1);
+    EXPECT_EQ(limits.enter(3), CallerLimits::Admit::Yes);
+    limits.leave(7); // a caller that holds nothing gives nothing back
+    EXPECT_EQ(limits.enter(4), CallerLimits::Admit::AllFull);
+}
+
+TEST(CallerLimits, ARefusedPasswordMakesThatCallerWaitDoublingUntilOneOpens)
+{
+    using siteservice::CallerLimits;
+    using namespace std::chrono;
+    CallerLimits limits(8, 4);
+    auto const t = CallerLimits::Clock::time_point {} + hours(1);
+    EXPECT_EQ(limits.wait_before_create(1, t), CallerLimits::Clock::duration::zero());
+    struct Step {
+        int refusals;
+        seconds wait;
+    } const steps[] = { { 1, 1s }, { 2, 2s }, { 3, 4s }, { 4, 8s }, { 7, 60s }, { 12, 60s } };
+    int refused = 0;
+    for (auto const& step : steps) {
+        while (refused < step.refusals) {
+            limits.denied(1, t);
+            ++refused;
+        }
+        EXPECT_EQ(limits.wait_before_create(1, t), step.wait) << step.refusals;
+        EXPECT_EQ(limits.wait_before_create(1, t + step.wait), CallerLimits::Clock::duration::zero()) << step.refusals;
+        EXPECT_EQ(limits.wait_before_create(2, t), CallerLimits::Clock::duration::zero()) << "another caller";
+    }
+    EXPECT_EQ(limits.wait_before_create(1, t + 10s), 50s);
+    limits.opened(1);
+    EXPECT_EQ(limits.wait_before_create(1, t), CallerLimits::Clock::duration::zero());
+}
+
+// A create killed after each of its answer frames, then the same name again:
+// the second create finds the unfinished site, takes away what the first one
+// made and makes it whole, with one block, one hosts line and the first
+// database name (the first one's database went with it). The option files of
+// a killed client are gone when the service has started again.
+TEST_F(SiteService, ACreateKilledAfterAnyAnswerIsMadeAgainUnderTheSameName)
+{
+    auto count = [](std::string const& text, std::string const& what) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size())
+            ++n;
+        return n;
+    };
+    // The frames of a whole create.
+    auto whole = RawClient::open();
+    ASSERT_TRUE(whole.send(create_request("zeta")));
+    std::size_t frames = 0;
+    for (Message m; (m = whole.next())["kind"] != "result"; ++frames)
+        ASSERT_TRUE(m["kind"] == "progress" || m["kind"] == "host") << m["kind"];
+    ASSERT_GE(frames, 3u);
+    std::string const scratch = modSiteService::fSocketFolder() + "/siteservice-tmp";
+
+    for (std::size_t k = 0; k <= frames; ++k) {
+        std::string const name = "kill" + std::to_string(k);
+        std::string const host = name + "." + m_service->stack().domain();
+        auto client = RawClient::open();
+        ASSERT_TRUE(client.send(create_request(name)));
+        for (std::size_t i = 0; i <= k; ++i)
+            ASSERT_NE(client.next()["kind"].substr(0, 1), "!") << name << " frame " << i;
+        auto pid = m_service->service_pid();
+        ASSERT_TRUE(pid);
+        ::kill(*pid, SIGKILL);
+        ASSERT_TRUE(testsupport::eventually([&] { return !m_service->service_pid(); }));
+        ASSERT_FALSE(platform::service::start_service(modSiteService::kServiceName).is_error());
+        ASSERT_TRUE(testsupport::eventually([] { return modSiteService::fServiceServesMe(); }));
+        EXPECT_TRUE(fs::is_empty(scratch)) << name << ": the killed client's option file stayed";
+
+        auto again = RawClient::open();
+        ASSERT_TRUE(again.send(create_request(name)));
+        auto answer = again.until_not_progress();
+        if (k < frames) { // the last kill came after the result: the site is whole
+            ASSERT_EQ(answer["kind"], "host") << name << " " << answer["reason"];
+            answer = again.until_not_progress();
+            ASSERT_EQ(answer["kind"], "result") << name;
+            EXPECT_EQ(answer["status"], "0") << name << ": " << answer["detail"];
+            EXPECT_EQ(answer["database"], name + "_joomla") << name;
+            EXPECT_EQ(answer["account"], name) << name;
+        } else {
+            EXPECT_EQ(answer["kind"], "exists") << name;
+        }
+        EXPECT_EQ(count(m_service->read(m_service->vhosts_file()), "ServerName " + host + "\n"), 1u) << name;
+        EXPECT_EQ(count(m_service->read(m_service->hosts_file()), "\t" + host + "\t"), 1u) << name;
+        EXPECT_EQ(m_service->stack().request("GET", "/", host).status, 200) << name;
+    }
+}
+
+// A full disk under the sites: the create says so (the front end's Greek box
+// is in its own tests) and leaves nothing of the site, no block and no hosts
+// line; with room again the same name is made. The sites' folder is a small
+// file system of the test's own, in a mount namespace of its own that the
+// service (started afterwards) shares.
+TEST(SiteServiceDiskFull, AFullDiskLeavesNothingAndTheNameCanBeMadeLater)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "the web stack, the service and the mount need root";
+    if (!ids_unused_on_machine())
+        GTEST_SKIP() << "the test's account numbers are in use on this machine";
+    ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+    ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    ServiceStack service;
+    ASSERT_TRUE(service.ok()) << service.error();
+    std::string const sites = service.stack().apache_folder() + "vhosts";
+    fs::create_directories(sites);
+    ASSERT_EQ(::mount("tmpfs", sites.c_str(), "tmpfs", 0, "size=8k"), 0);
+    std::string const vhosts = service.read(service.vhosts_file()), hosts = service.read(service.hosts_file());
+
+    auto client = RawClient::open();
+    ASSERT_TRUE(client.send(create_request("theta")));
+    EXPECT_EQ(client.until_not_progress()["kind"], "host");
+    auto result = client.until_not_progress();
+    ASSERT_EQ(result["kind"], "result");
+    EXPECT_EQ(result["status"], std::to_string(static_cast<int>(SiteInstallResult::Status::DiskFull))) << result["detail"];
+    EXPECT_TRUE(fs::is_empty(sites)) << "a part of the site stayed";
+    EXPECT_EQ(service.read(service.vhosts_file()), vhosts);
+    EXPECT_EQ(service.read(service.hosts_file()), hosts);
+    EXPECT_EQ(service.stack().request("GET", "/", "theta." + service.stack().domain()).body.find("theta"), std::string::npos);
+
+    ASSERT_EQ(::mount("tmpfs", sites.c_str(), "tmpfs", MS_REMOUNT, "size=16m"), 0);
+    auto again = RawClient::open();
+    ASSERT_TRUE(again.send(create_request("theta")));
+    EXPECT_EQ(again.until_not_progress()["kind"], "host");
+    result = again.until_not_progress();
+    EXPECT_EQ(result["status"], "0") << result["detail"];
+    EXPECT_EQ(result["database"], "theta_joomla");
+    EXPECT_EQ(service.stack().request("GET", "/", "theta." + service.stack().domain()).status, 200);
+    ::umount2(sites.c_str(), MNT_DETACH);
 }

@@ -55,6 +55,7 @@ void SiteStack::create(std::string const& typed, std::string const& password)
     m_context.connection = &root();
     m_context.siteDbPassword = siteSecrets::fSecret(siteSecrets::kSiteDbPassword);
     m_context.siteAdminPassword = siteSecrets::fSecret(siteSecrets::kSiteAdminPassword);
+    m_context.uploadCaps = modWordPress::fUploadCaps();
     CLocalSiteInstaller installer(m_context);
     create(typed, installer, password);
 }
@@ -123,16 +124,17 @@ std::string SiteStack::read(std::string const& path) const
 }
 
 CurlAnswer curl(testsupport::WebStack const& stack, std::string const& url, std::string const& jar,
-    std::vector<std::string> const& form)
+    std::vector<std::string> const& form, std::vector<std::string> const& extra)
 {
     std::string host = url.substr(url.find("://") + 3);
     host = host.substr(0, host.find('/'));
-    std::vector<std::string> argv { "curl", "-s", "--max-time", "10", "--resolve", host + ":80:" + stack.address(), "-c",
+    std::vector<std::string> argv { "curl", "-s", "--max-time", "30", "--resolve", host + ":80:" + stack.address(), "-c",
         jar, "-b", jar, "-w", "\n%{http_code}" };
     for (auto const& field : form) {
         argv.push_back("--data-urlencode");
         argv.push_back(field);
     }
+    argv.insert(argv.end(), extra.begin(), extra.end());
     argv.push_back(url);
     auto ran = testsupport::run(argv);
     CurlAnswer answer;
@@ -142,6 +144,15 @@ CurlAnswer curl(testsupport::WebStack const& stack, std::string const& url, std:
     answer.body = ran.output.substr(0, newline);
     answer.status = std::atoi(ran.output.c_str() + newline + 1);
     return answer;
+}
+
+CurlAnswer wordpress_login(testsupport::WebStack const& stack, std::string const& domain, std::string const& password,
+    std::string const& jar)
+{
+    std::string const login = "http://" + domain + "/wp-login.php";
+    curl(stack, login, jar); // WordPress's test cookie
+    return curl(stack, login, jar,
+        { "log=admin", "pwd=" + password, "testcookie=1", "redirect_to=http://" + domain + "/wp-admin/" });
 }
 
 }

@@ -66,12 +66,19 @@ private:
 };
 
 // curl with the site's name resolved to the stack's address, cookies kept in
-// the given jar: the status line's code and the body.
+// the given jar: the status line's code and the body. `extra`: further curl
+// arguments (headers, a body from a file), before the address.
 struct CurlAnswer {
     int status = 0;
     std::string body;
 };
 CurlAnswer curl(testsupport::WebStack const&, std::string const& url, std::string const& jar,
-    std::vector<std::string> const& form = {});
+    std::vector<std::string> const& form = {}, std::vector<std::string> const& extra = {});
+
+// Logs in as "admin" on the WordPress site of `domain` with the given jar:
+// 302 (to the admin pages) when the password opens it, 200 (the form again)
+// when not.
+CurlAnswer wordpress_login(testsupport::WebStack const&, std::string const& domain, std::string const& password,
+    std::string const& jar);
 
 }

@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -48,24 +47,6 @@ platform::http::Response get(std::string const& url)
     return answer.is_error() ? platform::http::Response {} : answer.value();
 }
 
-// The session's token that every form of the site carries.
-std::string form_token(std::string const& html)
-{
-    std::smatch match;
-    if (std::regex_search(html, match, std::regex("name=\"token\" value=\"([^\"]+)\"")))
-        return match[1];
-    return {};
-}
-
-// Logs in as admin on the site's administrator page; the answer to the login.
-stacktest::CurlAnswer admin_login(testsupport::WebStack const& stack, std::string const& domain,
-    std::string const& password, std::string const& jar)
-{
-    std::string const admin = "http://" + domain + "/admin/";
-    std::string token = form_token(stacktest::curl(stack, admin, jar).body);
-    return stacktest::curl(stack, admin, jar, { "action=login", "token=" + token, "username=admin", "password=" + password });
-}
-
 }
 
 class CreateStack : public ::testing::Test {
@@ -85,7 +66,7 @@ protected:
 
 // " Beta ": folders, virtual host, hosts line, database, account, tables
 // with the prefix, both templates filled; the site answers through Apache
-// with PHP reading its database, and its administrator page works with admin
+// with PHP reading its database, and its administrator logs in with admin
 // and the password the pupil typed.
 TEST_F(CreateStack, PupilsSiteEndToEnd)
 {
@@ -120,7 +101,7 @@ TEST_F(CreateStack, PupilsSiteEndToEnd)
     for (auto const& row : tables.value())
         EXPECT_EQ(row[0]->substr(0, 4), prefix + "_") << *row[0];
     EXPECT_TRUE(site->has_row("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?",
-        { "beta_joomla", prefix + "_content" }));
+        { "beta_joomla", prefix + "_posts" }));
 
     // Both templates filled: no placeholder of theirs is left.
     std::string config = site->read(root + "/htdocs/configuration.php");
@@ -130,33 +111,17 @@ TEST_F(CreateStack, PupilsSiteEndToEnd)
     for (char const* placeholder : { "%PATH%", "%PORT%", "%USER%", "%DB_NAME%", "%PREFIX", "%SUBDOMAIN%" })
         EXPECT_EQ(script.find(placeholder), std::string::npos) << placeholder;
     EXPECT_NE(config.find("beta_joomla"), std::string::npos);
-    EXPECT_NE(script.find(prefix + "_content"), std::string::npos);
+    EXPECT_NE(script.find(prefix + "_posts"), std::string::npos);
 
     // Through Apache, by the kit's hosts file: PHP reads the database.
     auto home = get("http://" + domain + "/");
     EXPECT_EQ(home.status, 200) << home.body;
 
-    // The administrator logs in, adds an article; the home page shows it.
-    std::string jar = site->stack().system_root() + "/cookies.txt";
-    std::string const admin = "http://" + domain + "/admin/";
-    auto login_page = stacktest::curl(site->stack(), admin, jar);
-    ASSERT_EQ(login_page.status, 200) << login_page.body;
-    std::string token = form_token(login_page.body);
-    ASSERT_FALSE(token.empty()) << login_page.body;
-    auto wrong = stacktest::curl(site->stack(), admin, jar,
-        { "action=login", "token=" + token, "username=admin", "password=wrong" });
-    EXPECT_EQ(wrong.status, 200);
-    EXPECT_EQ(wrong.body.find("value=\"logout\""), std::string::npos) << wrong.body;
-    auto logged = stacktest::curl(site->stack(), admin, jar,
-        { "action=login", "token=" + token, "username=admin", "password=Kal0-Sxoleio" });
-    EXPECT_EQ(logged.status, 303) << logged.body;
-    auto inside = stacktest::curl(site->stack(), admin, jar);
-    ASSERT_NE(inside.body.find("value=\"logout\""), std::string::npos) << inside.body;
-    auto added = stacktest::curl(site->stack(), admin, jar,
-        { "action=add", "token=" + form_token(inside.body), "title=Η πρώτη μου είδηση", "body=Καλημέρα από την τάξη" });
-    EXPECT_LT(added.status, 400) << added.body;
-    auto after = get("http://" + domain + "/");
-    EXPECT_NE(after.body.find("Η πρώτη μου είδηση"), std::string::npos) << after.body;
+    // The administrator logs in with the password the pupil typed (what the
+    // site is for is in test_wordpress_stack.cpp).
+    std::string const jar = site->stack().system_root() + "/cookies.txt";
+    EXPECT_EQ(stacktest::wordpress_login(site->stack(), domain, "wrong", jar).status, 200);
+    EXPECT_EQ(stacktest::wordpress_login(site->stack(), domain, "Kal0-Sxoleio", jar).status, 302);
 }
 
 // Taken names: the account beta taken gives beta_1 (its database stays
@@ -184,7 +149,7 @@ TEST_F(CreateStack, TakenNamesAreNotReused)
     modSite::SetLetterSource({});
     EXPECT_EQ(site->boxes.size(), 1u) << messages(site->boxes);
     EXPECT_TRUE(site->has_row("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'delta_1_joomla' "
-                              "AND TABLE_NAME = 'xyz_content'"));
+                              "AND TABLE_NAME = 'xyz_posts'"));
     EXPECT_TRUE(site->has_row("SELECT 1 FROM mysql.db WHERE User = 'delta' AND Db = 'delta_1_joomla'"));
 }
 
@@ -208,8 +173,8 @@ TEST_F(CreateStack, TwoSitesAnswerSideBySide)
     EXPECT_FALSE(site->connect("epsilon", dbZ));
     std::string const jar = site->stack().system_root() + "/cookies.txt";
     std::string const zeta = "zeta." + site->stack().domain();
-    EXPECT_EQ(admin_login(site->stack(), zeta, adminE, jar).status, 200) << "epsilon's password does not open zeta";
-    EXPECT_EQ(admin_login(site->stack(), zeta, adminZ, jar).status, 303);
+    EXPECT_EQ(stacktest::wordpress_login(site->stack(), zeta, adminE, jar).status, 200) << "epsilon's password does not open zeta";
+    EXPECT_EQ(stacktest::wordpress_login(site->stack(), zeta, adminZ, jar).status, 302);
     std::string after = site->read(site->apache() + "conf/extra/httpd-vhosts.conf");
     auto e = after.find("ServerName epsilon.", before.size());
     auto z = after.find("ServerName zeta.", before.size());
@@ -267,8 +232,8 @@ TEST(CreateStackSettings, PasswordsFromTheSettings)
     std::string const domain = "lambda." + site.stack().domain();
     EXPECT_EQ(get("http://" + domain + "/").status, 200);
     std::string const jar = site.stack().system_root() + "/cookies.txt";
-    EXPECT_EQ(admin_login(site.stack(), domain, "typed", jar).status, 200) << "the school's setting wins";
-    EXPECT_EQ(admin_login(site.stack(), domain, "Διαχ-9", jar).status, 303);
+    EXPECT_EQ(stacktest::wordpress_login(site.stack(), domain, "typed", jar).status, 200) << "the school's setting wins";
+    EXPECT_EQ(stacktest::wordpress_login(site.stack(), domain, "Διαχ-9", jar).status, 302);
 }
 
 // A virtual-host template that Apache cannot parse: the server does not come

@@ -89,7 +89,12 @@ protected:
             auto found = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
             return found.status == 0 && !found.output.empty();
         }, 20s)) << read_text(m_folder + "parvik.log");
-        std::this_thread::sleep_for(1500ms); // the page's first paint
+        // The page is painted once "create" shows in its green.
+        ASSERT_TRUE(eventually([&] {
+            auto rgb = m_x->pixel(kCreateX, kCreateY).value_or(0);
+            int r = rgb >> 16, g = rgb >> 8 & 0xff, b = rgb & 0xff;
+            return g > r + 80 && g > b + 40;
+        }, 30s)) << "the page was not painted";
     }
 
     void TearDown() override
@@ -176,7 +181,7 @@ TEST_F(CreateInWindow, PupilCreatesASiteFromThePage)
     fs::rename(client, client + ".real");
     {
         std::ofstream wrapper(client);
-        wrapper << "#!/bin/sh\nfor i in $(seq 200); do [ -e '" << go << "' ] && break; sleep 0.05; done\n"
+        wrapper << "#!/bin/sh\nfor i in $(seq 2400); do [ -e '" << go << "' ] && break; sleep 0.05; done\n"
                 << "exec '" << client << ".real' \"$@\"\n";
     }
     fs::permissions(client, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
@@ -232,7 +237,8 @@ TEST_F(CreateInWindowRootPassword, PromptUntilTheRightAnswer)
     std::string prompt = wait_for_window(kPrompt);
     ASSERT_FALSE(prompt.empty()) << "see " << m_folder << "waiting.png";
     type_in_box(prompt, "wrong");
-    std::this_thread::sleep_for(500ms); // the first box has gone
+    // The second box is another window: the first has gone first.
+    ASSERT_TRUE(eventually([&] { return window_titled(kPrompt) != prompt; }, 30s)) << "the first box stays";
     prompt = wait_for_window(kPrompt);
     ASSERT_FALSE(prompt.empty()) << "asked again";
     type_in_box(prompt, "Sxoleio-7");
@@ -250,7 +256,7 @@ TEST_F(CreateInWindowRootPassword, CancelledPromptEndsTheProgram)
     ASSERT_FALSE(prompt.empty()) << "see " << m_folder << "waiting.png";
     m_x->xdotool({ "windowfocus", "--sync", prompt });
     m_x->xdotool({ "key", "Escape" });
-    auto status = m_parvik->wait_for(10s);
+    auto status = m_parvik->wait_for(60s);
     ASSERT_TRUE(status.has_value()) << "Parvik still runs";
     EXPECT_FALSE(fs::exists(m_stack->apache_folder() + "vhosts/tau"));
 }
