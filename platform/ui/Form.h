@@ -90,6 +90,11 @@ public:
     // The handler runs first, then the window is hidden. A form can be shown
     // again after it was unloaded.
     void on_unload(std::function<void()>);
+    // Runs `work` once from the main loop, as soon as the window's next
+    // frame (its first, when set before show) is drawn and on the X server,
+    // before any input that came meanwhile: for slow work that need not hold
+    // up the window's first sight. Several run in the order given.
+    void after_first_frame(std::function<void()> work);
     void unload();
     bool is_loaded() const;
 

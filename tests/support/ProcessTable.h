@@ -3,6 +3,7 @@
 // What /proc says about processes, for tests of programs that start others.
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -20,6 +21,21 @@ long cpu_clock_ticks(int pid);
 
 // The process's resident memory in MB (VmRSS), 0 when it is gone.
 double resident_mb(int pid);
+
+// The process's proportional set size in KB (Pss of smaps_rollup), 0 when it is gone.
+long pss_kb(int pid);
+
+// `root` and every process below it (children, grandchildren ...), root first.
+std::vector<int> process_tree(int root);
+
+// The command name (comm) of a process, "" when it is gone.
+std::string command_name(int pid);
+
+// Live processes whose command name begins with `prefix`.
+std::vector<int> processes_named(std::string const& prefix);
+
+// Live processes that map a file whose path contains `fragment` (a library).
+std::vector<int> processes_mapping(std::string const& fragment);
 
 // A child of this process running `program` (the private X server of a session), or 0.
 int own_child_named(std::string const& program);
