@@ -20,6 +20,10 @@ enum class WindowState { Normal, Minimized, Maximized };
 // their own widgets: a GtkLayout by default, or a GtkFixed for a layer that
 // places its widget in one (the video player).
 enum class NativeContainer { Layout, Fixed };
+// How pointer motion reaches the controls: the latest position whenever the
+// program looks (motion that queued up behind a newer one is dropped), or
+// every position the pointer reported, for rules that follow its whole path.
+enum class PointerMotion { Latest, Every };
 
 class Form {
 public:
@@ -99,6 +103,7 @@ public:
     std::string x11_id_text();
 
     void set_native_container(NativeContainer);
+    void set_pointer_motion(PointerMotion);
 
     struct Impl;
     Impl& impl() { return *m_impl; }

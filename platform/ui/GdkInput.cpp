@@ -1,0 +1,34 @@
+#include "platform/ui/Input.h"
+#include "platform/ui/gtk/Internal.h"
+
+namespace platform::ui {
+
+int shift_from_gdk(unsigned state)
+{
+    int shift = 0;
+    if (state & GDK_SHIFT_MASK)
+        shift |= ShiftMask::Shift;
+    if (state & GDK_CONTROL_MASK)
+        shift |= ShiftMask::Ctrl;
+    if (state & GDK_MOD1_MASK)
+        shift |= ShiftMask::Alt;
+    return shift;
+}
+
+KeyEvent key_event_from_gdk(GdkEventKey const* event)
+{
+    KeyEvent key;
+    key.keyval = event->keyval;
+    key.key_code = key_code_from_keysym(event->keyval, event->hardware_keycode);
+    key.scan_code = scan_code_from_x_keycode(event->hardware_keycode);
+    key.shift = shift_after_key(shift_from_gdk(event->state), key.key_code, event->type == GDK_KEY_PRESS);
+    gunichar c = gdk_keyval_to_unicode(event->keyval);
+    if (c >= 32 && c != 127) {
+        char buffer[8];
+        int n = g_unichar_to_utf8(c, buffer);
+        key.text.assign(buffer, n);
+    }
+    return key;
+}
+
+}

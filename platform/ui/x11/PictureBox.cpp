@@ -1,0 +1,247 @@
+// Picture boxes: the raster's pixels go to the form's window as they are
+// (XPutImage of just the parts asked for, straight from the raster); parts of
+// a large size that come again and again go through memory shared with the
+// X server (MIT-SHM), which a remote display or a refusal turns off.
+
+#include "platform/ui/PictureBox.h"
+#include "platform/ui/x11/Internal.h"
+
+#include <X11/extensions/XShm.h>
+#undef None
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace platform::ui {
+
+// From this many pixels (64 KB) on, a refresh goes through shared memory,
+// once two such refreshes come one after the other (a game's frames, not its
+// one first frame): the server must have read the shared pixels before the
+// next frame is copied there, a round trip that costs more than sending a
+// small part through the socket.
+constexpr long shared_upload_min_pixels = 16384;
+
+static bool s_trapped_error = false;
+static int trap_error(Display*, XErrorEvent*)
+{
+    s_trapped_error = true;
+    return 0;
+}
+
+struct PictureBox::SharedImage {
+    Display* display = nullptr;
+    XShmSegmentInfo segment {};
+    XImage* image = nullptr;
+
+    SharedImage(Display* d, Visual* visual, int depth, int width, int height)
+        : display(d)
+    {
+        image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment, unsigned(width),
+            unsigned(height));
+        if (!image)
+            return;
+        if (image->bits_per_pixel != 32 || image->bytes_per_line != width * 4) {
+            drop_image();
+            return;
+        }
+        segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+        if (segment.shmid < 0) {
+            drop_image();
+            return;
+        }
+        void* address = shmat(segment.shmid, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(segment.shmid, IPC_RMID, nullptr);
+            drop_image();
+            return;
+        }
+        segment.shmaddr = image->data = static_cast<char*>(address);
+        segment.readOnly = True;
+        XSync(display, False);
+        s_trapped_error = false;
+        auto* previous = XSetErrorHandler(trap_error);
+        XShmAttach(display, &segment);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        // Removed by the system once both sides have let go of it.
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        if (s_trapped_error) {
+            shmdt(segment.shmaddr);
+            segment = {};
+            drop_image();
+        }
+    }
+
+    ~SharedImage()
+    {
+        if (!image)
+            return;
+        XShmDetach(display, &segment);
+        XSync(display, False);
+        shmdt(segment.shmaddr);
+        drop_image();
+    }
+
+    SharedImage(SharedImage const&) = delete;
+    SharedImage& operator=(SharedImage const&) = delete;
+
+    bool usable() const { return image != nullptr; }
+    int width() const { return image->width; }
+    int height() const { return image->height; }
+
+    void drop_image()
+    {
+        image->data = nullptr;
+        XDestroyImage(image);
+        image = nullptr;
+    }
+};
+
+PictureBox::PictureBox(Form& form, int left, int top, int width, int height, Color background)
+    : Control(form, make_control_impl(ControlKind::Picture, left, top, width, height))
+    , m_image(std::max(width, 0), std::max(height, 0), background)
+    , m_background(background)
+{
+}
+
+PictureBox::~PictureBox() = default;
+
+void PictureBox::set_image(Raster const& image)
+{
+    if (image.width() == m_image.width() && image.height() == m_image.height()) {
+        m_image = image;
+        return;
+    }
+    m_image.fill(m_background);
+    int w = std::min(image.width(), m_image.width());
+    int h = std::min(image.height(), m_image.height());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(m_image.pixels() + size_t(y) * m_image.width(), image.pixels() + size_t(y) * image.width(),
+            size_t(w) * sizeof(Color));
+}
+
+void PictureBox::set_background(Color color) { m_background = color; }
+
+void PictureBox::size_changed()
+{
+    Raster old = std::move(m_image);
+    m_image = Raster(std::max(width(), 0), std::max(height(), 0), m_background);
+    set_image(old);
+    m_shared.reset();
+}
+
+void PictureBox::refresh() { refresh({ 0, 0, width(), height() }); }
+
+void PictureBox::refresh(Rect const& area) { refresh(std::span<Rect const>(&area, 1)); }
+
+void PictureBox::refresh(std::span<Rect const> areas)
+{
+    if (!m_impl->shown() || !m_impl->form->mapped)
+        return;
+    // Within the box and the window.
+    Rect const window_in_box { -left(), -top(), m_impl->form->width, m_impl->form->height };
+    Rect const box = intersect({ 0, 0, width(), height() }, window_in_box);
+    std::vector<Rect> parts;
+    parts.reserve(areas.size());
+    long pixels = 0;
+    for (auto const& area : areas) {
+        Rect r = intersect(area, box);
+        if (r.is_empty())
+            continue;
+        parts.push_back(r);
+        pixels += long(r.width) * r.height;
+    }
+    if (parts.empty())
+        return;
+    m_large_in_row = pixels >= shared_upload_min_pixels ? m_large_in_row + 1 : 0;
+    auto& c = connection();
+    if (m_large_in_row >= 2 && c.raster_visual && m_image.width() == width() && m_image.height() == height()
+        && m_no_shared_display != c.display) {
+        if (!m_shared) {
+            if (XShmQueryExtension(c.display))
+                m_shared = std::make_unique<SharedImage>(c.display, c.visual, c.depth, width(), height());
+            if (!m_shared || !m_shared->usable()) {
+                m_shared.reset();
+                m_no_shared_display = c.display;
+            }
+        }
+        if (m_shared) {
+            auto* shared = reinterpret_cast<Color*>(m_shared->image->data);
+            for (auto const& r : parts) {
+                for (int y = r.y; y < r.y + r.height; ++y) {
+                    size_t at = size_t(y) * size_t(m_image.width()) + size_t(r.x);
+                    std::memcpy(shared + at, m_image.pixels() + at, size_t(r.width) * sizeof(Color));
+                }
+                XShmPutImage(c.display, m_impl->form->window, c.gc, m_shared->image, r.x, r.y, left() + r.x,
+                    top() + r.y, unsigned(r.width), unsigned(r.height), False);
+            }
+            // The server has read the shared pixels before the next frame is copied there.
+            XSync(c.display, False);
+            return;
+        }
+    }
+    upload_picture(*this, *m_impl, parts);
+    // Sent now: a frame waits for nothing else.
+    XFlush(c.display);
+}
+
+// An 8-bit channel placed in a visual's mask for it.
+static unsigned long scale_to_mask(unsigned channel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = __builtin_ctzl(mask);
+    unsigned long top = mask >> shift;
+    return ((channel * top + 127) / 255) << shift;
+}
+
+void upload_picture(PictureBox& box, Control::Impl const& control, std::span<Rect const> parts)
+{
+    auto& c = connection();
+    Form::Impl const& form = *control.form;
+    Raster& image = box.image();
+    for (auto const& part : parts) {
+        // The image where it has pixels, the background beyond it.
+        Rect inside = intersect(part, { 0, 0, image.width(), image.height() });
+        if (inside != part) {
+            XSetForeground(c.display, c.gc, box.background() & 0xFFFFFF);
+            XFillRectangle(c.display, form.window, c.gc, control.bounds.x + part.x, control.bounds.y + part.y,
+                unsigned(part.width), unsigned(part.height));
+        }
+        if (inside.is_empty())
+            continue;
+        if (c.raster_visual) {
+            // A view of just that part's rows, so Xlib sends only its pixels.
+            XImage* view = XCreateImage(c.display, c.visual, unsigned(c.depth), ZPixmap, 0,
+                reinterpret_cast<char*>(image.pixels()), unsigned(image.width()), unsigned(image.height()), 32,
+                image.width() * 4);
+            if (!view)
+                continue;
+            XPutImage(c.display, form.window, c.gc, view, inside.x, inside.y, control.bounds.x + inside.x,
+                control.bounds.y + inside.y, unsigned(inside.width), unsigned(inside.height));
+            view->data = nullptr; // the raster's pixels, not Xlib's
+            XDestroyImage(view);
+        } else {
+            // Another true-colour format: each pixel placed by the visual's masks.
+            XImage* converted = XCreateImage(c.display, c.visual, unsigned(c.depth), ZPixmap, 0, nullptr,
+                unsigned(inside.width), unsigned(inside.height), 32, 0);
+            if (!converted)
+                continue;
+            converted->data = static_cast<char*>(malloc(size_t(converted->bytes_per_line) * size_t(inside.height)));
+            for (int y = 0; y < inside.height; ++y)
+                for (int x = 0; x < inside.width; ++x) {
+                    Color p = image.pixels()[size_t(inside.y + y) * size_t(image.width()) + size_t(inside.x + x)];
+                    XPutPixel(converted, x, y, scale_to_mask((p >> 16) & 0xFF, c.visual->red_mask)
+                            | scale_to_mask((p >> 8) & 0xFF, c.visual->green_mask) | scale_to_mask(p & 0xFF, c.visual->blue_mask));
+                }
+            XPutImage(c.display, form.window, c.gc, converted, 0, 0, control.bounds.x + inside.x,
+                control.bounds.y + inside.y, unsigned(inside.width), unsigned(inside.height));
+            XDestroyImage(converted);
+        }
+    }
+}
+
+}
