@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -27,6 +28,10 @@ public:
 
     // A mouse button pressed and released where the pointer is (1 left).
     void click(int button = 1);
+
+    // The pointer through these screen points in one burst: every motion is
+    // sent before the first reaches anyone (a hand far faster than a tick).
+    void sweep(std::vector<std::pair<int, int>> const& points);
 
     void lock_group(int group); // 0 = first layout
     int group();

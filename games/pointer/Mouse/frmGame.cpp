@@ -17,6 +17,8 @@ frmGame::frmGame()
     m_sprites = m_pictures.sprite_set();
     picSource = m_pictures.background;
     m_form.set_background(0x000000);
+    // The rules light the footprints along the pointer's whole path.
+    m_form.set_pointer_motion(platform::ui::PointerMotion::Every);
     Picture1.on_mouse_move([this](platform::ui::MouseEvent const& e) { Picture1_MouseMove(e.button, e.shift, e.x, e.y); });
     Timer1.on_tick([this] { Timer1_Timer(); });
     Timer2.on_tick([this] { Timer2_Timer(); });
@@ -37,15 +39,25 @@ platform::ErrorOr<void> frmGame::set_up_game()
     return {};
 }
 
-void frmGame::Picture1_MouseMove(int, int, int X, int Y) { m_model.mouse_move(X, Y); }
+void frmGame::Picture1_MouseMove(int, int, int X, int Y)
+{
+    m_model.mouse_move(X, Y);
+    // Only a move changes the picture: Timer1 runs until it is drawn.
+    if (!Timer1.enabled())
+        Timer1.set_enabled(true);
+}
 
 void frmGame::Timer1_Timer()
 {
     Frame frame = m_model.frame();
     // Nothing moved and nothing lit (or only off the field): the frame on screen is this one.
-    if (auto area = changed_area(m_shown, frame))
+    auto area = changed_area(m_shown, frame);
+    if (area)
         show_frame(frame, *area);
     m_shown = std::move(frame);
+    // A pointer at rest costs nothing: the next move starts the timer again.
+    if (!area)
+        Timer1.set_enabled(false);
 }
 
 void frmGame::Timer2_Timer()
