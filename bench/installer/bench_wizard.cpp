@@ -34,12 +34,16 @@ static double seconds_since(Clock::time_point start) { return std::chrono::durat
 
 int main(int argc, char** argv)
 {
+    // The display it is given (--display :N, or DISPLAY), never the first free one.
+    auto given = testsupport::XSession::given(argc, argv);
+    if (!given)
+        return 1;
     int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
     if (auto error = testsupport::enter_own_network(); !error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    auto session = testsupport::XSession::start(1024, 768);
+    auto session = std::move(given);
     if (!session)
         return 1;
     std::string const installer = std::string(MORVANE_BUILD_DIR) + "/dist/Quintral";

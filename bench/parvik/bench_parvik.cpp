@@ -159,6 +159,10 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    // The display it is given (--display :N, or DISPLAY), never the first free one.
+    auto given = testsupport::XSession::given(argc, argv);
+    if (!given)
+        return 1;
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::string build = MORVANE_BUILD_DIR;
     std::string folder = testsupport::make_test_folder("bench_parvik");
@@ -186,7 +190,7 @@ int main(int argc, char** argv)
         "\"Installation\"=\"" + folder + "install\"\r\n\"IP\"=\"" + address + "\"\r\n\"ContentServer\"=\"http://" + address
             + "\"\r\n\r\n");
 
-    auto x = testsupport::XSession::start(1024, 768);
+    auto x = std::move(given);
     if (!x) {
         std::fprintf(stderr, "bench_parvik: no virtual display\n");
         return 1;

@@ -16,6 +16,14 @@ namespace testsupport {
 class XSession {
 public:
     static std::unique_ptr<XSession> start(int width = 1024, int height = 768);
+    // For a benchmark: the display it is given, "--display :N" among the
+    // arguments (taken out of them) or else DISPLAY, with the window manager
+    // that runs there (scripts/with-display gives one of 1024x768 with
+    // openbox). Nullptr, after a line on standard error, when there is none or
+    // it does not answer.
+    static std::unique_ptr<XSession> given(int& argc, char** argv);
+    // The X server's process (the listener on the display's socket), or 0.
+    int server_pid() const;
     ~XSession();
 
     std::string const& display() const { return m_display; }         // ":N"
