@@ -39,6 +39,9 @@ function(morvane_game name)
   endif()
   target_link_libraries(${lower}_game PUBLIC game_shell ${windows} ${G_ART} ${G_LIBS})
   morvane_program(${name} DESTINATION ${MORVANE_GAMES_DIR} SOURCES main.cpp LIBS ${lower}_game)
+  # Only the libraries the game calls are loaded at its start (the window
+  # back end's text layer stays out of a game that shows no text).
+  target_link_options(${name} PRIVATE -Wl,--as-needed)
   # A game shows its tutorial through the player program beside it.
   add_dependencies(${name} tutorial morvane-box)
   # The front-end package carries every game.

@@ -102,6 +102,12 @@ static bool dispatch_x_events(int64_t until)
         XNextEvent(c.display, &event);
         if (XFilterEvent(&event, 0))
             continue;
+        ran = true;
+        if (c.popup) {
+            auto popup = c.popup;
+            if (popup(event))
+                continue;
+        }
         for (Form::Impl* form : c.forms) {
             if (form->window == event.xany.window) {
                 // Motion that has a newer motion behind it is dropped, unless
@@ -117,7 +123,6 @@ static bool dispatch_x_events(int64_t until)
                 break;
             }
         }
-        ran = true;
         if (monotonic_us() >= until)
             break;
     }

@@ -140,17 +140,24 @@ void Label::set_background(Color color)
 
 void Label::set_word_wrap(bool wrap) { m_style.word_wrap = wrap; }
 
-// A button here is the form's hidden cancel or default button: it answers
-// Esc or Return and the pointer, and is never drawn.
+// A button: the form's hidden cancel or default button (no caption, never
+// drawn) or, with a caption, a plain face with its text (paint_button_face).
 CommandButton::CommandButton(Form& form, int left, int top, int width, int height, std::string const& caption)
     : Control(form, make_control_impl(ControlKind::Button, left, top, width, height))
     , m_caption(caption)
 {
+    m_impl->caption = caption;
 }
 
 CommandButton::~CommandButton() = default;
 
-void CommandButton::set_caption(std::string const& caption) { m_caption = caption; }
+void CommandButton::set_caption(std::string const& caption)
+{
+    m_caption = caption;
+    m_impl->caption = caption;
+    if (m_impl->shown() && m_impl->paints())
+        expose(*m_impl->form, m_impl->bounds);
+}
 
 void CommandButton::click()
 {

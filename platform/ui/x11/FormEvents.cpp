@@ -132,6 +132,11 @@ void Form::Impl::paint(Rect area)
         if (control->kind == ControlKind::Picture) {
             Rect local { part.x - control->bounds.x, part.y - control->bounds.y, part.width, part.height };
             upload_picture(static_cast<PictureBox&>(*control->owner), *control, std::span<Rect const>(&local, 1));
+        } else if (control->kind == ControlKind::Button) {
+            Raster face(control->bounds.width, control->bounds.height, 0xE1E1E1);
+            paint_button_face(face, control->caption);
+            put_raster(window, face, { part.x - control->bounds.x, part.y - control->bounds.y, part.width, part.height },
+                part.x, part.y);
         } else {
             XSetForeground(c.display, c.gc, control->fill & 0xFFFFFF);
             XFillRectangle(c.display, window, c.gc, part.x, part.y, unsigned(part.width), unsigned(part.height));

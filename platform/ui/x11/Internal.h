@@ -35,6 +35,8 @@ struct Connection {
     std::vector<Form::Impl*> forms;
     std::vector<Timer::Impl*> timers;
     int modal = 0;       // a box is open: the windows take no input
+    // An open popup menu sees every event first; true when it took it.
+    std::function<bool(XEvent const&)> popup;
     bool quit = false;
 
     Atom atom(char const* name);
@@ -65,6 +67,11 @@ struct Timer::Impl {
     bool run_due(int64_t now);
 };
 
+// Draws a button's face with its caption (the text comes from the text
+// layer, linked only into games that have captioned buttons or menus: see
+// Menu.cpp). Weak: without it buttons are not drawn.
+[[gnu::weak]] void paint_button_face(Raster&, std::string const& caption);
+
 enum class ControlKind { Picture, Label, Button };
 
 struct Control::Impl {
@@ -78,6 +85,7 @@ struct Control::Impl {
     bool left_pressed = false;
     Color fill = 0;          // an opaque label's background
     bool opaque = false;     // an opaque label paints its background
+    std::string caption;     // a button's caption
     std::function<void(MouseEvent const&)> mouse_down;
     std::function<void(MouseEvent const&)> mouse_up;
     std::function<void(MouseEvent const&)> mouse_move;
@@ -85,7 +93,11 @@ struct Control::Impl {
     std::function<void()> double_click;
 
     bool shown() const { return visible && !hidden_by_container; }
-    bool paints() const { return kind == ControlKind::Picture || opaque; }
+    bool paints() const
+    {
+        return kind == ControlKind::Picture || opaque
+            || (kind == ControlKind::Button && !caption.empty() && paint_button_face);
+    }
 };
 
 std::unique_ptr<Control::Impl> make_control_impl(ControlKind, int left, int top, int width, int height);
@@ -132,6 +144,9 @@ struct Form::Impl {
     void handle(XEvent const&);
     Control::Impl* control_at(int x, int y) const;
 };
+
+// Puts that part of the raster on the window with its corner at (x, y).
+void put_raster(Window, Raster const&, Rect part, int x, int y);
 
 // Puts the parts (box pixels) of the picture on its form's window.
 void upload_picture(PictureBox&, Control::Impl const&, std::span<Rect const>);

@@ -198,11 +198,45 @@ static unsigned long scale_to_mask(unsigned channel, unsigned long mask)
     return ((channel * top + 127) / 255) << shift;
 }
 
+void put_raster(Window window, Raster const& image, Rect part, int x, int y)
+{
+    auto& c = connection();
+    part = intersect(part, { 0, 0, image.width(), image.height() });
+    if (part.is_empty())
+        return;
+    if (c.raster_visual) {
+        // A view of the raster, so Xlib sends only that part's pixels.
+        XImage* view = XCreateImage(c.display, c.visual, unsigned(c.depth), ZPixmap, 0,
+            reinterpret_cast<char*>(const_cast<Color*>(image.pixels())), unsigned(image.width()),
+            unsigned(image.height()), 32, image.width() * 4);
+        if (!view)
+            return;
+        XPutImage(c.display, window, c.gc, view, part.x, part.y, x, y, unsigned(part.width), unsigned(part.height));
+        view->data = nullptr; // the raster's pixels, not Xlib's
+        XDestroyImage(view);
+        return;
+    }
+    // Another true-colour format: each pixel placed by the visual's masks.
+    XImage* converted = XCreateImage(c.display, c.visual, unsigned(c.depth), ZPixmap, 0, nullptr,
+        unsigned(part.width), unsigned(part.height), 32, 0);
+    if (!converted)
+        return;
+    converted->data = static_cast<char*>(malloc(size_t(converted->bytes_per_line) * size_t(part.height)));
+    for (int row = 0; row < part.height; ++row)
+        for (int col = 0; col < part.width; ++col) {
+            Color p = image.pixels()[size_t(part.y + row) * size_t(image.width()) + size_t(part.x + col)];
+            XPutPixel(converted, col, row, scale_to_mask((p >> 16) & 0xFF, c.visual->red_mask)
+                    | scale_to_mask((p >> 8) & 0xFF, c.visual->green_mask) | scale_to_mask(p & 0xFF, c.visual->blue_mask));
+        }
+    XPutImage(c.display, window, c.gc, converted, 0, 0, x, y, unsigned(part.width), unsigned(part.height));
+    XDestroyImage(converted);
+}
+
 void upload_picture(PictureBox& box, Control::Impl const& control, std::span<Rect const> parts)
 {
     auto& c = connection();
     Form::Impl const& form = *control.form;
-    Raster& image = box.image();
+    Raster const& image = box.image();
     for (auto const& part : parts) {
         // The image where it has pixels, the background beyond it.
         Rect inside = intersect(part, { 0, 0, image.width(), image.height() });
@@ -211,36 +245,7 @@ void upload_picture(PictureBox& box, Control::Impl const& control, std::span<Rec
             XFillRectangle(c.display, form.window, c.gc, control.bounds.x + part.x, control.bounds.y + part.y,
                 unsigned(part.width), unsigned(part.height));
         }
-        if (inside.is_empty())
-            continue;
-        if (c.raster_visual) {
-            // A view of just that part's rows, so Xlib sends only its pixels.
-            XImage* view = XCreateImage(c.display, c.visual, unsigned(c.depth), ZPixmap, 0,
-                reinterpret_cast<char*>(image.pixels()), unsigned(image.width()), unsigned(image.height()), 32,
-                image.width() * 4);
-            if (!view)
-                continue;
-            XPutImage(c.display, form.window, c.gc, view, inside.x, inside.y, control.bounds.x + inside.x,
-                control.bounds.y + inside.y, unsigned(inside.width), unsigned(inside.height));
-            view->data = nullptr; // the raster's pixels, not Xlib's
-            XDestroyImage(view);
-        } else {
-            // Another true-colour format: each pixel placed by the visual's masks.
-            XImage* converted = XCreateImage(c.display, c.visual, unsigned(c.depth), ZPixmap, 0, nullptr,
-                unsigned(inside.width), unsigned(inside.height), 32, 0);
-            if (!converted)
-                continue;
-            converted->data = static_cast<char*>(malloc(size_t(converted->bytes_per_line) * size_t(inside.height)));
-            for (int y = 0; y < inside.height; ++y)
-                for (int x = 0; x < inside.width; ++x) {
-                    Color p = image.pixels()[size_t(inside.y + y) * size_t(image.width()) + size_t(inside.x + x)];
-                    XPutPixel(converted, x, y, scale_to_mask((p >> 16) & 0xFF, c.visual->red_mask)
-                            | scale_to_mask((p >> 8) & 0xFF, c.visual->green_mask) | scale_to_mask(p & 0xFF, c.visual->blue_mask));
-                }
-            XPutImage(c.display, form.window, c.gc, converted, 0, 0, control.bounds.x + inside.x,
-                control.bounds.y + inside.y, unsigned(inside.width), unsigned(inside.height));
-            XDestroyImage(converted);
-        }
+        put_raster(form.window, image, inside, control.bounds.x + inside.x, control.bounds.y + inside.y);
     }
 }
 
