@@ -310,12 +310,17 @@ void Form::activate()
     send_to_root(m_impl->window, c.atom("_NET_ACTIVE_WINDOW"), 2, long(c.last_event_time), 0);
 }
 
-void Form::show_modal(Form*)
+void Form::show_modal(Form* owner)
 {
+    auto& c = connection();
+    if (owner)
+        XSetTransientForHint(c.display, m_impl->window, owner->m_impl->window);
     show();
     activate();
+    c.modal_forms.push_back(m_impl.get());
     while (m_impl->loaded)
         wait_and_dispatch();
+    c.modal_forms.erase(std::find(c.modal_forms.begin(), c.modal_forms.end(), m_impl.get()));
 }
 
 void Form::on_key_down(std::function<void(KeyEvent const&)> handler) { m_impl->key_down = std::move(handler); }

@@ -276,8 +276,9 @@ void Form::Impl::handle(XEvent const& event)
     default:
         break;
     }
-    // While a box is open the windows take no input.
-    if (c.modal > 0)
+    // While a box is open the windows take no input; while a form is shown
+    // modally, only that form does.
+    if (c.modal > 0 || (!c.modal_forms.empty() && c.modal_forms.back() != this))
         return;
     switch (event.type) {
     case ButtonPress:

@@ -35,6 +35,7 @@ struct Connection {
     std::vector<Form::Impl*> forms;
     std::vector<Timer::Impl*> timers;
     int modal = 0;       // a box is open: the windows take no input
+    std::vector<Form::Impl*> modal_forms; // shown modally: only the last takes input
     // An open popup menu sees every event first; true when it took it.
     std::function<bool(XEvent const&)> popup;
     bool quit = false;

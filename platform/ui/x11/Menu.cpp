@@ -186,10 +186,30 @@ std::optional<int> Menu::popup()
             }
             return true;
         }
-        case KeyPress:
-        case KeyRelease:
-            if (event.type == KeyPress && XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0) == XK_Escape)
+        case KeyPress: {
+            KeySym key = XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0);
+            if (key == XK_Escape) {
                 m.closed = true;
+            } else if ((key == XK_Return || key == XK_KP_Enter) && m.hover >= 0) {
+                m.chosen = m.hover;
+                m.closed = true;
+            } else if (key == XK_Down || key == XK_Up) {
+                // The next item that is not a separator, round the menu.
+                int step = key == XK_Down ? 1 : count() - 1;
+                int i = m.hover;
+                for (int tries = 0; tries < count(); ++tries) {
+                    i = i < 0 ? (key == XK_Down ? 0 : count() - 1) : (i + step) % count();
+                    if (!separator(i))
+                        break;
+                }
+                if (i >= 0 && !separator(i) && i != m.hover) {
+                    m.hover = i;
+                    paint();
+                }
+            }
+            return true;
+        }
+        case KeyRelease:
             return true;
         default:
             return false;
