@@ -173,10 +173,11 @@ static DialogResult run_folder(DialogRequest const& request)
     return result;
 }
 
+// A box looks as it always does, even before a game's first frame.
+void prepare_dialog() { load_pending_theme(); }
+
 DialogResult show_native_dialog(DialogRequest const& request)
 {
-    // A box looks as it always does, even before a game's first frame.
-    load_pending_theme();
     switch (request.kind) {
     case DialogRequest::Kind::Message: return run_message(request);
     case DialogRequest::Kind::Input: return run_input(request);

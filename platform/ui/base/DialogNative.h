@@ -12,6 +12,10 @@ std::string title_of(DialogRequest const&);
 // What closing the box (Esc, the window's close button) answers.
 Answer answer_on_close(Buttons);
 
+// Runs before any box, scripted or real (the GTK toolkit reads a theme it
+// put off, so a box looks as it always does).
+void prepare_dialog();
+
 // Shows the box on the display (initialize() has succeeded) and waits for it.
 DialogResult show_native_dialog(DialogRequest const&);
 

@@ -23,6 +23,7 @@ Answer answer_on_close(Buttons buttons)
 
 DialogResult show_dialog(DialogRequest const& request)
 {
+    prepare_dialog();
     if (s_script)
         return s_script(request);
     if (!is_initialized()) {

@@ -12,6 +12,8 @@
 
 namespace platform::ui {
 
+void prepare_dialog() { } // the box's program reads its own theme
+
 DialogResult show_native_dialog(DialogRequest const& request)
 {
     DialogResult result;
