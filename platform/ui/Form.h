@@ -21,9 +21,11 @@ enum class WindowState { Normal, Minimized, Maximized };
 // places its widget in one (the video player).
 enum class NativeContainer { Layout, Fixed };
 // How pointer motion reaches the controls: the latest position whenever the
-// program looks (motion that queued up behind a newer one is dropped), or
-// every position the pointer reported, for rules that follow its whole path.
-enum class PointerMotion { Latest, Every };
+// program looks (motion that queued up behind a newer one is dropped), every
+// position the pointer reported (for rules that follow its whole path), or
+// the latest position only while a button is held (games that read motion
+// for drags alone: a pointer merely passing costs them nothing).
+enum class PointerMotion { Latest, Every, WhileButtonHeld };
 
 class Form {
 public:

@@ -112,7 +112,7 @@ static bool dispatch_x_events(int64_t until)
             if (form->window == event.xany.window) {
                 // Motion that has a newer motion behind it is dropped, unless
                 // the form follows the whole path.
-                if (event.type == MotionNotify && form->motion == PointerMotion::Latest && XPending(c.display) > 0) {
+                if (event.type == MotionNotify && form->motion != PointerMotion::Every && XPending(c.display) > 0) {
                     XEvent next;
                     XPeekEvent(c.display, &next);
                     if (next.type == MotionNotify && next.xmotion.window == event.xmotion.window

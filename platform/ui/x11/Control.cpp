@@ -38,6 +38,8 @@ Control::~Control()
 {
     auto& form = *m_impl->form;
     form.controls.erase(std::remove(form.controls.begin(), form.controls.end(), m_impl.get()), form.controls.end());
+    if (m_impl->mouse_move)
+        form.update_event_mask();
     if (form.pressed == m_impl.get())
         form.pressed = nullptr;
     if (form.last_press_control == m_impl.get())
@@ -90,7 +92,11 @@ void Control::set_focus() { }
 bool Control::has_focus() const { return false; }
 void Control::on_mouse_down(std::function<void(MouseEvent const&)> h) { m_impl->mouse_down = std::move(h); }
 void Control::on_mouse_up(std::function<void(MouseEvent const&)> h) { m_impl->mouse_up = std::move(h); }
-void Control::on_mouse_move(std::function<void(MouseEvent const&)> h) { m_impl->mouse_move = std::move(h); }
+void Control::on_mouse_move(std::function<void(MouseEvent const&)> h)
+{
+    m_impl->mouse_move = std::move(h);
+    m_impl->form->update_event_mask();
+}
 void Control::on_click(std::function<void()> h) { m_impl->click = std::move(h); }
 void Control::on_double_click(std::function<void()> h) { m_impl->double_click = std::move(h); }
 

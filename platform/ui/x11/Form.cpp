@@ -49,7 +49,8 @@ Form::Form(BorderStyle border)
     m_impl->border = border;
     XSetWindowAttributes attributes {};
     attributes.background_pixel = 0xF0F0F0;
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask
+    // Motion comes only once a control reads it (update_event_mask).
+    m_impl->event_mask = attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask
         | KeyReleaseMask | StructureNotifyMask;
     attributes.bit_gravity = NorthWestGravity;
     m_impl->window = XCreateWindow(c.display, c.root, 0, 0, unsigned(m_impl->width), unsigned(m_impl->height), 0,
@@ -345,6 +346,22 @@ uint64_t Form::x11_id() { return m_impl->window; }
 std::string Form::x11_id_text() { return std::to_string(x11_id()); }
 
 void Form::set_native_container(NativeContainer) { } // no toolkit widgets are embedded here
-void Form::set_pointer_motion(PointerMotion motion) { m_impl->motion = motion; }
+void Form::set_pointer_motion(PointerMotion motion)
+{
+    m_impl->motion = motion;
+    m_impl->update_event_mask();
+}
+
+void Form::Impl::update_event_mask()
+{
+    bool const read = std::any_of(controls.begin(), controls.end(), [](auto* c) { return bool(c->mouse_move); });
+    long mask = event_mask & ~(PointerMotionMask | ButtonMotionMask);
+    if (read)
+        mask |= motion == PointerMotion::WhileButtonHeld ? ButtonMotionMask : PointerMotionMask;
+    if (mask != event_mask) {
+        event_mask = mask;
+        XSelectInput(connection().display, window, mask);
+    }
+}
 
 }

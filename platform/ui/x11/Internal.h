@@ -138,7 +138,11 @@ struct Form::Impl {
     int last_press_x = 0, last_press_y = 0;
     bool last_press_was_double = false;
 
+    long event_mask = 0;
+
     void apply_hints();
+    // Pointer motion is asked of the server only when a control reads it.
+    void update_event_mask();
     void apply_state_property();
     // Repaints that part of the window from its controls (window pixels).
     void paint(Rect area);
