@@ -2,6 +2,7 @@
 #include "platform/ui/ScanCode.h"
 
 #include <X11/keysym.h>
+#include <X11/keysymdef.h>
 
 namespace platform::ui {
 
@@ -67,6 +68,51 @@ int shift_after_key(int shift, int key_code, bool pressed)
 {
     int mask = key_code == 16 ? ShiftMask::Shift : key_code == 17 ? ShiftMask::Ctrl : key_code == 18 ? ShiftMask::Alt : 0;
     return pressed ? shift | mask : shift & ~mask;
+}
+
+// The character a key symbol types: Latin-1 and the symbols that carry their
+// Unicode number, and the Greek letters.
+uint32_t unicode_from_keysym(uint32_t keysym)
+{
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
+        return uint32_t(keysym);
+    if ((keysym & 0xFF000000) == 0x01000000)
+        return uint32_t(keysym & 0x00FFFFFF);
+    // Both alphabets follow Unicode's order, but the sigmas sit apart: the
+    // capitals' slot for a final sigma is empty, the small ones swap.
+    if (keysym >= XK_Greek_ALPHA && keysym <= XK_Greek_OMEGA && keysym != XK_Greek_SIGMA && keysym != 0x7D3)
+        return 0x391 + uint32_t(keysym - XK_Greek_ALPHA);
+    if (keysym >= XK_Greek_alpha && keysym <= XK_Greek_omega && keysym != XK_Greek_sigma
+        && keysym != XK_Greek_finalsmallsigma)
+        return 0x3B1 + uint32_t(keysym - XK_Greek_alpha);
+    switch (keysym) {
+    case XK_Greek_SIGMA: return 0x3A3;
+    case XK_Greek_sigma: return 0x3C3;
+    case XK_Greek_finalsmallsigma: return 0x3C2;
+    case XK_Greek_ALPHAaccent: return 0x386;
+    case XK_Greek_EPSILONaccent: return 0x388;
+    case XK_Greek_ETAaccent: return 0x389;
+    case XK_Greek_IOTAaccent: return 0x38A;
+    case XK_Greek_OMICRONaccent: return 0x38C;
+    case XK_Greek_UPSILONaccent: return 0x38E;
+    case XK_Greek_OMEGAaccent: return 0x38F;
+    case XK_Greek_alphaaccent: return 0x3AC;
+    case XK_Greek_epsilonaccent: return 0x3AD;
+    case XK_Greek_etaaccent: return 0x3AE;
+    case XK_Greek_iotaaccent: return 0x3AF;
+    case XK_Greek_omicronaccent: return 0x3CC;
+    case XK_Greek_upsilonaccent: return 0x3CD;
+    case XK_Greek_omegaaccent: return 0x3CE;
+    case XK_Greek_IOTAdieresis: return 0x3AA;
+    case XK_Greek_UPSILONdieresis: return 0x3AB;
+    case XK_Greek_accentdieresis: return 0x385;
+    case XK_Greek_horizbar: return 0x2015;
+    case XK_Greek_iotadieresis: return 0x3CA;
+    case XK_Greek_iotaaccentdieresis: return 0x390;
+    case XK_Greek_upsilondieresis: return 0x3CB;
+    case XK_Greek_upsilonaccentdieresis: return 0x3B0;
+    default: return 0;
+    }
 }
 
 }

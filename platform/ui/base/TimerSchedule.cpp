@@ -23,4 +23,18 @@ int64_t timer_schedule::next_due(int64_t due, int64_t now, int64_t period)
     return next + missed * period;
 }
 
+void Timer::set_interval(int ms)
+{
+    if (ms == m_interval_ms)
+        return;
+    m_interval_ms = ms;
+    rearm();
+}
+
+void Timer::set_enabled(bool enabled)
+{
+    m_enabled = enabled;
+    rearm();
+}
+
 }

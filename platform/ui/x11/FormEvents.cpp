@@ -33,42 +33,6 @@ static int shift_from_x(unsigned state)
     return shift;
 }
 
-// The character a key symbol types: Latin-1 and the symbols that carry their
-// Unicode number, and the Greek letters.
-static uint32_t unicode_of_keysym(KeySym keysym)
-{
-    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF))
-        return uint32_t(keysym);
-    if ((keysym & 0xFF000000) == 0x01000000)
-        return uint32_t(keysym & 0x00FFFFFF);
-    // The capitals have no final sigma, so from sigma on they are one further.
-    if (keysym >= XK_Greek_ALPHA && keysym <= XK_Greek_OMEGA)
-        return 0x391 + uint32_t(keysym - XK_Greek_ALPHA) + (keysym >= XK_Greek_SIGMA ? 1 : 0);
-    if (keysym >= XK_Greek_alpha && keysym <= XK_Greek_rho)
-        return 0x3B1 + uint32_t(keysym - XK_Greek_alpha);
-    if (keysym >= XK_Greek_tau && keysym <= XK_Greek_omega)
-        return 0x3C4 + uint32_t(keysym - XK_Greek_tau);
-    switch (keysym) {
-    case XK_Greek_sigma: return 0x3C3;
-    case XK_Greek_finalsmallsigma: return 0x3C2;
-    case XK_Greek_ALPHAaccent: return 0x386;
-    case XK_Greek_EPSILONaccent: return 0x388;
-    case XK_Greek_ETAaccent: return 0x389;
-    case XK_Greek_IOTAaccent: return 0x38A;
-    case XK_Greek_OMICRONaccent: return 0x38C;
-    case XK_Greek_UPSILONaccent: return 0x38E;
-    case XK_Greek_OMEGAaccent: return 0x38F;
-    case XK_Greek_alphaaccent: return 0x3AC;
-    case XK_Greek_epsilonaccent: return 0x3AD;
-    case XK_Greek_etaaccent: return 0x3AE;
-    case XK_Greek_iotaaccent: return 0x3AF;
-    case XK_Greek_omicronaccent: return 0x3CC;
-    case XK_Greek_upsilonaccent: return 0x3CD;
-    case XK_Greek_omegaaccent: return 0x3CE;
-    default: return 0;
-    }
-}
-
 static std::string utf8(uint32_t c)
 {
     std::string out;
@@ -102,7 +66,7 @@ static KeyEvent key_event_from_x(XKeyEvent const& e)
     key.scan_code = scan_code_from_x_keycode(uint16_t(e.keycode));
     key.shift = shift_after_key(shift_from_x(e.state), key.key_code, e.type == KeyPress);
     if (!(e.state & x_control_bit)) {
-        uint32_t c = unicode_of_keysym(keysym);
+        uint32_t c = unicode_from_keysym(uint32_t(keysym));
         if (c >= 32 && c != 127)
             key.text = utf8(c);
     }

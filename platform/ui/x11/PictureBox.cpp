@@ -6,8 +6,7 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/x11/Internal.h"
 
-#include <X11/extensions/XShm.h>
-#undef None
+#include "platform/ui/base/SharedImage.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,82 +23,6 @@ namespace platform::ui {
 // small part through the socket.
 constexpr long shared_upload_min_pixels = 16384;
 
-static bool s_trapped_error = false;
-static int trap_error(Display*, XErrorEvent*)
-{
-    s_trapped_error = true;
-    return 0;
-}
-
-struct PictureBox::SharedImage {
-    Display* display = nullptr;
-    XShmSegmentInfo segment {};
-    XImage* image = nullptr;
-
-    SharedImage(Display* d, Visual* visual, int depth, int width, int height)
-        : display(d)
-    {
-        image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment, unsigned(width),
-            unsigned(height));
-        if (!image)
-            return;
-        if (image->bits_per_pixel != 32 || image->bytes_per_line != width * 4) {
-            drop_image();
-            return;
-        }
-        segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-        if (segment.shmid < 0) {
-            drop_image();
-            return;
-        }
-        void* address = shmat(segment.shmid, nullptr, 0);
-        if (address == reinterpret_cast<void*>(-1)) {
-            shmctl(segment.shmid, IPC_RMID, nullptr);
-            drop_image();
-            return;
-        }
-        segment.shmaddr = image->data = static_cast<char*>(address);
-        segment.readOnly = True;
-        XSync(display, False);
-        s_trapped_error = false;
-        auto* previous = XSetErrorHandler(trap_error);
-        XShmAttach(display, &segment);
-        XSync(display, False);
-        XSetErrorHandler(previous);
-        // Removed by the system once both sides have let go of it.
-        shmctl(segment.shmid, IPC_RMID, nullptr);
-        if (s_trapped_error) {
-            shmdt(segment.shmaddr);
-            segment = {};
-            drop_image();
-        }
-    }
-
-    ~SharedImage()
-    {
-        if (!image)
-            return;
-        XShmDetach(display, &segment);
-        XSync(display, False);
-        shmdt(segment.shmaddr);
-        drop_image();
-    }
-
-    SharedImage(SharedImage const&) = delete;
-    SharedImage& operator=(SharedImage const&) = delete;
-
-    bool usable() const { return image != nullptr; }
-    int width() const { return image->width; }
-    int height() const { return image->height; }
-
-    void drop_image()
-    {
-        image->data = nullptr;
-        XDestroyImage(image);
-        image = nullptr;
-    }
-};
-
 PictureBox::PictureBox(Form& form, int left, int top, int width, int height, Color background)
     : Control(form, make_control_impl(ControlKind::Picture, left, top, width, height))
     , m_image(std::max(width, 0), std::max(height, 0), background)
@@ -108,34 +31,6 @@ PictureBox::PictureBox(Form& form, int left, int top, int width, int height, Col
 }
 
 PictureBox::~PictureBox() = default;
-
-void PictureBox::set_image(Raster const& image)
-{
-    if (image.width() == m_image.width() && image.height() == m_image.height()) {
-        m_image = image;
-        return;
-    }
-    m_image.fill(m_background);
-    int w = std::min(image.width(), m_image.width());
-    int h = std::min(image.height(), m_image.height());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(m_image.pixels() + size_t(y) * m_image.width(), image.pixels() + size_t(y) * image.width(),
-            size_t(w) * sizeof(Color));
-}
-
-void PictureBox::set_background(Color color) { m_background = color; }
-
-void PictureBox::size_changed()
-{
-    Raster old = std::move(m_image);
-    m_image = Raster(std::max(width(), 0), std::max(height(), 0), m_background);
-    set_image(old);
-    m_shared.reset();
-}
-
-void PictureBox::refresh() { refresh({ 0, 0, width(), height() }); }
-
-void PictureBox::refresh(Rect const& area) { refresh(std::span<Rect const>(&area, 1)); }
 
 void PictureBox::refresh(std::span<Rect const> areas)
 {

@@ -36,20 +36,6 @@ Timer::~Timer()
     timers.erase(std::remove(timers.begin(), timers.end(), m_impl.get()), timers.end());
 }
 
-void Timer::set_interval(int ms)
-{
-    if (ms == m_interval_ms)
-        return;
-    m_interval_ms = ms;
-    rearm();
-}
-
-void Timer::set_enabled(bool enabled)
-{
-    m_enabled = enabled;
-    rearm();
-}
-
 void Timer::on_tick(std::function<void()> handler) { m_impl->tick = std::move(handler); }
 
 void Timer::rearm()
