@@ -2,6 +2,7 @@
 
 #include "frontend/modMain.h"
 #include "frontend/modThemes.h"
+#include "platform/browser/WebView.h"
 #include "platform/sys/CodePage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::browser::prepare_user_folders();
     if (auto started = platform::ui::initialize(argc, argv); started.is_error()) {
         std::fprintf(stderr,
             "Parvik: δεν βρέθηκε οθόνη για να ανοίξει το παράθυρο (%s).\n"

@@ -61,7 +61,10 @@ std::string fCheckInstallation(Installation& found, PostFunction const& post)
 
     if (post("http://" + domain + "/ping.php", "t=1") != "OK"
         && post("http://www." + domain + "/ping.php", "t=1") != "OK")
-        return "Δεν βρέθηκε εγκατεστημένο το Morvane Quintral.";
+        // The key is there, so the kit is installed: its servers do not answer.
+        return "Δεν βρέθηκε εγκατεστημένο το Morvane Quintral.\n"
+               "Ο διακομιστής του σχολείου δεν απαντά. Ο υπεύθυνος πληροφορικής ας ελέγξει ότι τρέχουν οι υπηρεσίες του "
+               "(systemctl status jmorvaneapache jmorvanemysql).";
 
     found.SchoolDomain = domain;
     found.InstallFolder = installation.back() == '/' ? installation : installation + "/";

@@ -48,11 +48,15 @@ int Main()
     // 1. Administrator rights: root may write the system folder; a pupil's
     // account has them when the kit's site service serves it (a member of
     // the group "morvane").
-    bool const administrator = platform::sys::is_superuser() ? modGeneral::fCanWriteSystemFolder()
-                                                             : modSiteService::fServiceServesMe();
+    bool const superuser = platform::sys::is_superuser();
+    bool const administrator = superuser ? modGeneral::fCanWriteSystemFolder() : modSiteService::fServiceServesMe();
     if (!administrator) {
-        platform::ui::message_box("Παρακαλούμε εκτελέστε το πρόγραμμα ως διαχειριστής των Linux",
-            "Έλεγχος δικαιωμάτων", platform::ui::Icon::Error);
+        // A pupil cannot become administrator: the IT person adds the account.
+        std::string text = "Παρακαλούμε εκτελέστε το πρόγραμμα ως διαχειριστής του Linux";
+        if (!superuser)
+            text += "\nΖητήστε από τον υπεύθυνο πληροφορικής του σχολείου να προσθέσει τον λογαριασμό σας "
+                    "στην ομάδα morvane και μετά συνδεθείτε ξανά.";
+        platform::ui::message_box(text, "Έλεγχος δικαιωμάτων", platform::ui::Icon::Error);
         return 1;
     }
 

@@ -159,7 +159,8 @@ void WizardModel::cmdNext_Click()
         bool found = m_actions.list_adapters(Adapters);
         NextVisible = true;
         if (!found || Adapters.size() < 2) {
-            ui::message_box("Δεν ήταν δυνατή η ανάκτηση των συνδέσεων του δικτύου σας.\nΗ εγκατάσταση δεν μπορεί να συνεχιστεί",
+            ui::message_box("Δεν ήταν δυνατή η ανάκτηση των συνδέσεων του δικτύου σας.\nΗ εγκατάσταση δεν μπορεί να συνεχιστεί\n"
+                            "Η λειτουργία διακομιστή χρειάζεται ενσύρματη ή ασύρματη σύνδεση δικτύου.",
                 "Σφάλμα", ui::Icon::Warning);
             return;
         }

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/TextRender.h"
 
 using namespace platform::ui;
 
@@ -18,6 +19,27 @@ constexpr int kPageWidth = 777;
 constexpr int kPageHeight = 353;
 constexpr platform::Color kGrey = 0xA0A0A0;
 constexpr platform::Color kWhite = 0xFFFFFF;
+
+// The button row right-aligned under the lower separator, the space between.
+constexpr int kButtonRight = 788;
+constexpr int kButtonGap = 6;
+constexpr int kButtonRowTop = 524;
+constexpr int kButtonRowHeight = frmMain::kHeight - kButtonRowTop;
+
+// The desktop's theme may need more room for a control than the classic
+// size: the control takes what its content needs.
+void grow_to_content(Control& control)
+{
+    Rect shown = control.shown_bounds();
+    control.set_bounds(control.left(), control.top(), shown.width, shown.height);
+}
+
+// A one-line label beside a control, centred on it and as wide as its text.
+void beside(Label& label, Control const& control, int left)
+{
+    Size size = measure_text(label.text(), label.style().font);
+    label.set_bounds(left, control.top() + (control.height() - size.height) / 2, size.width, size.height);
+}
 
 // The database password the school's IT person uses: the setting, shown as it is set.
 std::string root_password_setting()
@@ -52,6 +74,7 @@ frmMain::frmMain(wizard::WizardActions* actions)
     for (auto* line : { &linTopLight, &linBottomLight })
         line->set_background(kWhite);
     build_pages();
+    lay_out_buttons();
     cmdPrevious.set_visible(false);
     m_form.set_cancel_button(&cmdCancel);
     cmdNext.on_click([this] { next(); });
@@ -110,6 +133,10 @@ void frmMain::build_pages()
     p1.add(*txtFolder);
     cmdBrowse = std::make_unique<CommandButton>(m_form, x + w - 44, 218, 44, 26, "...");
     p1.add(*cmdBrowse);
+    grow_to_content(*cmdBrowse);
+    grow_to_content(*txtFolder);
+    cmdBrowse->move(x + w - cmdBrowse->width(), 218);
+    txtFolder->resize(w - cmdBrowse->width() - 6, std::max(txtFolder->height(), cmdBrowse->height()));
     cmdBrowse->on_click([this] {
         from_window();
         m_model.cmdBrowse_Chosen(modGeneral::fBrowseForFolder());
@@ -167,7 +194,7 @@ void frmMain::build_pages()
     mono.size_points = 10;
     for (int row = 0; row < 2; ++row) {
         int top = 214 + row * 44;
-        text(p4, x, top + 4, 110, 20, row == 0 ? "IP Διεύθυνση" : "Subnet Mask");
+        auto& caption = text(p4, x, top + 4, 110, 20, row == 0 ? "IP Διεύθυνση" : "Subnet Mask");
         auto& boxes = row == 0 ? txtIP : txtSubnet;
         for (int i = 0; i < 4; ++i) {
             int left = x + 120 + i * 64;
@@ -176,8 +203,11 @@ void frmMain::build_pages()
             box.set_alignment(Alignment::Center);
             box.set_font(mono);
             p4.add(box);
+            grow_to_content(box);
+            if (i == 0)
+                beside(caption, box, x);
             if (i < 3)
-                text(p4, left + 52, top + 4, 10, 20, ".", true);
+                beside(text(p4, left + 52, top + 4, 10, 20, ".", true), box, left + 52);
             box.on_key_press([this, &boxes, i](char32_t key) -> char32_t {
                 auto r = wizard::AddressKeyFilter(i, boxes[size_t(i)]->text(), key);
                 if (r.next_box)
@@ -195,7 +225,7 @@ void frmMain::build_pages()
 
     auto& p5 = *fStep[5];
     text(p5, x, 168, w, 20, "Παρακαλώ περιμένετε όση ώρα ρυθμίζεται το σύστημά σας...", true);
-    text(p5, x, 210, w, 18, "Ολοκληρώθηκε");
+    lblOverall = &text(p5, x, 210, w, 18, "Συνολική πρόοδος");
     picOverall = std::make_unique<PictureBox>(m_form, x, 230, 745, 26, kWhite);
     lblStatus = &text(p5, x, 276, w, 18, "");
     picStatus = std::make_unique<PictureBox>(m_form, x, 298, 745, 26, kWhite);
@@ -213,18 +243,22 @@ void frmMain::build_pages()
         "Κάθε μαθητής επιλέγει ένα όνομα χρήστη· η σελίδα του μαθητή είναι τότε διαθέσιμη στο όνομα χρήστη, μια τελεία και "
         "το domain του σχολείου (για παράδειγμα maria.gymnasio.gr).");
     text(p6, x + 12, 300, w - 24, 18, "Εισάγετε ένα domain της επιλογής σας");
-    text(p6, x + 12, 326, 40, 20, "www.", true);
-    txtDomain = std::make_unique<TextBox>(m_form, x + 54, 322, 300, 26);
+    // "www." [domain] ".gr" read as one line.
+    txtDomain = std::make_unique<TextBox>(m_form, x + 12, 322, 300, 26);
     p6.add(*txtDomain);
-    text(p6, x + 358, 326, 40, 20, ".gr", true);
+    grow_to_content(*txtDomain);
+    auto& www = text(p6, x + 12, 326, 40, 20, "www.", true);
+    beside(www, *txtDomain, x + 12);
+    txtDomain->move(www.left() + www.width() + 4, txtDomain->top());
+    beside(text(p6, x + 358, 326, 40, 20, ".gr", true), *txtDomain, txtDomain->left() + txtDomain->width() + 4);
     fraMySql = std::make_unique<Frame>(m_form, x, 384, w, 122, "Σύνδεση με την MySQL");
     fraMySql->set_font([] { Font f; f.bold = true; return f; }());
     p6.add(*fraMySql);
     text(p6, x + 12, 408, w - 24, 18, "Για την σύνδεσή σας στην MySQL, χρησιμοποιήστε τα παρακάτω στοιχεία:");
-    text(p6, x + 12, 436, 90, 18, "Username:");
-    text(p6, x + 104, 436, 200, 18, "root", true);
-    text(p6, x + 12, 462, 90, 18, "Password:");
-    text(p6, x + 104, 462, 200, 18, root_password_setting(), true);
+    text(p6, x + 12, 436, 130, 18, "Όνομα χρήστη:");
+    text(p6, x + 146, 436, 200, 18, "root", true);
+    text(p6, x + 12, 462, 130, 18, "Κωδικός πρόσβασης:");
+    text(p6, x + 146, 462, 200, 18, root_password_setting(), true);
 
     auto& p7 = *fStep[7];
     text(p7, x, 168, w, 24, "Η εγκατάσταση του Morvane Quintral ολοκληρώθηκε.", true, 11);
@@ -263,7 +297,10 @@ void frmMain::to_window()
     }
     cmdNext.set_visible(m_model.NextVisible);
     cmdCancel.set_visible(m_model.CancelVisible);
-    cmdCancel.set_caption(m_model.CancelCaption);
+    if (cmdCancel.caption() != m_model.CancelCaption) {
+        cmdCancel.set_caption(m_model.CancelCaption);
+        lay_out_buttons();
+    }
     if (m_model.FocusTo == wizard::WizardModel::Focus::Folder)
         txtFolder->set_focus();
     else if (m_model.FocusTo == wizard::WizardModel::Focus::Domain)
@@ -296,12 +333,26 @@ void frmMain::SetStatus(std::string const& text)
     do_events();
 }
 
+void frmMain::lay_out_buttons()
+{
+    int right = kButtonRight;
+    for (auto* button : { &cmdCancel, &cmdNext, &cmdPrevious }) {
+        button->set_bounds(right - 92, 536, 92, 28);
+        grow_to_content(*button);
+        button->move(right - button->width(), kButtonRowTop + (kButtonRowHeight - button->height()) / 2);
+        right = button->left() - kButtonGap;
+    }
+}
+
 void frmMain::HideStepBar() { picStatus->set_visible(false); }
 
 void frmMain::DrawBars(double overall, double step)
 {
-    if (overall >= 0)
+    if (overall >= 0) {
         DrawProgress(*picOverall, overall, Exact::Yes);
+        // "Completed" only once it is.
+        lblOverall->set_text(fProgressPercent(overall, Exact::Yes) >= 100 ? "Ολοκληρώθηκε" : "Συνολική πρόοδος");
+    }
     if (step >= 0) {
         picStatus->set_visible(true);
         DrawProgress(*picStatus, step, Exact::Yes);

@@ -36,6 +36,12 @@ public:
     void DrawBars(double overall, double step);
     void HideStepBar();
 
+    // For window tests: a page's frame, the row of buttons, and the model
+    // shown as it stands.
+    platform::ui::Frame& page(int step) { return *fStep[size_t(step)]; }
+    std::vector<platform::ui::CommandButton*> buttons() { return { &cmdPrevious, &cmdNext, &cmdCancel }; }
+    void refresh() { to_window(); }
+
 private:
     using Label = platform::ui::Label;
     Label& text(platform::ui::Frame& page, int left, int top, int width, int height, std::string const& caption,
@@ -44,6 +50,7 @@ private:
     void from_window();
     void to_window();
     void next();
+    void lay_out_buttons();
 
     std::unique_ptr<wizard::WizardActions> m_own_actions;
     wizard::WizardModel m_model;
@@ -61,6 +68,7 @@ private:
     std::array<std::unique_ptr<platform::ui::TextBox>, 4> txtIP, txtSubnet;
     std::unique_ptr<platform::ui::PictureBox> picOverall, picStatus;
     Label* lblStatus = nullptr;
+    Label* lblOverall = nullptr;
     std::unique_ptr<platform::ui::TextBox> txtDomain;
     std::unique_ptr<platform::ui::Frame> fraDomain, fraMySql;
     platform::ui::CommandButton cmdPrevious, cmdNext, cmdCancel;

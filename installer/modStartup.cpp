@@ -138,7 +138,10 @@ int Main(int argc, char** argv)
         return 1;
     }
     if (!fCanWriteSystemFolder())
-        return fail({ "Παρακαλούμε εκτελέστε το πρόγραμμα ως διαχειριστής των Windows", "Έλεγχος δικαιωμάτων" });
+        return fail({ "Παρακαλούμε εκτελέστε το πρόγραμμα ως διαχειριστής του Linux\n"
+                      "Ξεκινήστε το από το μενού («Morvane Quintral»), που ζητά τον κωδικό του διαχειριστή μέσω pkexec, "
+                      "ή σε τερματικό με την εντολή: sudo " + platform::sys::program_folder() + "Quintral",
+            "Έλεγχος δικαιωμάτων" });
     if (auto e = fOsVersionError(GetOsVersion()))
         return fail(*e);
     if (auto e = fBrowserEngineError(GetBrowserEngineVersion()))

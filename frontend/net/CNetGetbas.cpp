@@ -1,4 +1,5 @@
 #include "frontend/net/CNetGet.h"
+#include "platform/http/Http.h"
 
 #include <algorithm>
 
@@ -31,6 +32,8 @@ std::string fetch(std::string const& url, std::string const& body, FetchOptions 
     net.SetStatusWindow(options.status);
     net.set_progress_window(options.progress, expected);
     bool read = body.empty() ? net.ReadURL(url, options.fileName) : net.ReadPostUrl(url, body, options.fileName);
+    if (options.tooLarge)
+        *options.tooLarge = !read && net.last_error_code() == platform::http::wininet::too_large;
     if (!options.fileName.empty() && options.byteCount)
         *options.byteCount = net.TotalBytesRead();
     std::string result;

@@ -22,6 +22,7 @@ struct FetchOptions {
     // passed); none: the client's own time-outs.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     std::uint64_t maxBytes = 0;          // the longest answer accepted (0: no cap); a longer one is a failure
+    bool* tooLarge = nullptr;            // out: whether the answer failed for being longer than maxBytes
 };
 
 // A POST when body is not empty, a GET otherwise. The response trimmed of

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <optional>
 
 namespace modContent {
@@ -181,7 +182,20 @@ void RefreshContent(ContentSettings const& settings, ContentState const& state)
         return;
     if (state.ContentVersion >= *version)
         return;
-    std::string answer = CNetGetbas::fFetchUrlBytes(url, "a=get", request_options(settings, settings.limits.maxBlock + 2));
+    auto options = request_options(settings, settings.limits.maxBlock + 2);
+    bool too_large = false;
+    options.tooLarge = &too_large;
+    std::string answer = CNetGetbas::fFetchUrlBytes(url, "a=get", options);
+    if (too_large) {
+        // Silently the pupils would see an old block for ever: the IT person
+        // finds the cause in the log.
+        std::fprintf(stderr,
+            "Parvik: το περιεχόμενο %d είναι μεγαλύτερο από %llu bytes (ContentMaxBlock)· μένει το αποθηκευμένο.\n"
+            "Parvik: content block %d is longer than ContentMaxBlock (%llu bytes); the cached block is kept.\n",
+            *version, static_cast<unsigned long long>(settings.limits.maxBlock), *version,
+            static_cast<unsigned long long>(settings.limits.maxBlock));
+        return;
+    }
     if (!answer.starts_with("OK"))
         return;
     std::string block = answer.substr(2);

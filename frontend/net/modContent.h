@@ -26,7 +26,7 @@ inline constexpr char kDefaultContentServer[] = "http://localhost";
 // How much the content server may send. Each is a REG_DWORD value of the
 // installation key; absent or 0 means the default.
 struct ContentLimits {
-    std::uint64_t maxBlock = 256 * 1024;      // "ContentMaxBlock": the block (the "a=get" answer)
+    std::uint64_t maxBlock = 4 * 1024 * 1024; // "ContentMaxBlock": the block (the "a=get" answer), pictures inline
     std::uint64_t maxFile = 1024 * 1024;      // "ContentMaxFile": each extra file
     std::uint64_t maxFiles = 4 * 1024 * 1024; // "ContentMaxFiles": ethemes.dat, all records together
 };
@@ -64,6 +64,7 @@ struct ContentState {
 void LoadContentCache(ContentSettings const& settings, ContentState& state);
 // Asks the server for a newer block than state.ContentVersion; when there is
 // one, rewrites c.dat and downloads its extra files. state is not changed.
+// A block above its cap leaves c.dat as it was and says so on standard error.
 void RefreshContent(ContentSettings const& settings, ContentState const& state);
 // Downloads the files the block's download section lists into ethemes.dat;
 // returns the block without that section.

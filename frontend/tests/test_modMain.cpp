@@ -161,7 +161,11 @@ TEST(Installation, SchoolServerPing)
         FakeServer server { c.plain, c.www };
         modMain::Installation found;
         std::string message = modMain::fCheckInstallation(found, server.post());
-        EXPECT_EQ(message, c.passes ? "" : "Δεν βρέθηκε εγκατεστημένο το Morvane Quintral.") << c.what;
+        if (c.passes)
+            EXPECT_EQ(message, "") << c.what;
+        else
+            EXPECT_TRUE(message.starts_with("Δεν βρέθηκε εγκατεστημένο το Morvane Quintral.\nΟ διακομιστής του σχολείου δεν απαντά."))
+                << c.what << ": " << message;
         ASSERT_EQ(server.requests.size(), c.requests) << c.what;
         EXPECT_EQ(server.requests[0], "http://example.gr/ping.php t=1");
         if (c.requests > 1) {

@@ -191,6 +191,12 @@ protected:
         options.environment["XDG_DATA_HOME"] = m_folder + "user data";
         options.environment["XDG_CONFIG_HOME"] = m_folder + "config";
         options.environment["XDG_CACHE_HOME"] = m_folder + "cache";
+        if (m_user_folders_are_files) {
+            for (auto name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR" }) {
+                options.environment[name] = m_folder + name;
+                write_text(m_folder + name, "a file, not a folder\n");
+            }
+        }
         // The games it starts keep their single-instance locks here.
         options.environment["XDG_RUNTIME_DIR"] = m_folder;
         options.output_file = m_folder + "parvik.log";
@@ -284,6 +290,7 @@ protected:
     std::string m_folder, m_root, m_install, m_kit, m_window;
     std::unique_ptr<SchoolServer> m_server;
     std::string m_content_server; // set before start: the ContentServer value (default: the school server)
+    bool m_user_folders_are_files = false; // set before start: the user's data, settings and cache "folders" are files
     std::unique_ptr<XSession> m_x;
     std::unique_ptr<ChildProcess> m_parvik;
 };
@@ -471,6 +478,20 @@ TEST_F(ParvikTest, ASilentContentServerDelaysThePageOnlyWithinTheBound)
     EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
     EXPECT_GE(content.requests(), 1);
     EXPECT_EQ(pixel(20, 20), "#ccccff") << "the page is shown";
+}
+
+// The user's data folder is a file, so no folder of the front end can be
+// made there: the program goes on (the browser's sandbox included), shows
+// its page window and still ends on Esc.
+TEST_F(ParvikTest, UserFoldersThatAreFilesDoNotStopTheFrontEnd)
+{
+    m_user_folders_are_files = true;
+    START_PARVIK(1024, 768);
+    EXPECT_FALSE(m_parvik->wait_for(0ms)) << read_text(m_folder + "parvik.log");
+    click(600, 500);
+    m_x->xdotool({ "key", "Escape" });
+    EXPECT_TRUE(ended_with(0)) << read_text(m_folder + "parvik.log");
+    EXPECT_EQ(read_text(m_folder + "XDG_DATA_HOME"), "a file, not a folder\n");
 }
 
 TEST_F(ParvikTest, EscapeEnds)

@@ -9,11 +9,13 @@
 #include "installer/modStartup.h"
 #include "installer/modUninstall.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/Process.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 using namespace wizard;
@@ -210,7 +212,8 @@ TEST_F(Wizard, ServerModeWithSeveralConnectionsDhcpAndTheSecondAddress)
     model.optServer = true;
     model.txtFolder = root + "web";
     model.cmdNext_Click();
-    EXPECT_EQ(boxes.back(), "Σφάλμα: Δεν ήταν δυνατή η ανάκτηση των συνδέσεων του δικτύου σας.\nΗ εγκατάσταση δεν μπορεί να συνεχιστεί");
+    EXPECT_EQ(boxes.back(), "Σφάλμα: Δεν ήταν δυνατή η ανάκτηση των συνδέσεων του δικτύου σας.\nΗ εγκατάσταση δεν μπορεί να συνεχιστεί\n"
+                            "Η λειτουργία διακομιστή χρειάζεται ενσύρματη ή ασύρματη σύνδεση δικτύου.");
     EXPECT_EQ(model.Step, 1);
 
     actions.adapters = { { "aa", "lan0" }, { "bb", "wlan0" } };
@@ -401,6 +404,29 @@ TEST(InstallerStartup, CommandLineAndChecks)
     EXPECT_EQ(modStartup::fBrowserEngineError({ true, 2, 38 })->title, "Αναβάθμιση της έκδοσης του WebKitGTK");
     EXPECT_FALSE(modStartup::fBrowserEngineError({ true, 2, 40 }));
     EXPECT_TRUE(modStartup::GetBrowserEngineVersion().found); // this machine's engine
+}
+
+// Without the right to write the system folder the installer says how to
+// start it as administrator, and makes nothing.
+TEST(InstallerStartup, OrdinaryUserIsToldHowToStartAsAdministrator)
+{
+    testsupport::TestFolder root(testsupport::TestFolder::Root::Yes);
+    std::filesystem::remove_all(root / "etc");
+    std::vector<ui::DialogRequest> boxes;
+    ui::set_dialog_script([&](ui::DialogRequest const& request) {
+        boxes.push_back(request);
+        return ui::DialogResult { ui::Answer::Ok, {} };
+    });
+    char name[] = "Quintral";
+    char* argv[] = { name, nullptr };
+    EXPECT_EQ(modStartup::Main(1, argv), 1);
+    ui::set_dialog_script({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Έλεγχος δικαιωμάτων");
+    EXPECT_EQ(boxes[0].text, "Παρακαλούμε εκτελέστε το πρόγραμμα ως διαχειριστής του Linux\n"
+                             "Ξεκινήστε το από το μενού («Morvane Quintral»), που ζητά τον κωδικό του διαχειριστή μέσω "
+                             "pkexec, ή σε τερματικό με την εντολή: sudo " + platform::sys::program_folder() + "Quintral");
+    EXPECT_FALSE(std::filesystem::exists(root / "var/lib/morvane/registry")) << "nothing written";
 }
 
 TEST(InstallerStartup, SourceFilesAreCheckedInOrder)

@@ -688,4 +688,37 @@ void WebView::set_call_timeout(std::chrono::milliseconds timeout)
     m_impl->call_timeout = timeout;
 }
 
+// WebKit's sandbox binds folders below the user's data, settings and cache
+// folders (fonts, pulse, fontconfig) where they exist; one of those that is a
+// file makes bwrap fail, and the page process's failed start ends the whole
+// program. The engine then gets the usual default in its place: GLib keeps
+// the folder it hands out, so the environment is changed only while GLib
+// reads it, and the program's own folders stay as they were. GTK reads them
+// at its start, hence before the toolkit is started.
+void prepare_user_folders()
+{
+    struct UserFolder {
+        char const* variable;
+        char const* fallback; // below the home folder
+        gchar const* (*read)();
+    };
+    static UserFolder const folders[] = {
+        { "XDG_DATA_HOME", ".local/share", g_get_user_data_dir },
+        { "XDG_CONFIG_HOME", ".config", g_get_user_config_dir },
+        { "XDG_CACHE_HOME", ".cache", g_get_user_cache_dir },
+        { "XDG_RUNTIME_DIR", ".cache", g_get_user_runtime_dir }, // GLib's own fallback
+    };
+    for (auto const& folder : folders) {
+        gchar const* value = g_getenv(folder.variable);
+        if (!value || !g_file_test(value, G_FILE_TEST_EXISTS) || g_file_test(value, G_FILE_TEST_IS_DIR))
+            continue;
+        std::string const kept = value;
+        gchar* fallback = g_build_filename(g_get_home_dir(), folder.fallback, nullptr);
+        g_setenv(folder.variable, fallback, TRUE);
+        (void)folder.read();
+        g_setenv(folder.variable, kept.c_str(), TRUE);
+        g_free(fallback);
+    }
+}
+
 }

@@ -51,6 +51,11 @@ constexpr int Script = 2;     // the page's script engine refused the call
 constexpr int TimedOut = 3;   // no answer in time (or the page's process ended)
 }
 
+// Before the toolkit starts: the engine's sandbox is given user data,
+// settings and cache folders that are folders (or absent), whatever the
+// environment names.
+void prepare_user_folders();
+
 class WebView {
 public:
     // Puts a new view into the form's inner area, filling it and following its

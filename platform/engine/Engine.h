@@ -57,6 +57,9 @@ public:
     // 0 where there is none.
     void keys_down(int& first, int& second) const;
     bool is_key_down(int code) const;
+    // Whether the key went down since the last call for it: a press and its
+    // release between two frames still count once.
+    bool take_press(int code);
 
     // The window's key events (the engine feeds them; tests may too).
     void press(int code);
@@ -66,6 +69,7 @@ public:
 private:
     // Bit per key code 1..255.
     uint64_t m_down[4] {};
+    uint64_t m_pressed[4] {};
 };
 
 class Engine {

@@ -4,8 +4,20 @@ namespace platform::engine {
 
 void Keyboard::press(int code)
 {
-    if (code > 0 && code < 256)
+    if (code > 0 && code < 256) {
         m_down[code / 64] |= uint64_t(1) << (code % 64);
+        m_pressed[code / 64] |= uint64_t(1) << (code % 64);
+    }
+}
+
+bool Keyboard::take_press(int code)
+{
+    if (code <= 0 || code >= 256)
+        return false;
+    uint64_t const bit = uint64_t(1) << (code % 64);
+    bool const pressed = m_pressed[code / 64] & bit;
+    m_pressed[code / 64] &= ~bit;
+    return pressed;
 }
 
 void Keyboard::release(int code)

@@ -115,6 +115,24 @@ int Control::width() const { return m_impl->bounds.width; }
 int Control::height() const { return m_impl->bounds.height; }
 Rect Control::bounds() const { return m_impl->bounds; }
 
+Rect Control::shown_bounds() const
+{
+    // The form's layout gives every child its minimum size, which is at
+    // least the size asked for.
+    // GTK measures a hidden widget as empty: it is measured as if shown (no
+    // frame is drawn in between).
+    GtkWidget* w = m_impl->widget;
+    bool const hidden = !gtk_widget_get_visible(w);
+    if (hidden)
+        gtk_widget_set_visible(w, TRUE);
+    GtkRequisition minimum {};
+    gtk_widget_get_preferred_size(w, &minimum, nullptr);
+    if (hidden)
+        gtk_widget_set_visible(w, FALSE);
+    auto const& b = m_impl->bounds;
+    return { b.x, b.y, std::max(b.width, minimum.width), std::max(b.height, minimum.height) };
+}
+
 void Control::set_visible(bool visible)
 {
     m_impl->visible = visible;

@@ -27,6 +27,9 @@ public:
     int width() const;
     int height() const;
     Rect bounds() const;
+    // Where the control really shows on the form: its place, grown where its
+    // content needs more than its size (a button's caption, a label's text).
+    virtual Rect shown_bounds() const;
 
     void set_visible(bool);
     bool is_visible() const; // the control's own setting, whatever its frame shows

@@ -24,6 +24,10 @@ struct Rect {
     int width = 0;
     int height = 0;
     bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+    bool contains(Rect const& r) const
+    {
+        return r.x >= x && r.y >= y && r.x + r.width <= x + width && r.y + r.height <= y + height;
+    }
     bool is_empty() const { return width <= 0 || height <= 0; }
     bool operator==(Rect const&) const = default;
 };

@@ -25,6 +25,7 @@ public:
     void set_font(Font const& font) { m_font = font; }
     Font const& font() const { return m_font; }
     bool shows_members() const;
+    std::vector<Control*> const& members() const { return m_members; }
 
 private:
     void visibility_changed() override;

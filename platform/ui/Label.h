@@ -47,6 +47,9 @@ public:
         bool word_wrap = true;
     };
     Style const& style() const { return m_style; }
+    // Grown to the whole text where it needs more room than the label has
+    // (the part outside is cut off on screen).
+    Rect shown_bounds() const override;
 
 private:
     void changed();

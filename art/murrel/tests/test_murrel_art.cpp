@@ -36,18 +36,14 @@ TEST(MurrelArt, EveryLetterHasItsSizeAndIsKeyed)
     }
 }
 
-TEST(MurrelArt, BackgroundIsOpaqueAndLightUnderTheTask)
+// The light box under the task is the game's, drawn to the text's width.
+TEST(MurrelArt, BackgroundIsOpaque)
 {
     Image const& bg = art::murrel::background;
     ASSERT_EQ(bg.width, 418);
     ASSERT_EQ(bg.height, 556);
     for (int i = 0; i < bg.width * bg.height; ++i)
         ASSERT_EQ(bg.pixels[i] >> 24, 0u);
-    // The dark green text (0, 86, 0) must stand out where it is printed.
-    for (int x = 40; x < 380; x += 10) {
-        uint32_t p = at(bg, x, 470);
-        EXPECT_GT((p >> 8) & 0xFF, 200u) << x;
-    }
 }
 
 }

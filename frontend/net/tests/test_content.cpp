@@ -248,6 +248,30 @@ TEST_F(ContentDownload, WrongAnswersLeaveTheOldCache)
     EXPECT_EQ(state.CommercialBlock, "<p>old</p>");
 }
 
+// A block with a few pictures inline passes the default cap; one above a cap
+// leaves the cached block and says why in the log.
+TEST_F(ContentDownload, LargeBlocksFitTheDefaultCapAndOneAboveItKeepsTheCache)
+{
+    block = "<p>" + std::string(276 * 1000, 'x') + "</p>";
+    ContentState state;
+    RefreshContent(m_settings, state);
+    LoadContentCache(m_settings, state);
+    EXPECT_EQ(state.ContentVersion, 3);
+    EXPECT_EQ(state.CommercialBlock, block);
+
+    m_settings.limits.maxBlock = 100 * 1000;
+    check_answer = "OK4";
+    testing::internal::CaptureStderr();
+    RefreshContent(m_settings, state);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(requests_with("a=get"), 2);
+    LoadContentCache(ContentSettings { m_settings.cacheFolder, m_settings.contentServer }, state);
+    EXPECT_EQ(state.ContentVersion, 3);
+    EXPECT_EQ(state.CommercialBlock, block);
+    EXPECT_NE(log.find("content block 4 is longer than ContentMaxBlock (100000 bytes); the cached block is kept"),
+        std::string::npos) << log;
+}
+
 TEST_F(ContentDownload, DamagedCacheGivesNoBlockAndVersionZero)
 {
     for (auto damaged : { "garbage", "3|abc|def", "" }) {

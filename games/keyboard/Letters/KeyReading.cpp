@@ -134,6 +134,25 @@ bool KeyMatchesLetter(LetterEntry const& entry, int ShiftState, int DeadKey, Cat
     return entry.fontSet == SpecialGr && ShiftState == 0 && dialytika_entry(entry.Text);
 }
 
+int needed_language(std::vector<LetterEntry> const& pool)
+{
+    bool greek = false, english = false;
+    for (size_t i = 1; i < pool.size(); ++i) {
+        greek = greek || pool[i].fontSet == Greek || pool[i].fontSet == SpecialGr;
+        english = english || pool[i].fontSet == English;
+    }
+    if (greek == english)
+        return 0;
+    return greek ? language_greek : language_english;
+}
+
+std::string_view layout_notice(int needed, int language)
+{
+    if (needed == 0 || language == needed)
+        return {};
+    return needed == language_greek ? "Αλλάξτε το πληκτρολόγιο σε Ελληνικά" : "Αλλάξτε το πληκτρολόγιο σε Αγγλικά";
+}
+
 KeyResult KeyReader::read(int first, int second, KeyboardFacts& facts, LettersModel& model)
 {
     ShiftState = shift_state(first, second);
@@ -155,7 +174,10 @@ KeyResult KeyReader::read(int first, int second, KeyboardFacts& facts, LettersMo
         }
         if (row.shift >= 0 && row.shift != ShiftState)
             continue;
-        return hit_letters(row, facts.language(), facts.caps_lock_on(), model);
+        int const language = facts.language();
+        if (row.category == Letter)
+            m_notice = layout_notice(needed_language(model.pool()), language);
+        return hit_letters(row, language, facts.caps_lock_on(), model);
     }
     return {};
 }

@@ -54,6 +54,14 @@ public:
 bool KeyMatchesLetter(LetterEntry const&, int ShiftState, int DeadKey, Category, int language, bool CapsLockOn,
     bool checkCapsLock);
 
+// The keyboard language the pool's letters need: Greek for Greek and
+// accented letters, English for English ones; 0 when they need none (digits,
+// symbols) or both.
+int needed_language(std::vector<LetterEntry> const& pool);
+// What the field says when a letter key is typed on a layout that cannot type
+// the chosen letters ("" when it can).
+std::string_view layout_notice(int needed_language, int language);
+
 enum class KeyOutcome { None, DeadKey, Hit, Miss };
 
 struct KeyResult {
@@ -73,6 +81,10 @@ public:
     KeyResult read(int first, int second, KeyboardFacts&, LettersModel&);
 
     uint8_t dead_key() const { return DeadKey; }
+    // Said once on the field from the first letter key typed on a layout
+    // that cannot type the chosen letters until one is typed on one that can;
+    // such a key still counts as a miss.
+    std::string_view notice() const { return m_notice; }
     int shift() const { return ShiftState; }
 
 private:
@@ -82,6 +94,7 @@ private:
     uint8_t DeadKey = 0;
     int m_previous_first = 0;
     int m_previous_second = 0;
+    std::string_view m_notice;
 };
 
 }

@@ -13,14 +13,17 @@ std::array<LetterSetChoice, 12> const letter_set_choices = { {
     { { 560, 272, 65, 25 }, 112, false, false },   // all English small letters
     { { 456, 312, 161, 25 }, 14, false, false },   // all English capitals
     { { 392, 344, 233, 25 }, 126, true, true },    // all English letters
-    { { 64, 512, 129, 105 }, 65536, false, false }, // accented Greek letters
-    { { 280, 544, 105, 73 }, 8192, false, false }, // digits
-    { { 472, 504, 153, 113 }, 49152, false, false }, // both symbol tables
+    // The bottom row sits higher than on the classic picture, whose lower
+    // part the window's client area (671 x 603) never showed.
+    { { 64, 456, 129, 105 }, 65536, false, false }, // accented Greek letters
+    { { 280, 488, 105, 73 }, 8192, false, false }, // digits
+    { { 472, 448, 153, 113 }, 49152, false, false }, // both symbol tables
 } };
 
+// One column of buttons of one width.
 std::array<SpeedChoice, 3> const speed_choices = { {
-    { { 264, 248, 169, 65 }, 30 }, // slow
-    { { 256, 328, 177, 57 }, 20 },
+    { { 248, 248, 193, 65 }, 30 }, // slow
+    { { 248, 328, 193, 57 }, 20 },
     { { 248, 400, 193, 57 }, 5 },  // fast
 } };
 

@@ -95,6 +95,7 @@ bool frmGame::frame()
     engine.clear(0);
 
     draw_score(engine, m_model.score(), FieldHeight);
+    draw_notice(engine, m_keys.notice(), FieldWidth, FieldHeight);
     engine.begin_2d();
     draw_particles(engine, m_model);
     if (!Timer1.enabled()) {
@@ -122,7 +123,9 @@ bool frmGame::frame()
     engine.present();
 
     m_model.age_particles(engine.elapsed_ms());
-    return !engine.keyboard().is_key_down(esc_key);
+    // Esc as a press: a short one may go down and up between two readings.
+    bool const esc = engine.keyboard().take_press(esc_key);
+    return !esc && !engine.keyboard().is_key_down(esc_key);
 }
 
 void frmGame::release_engine()

@@ -3,6 +3,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/TextRender.h"
 
+#include <algorithm>
+
 namespace murrel {
 
 static shell::GameInfo const& murrel_info() { return *shell::find_game("Murrel"); }
@@ -63,6 +65,20 @@ void invert(platform::Raster& field, Rect const& r)
     platform::ui::fill_rect(field, { r.x, r.y, r.width, r.height }, 0, platform::ui::PenMode::Invert);
 }
 
+namespace {
+
+constexpr int box_top = 420, box_height = 104, box_border = 3, box_padding = 12, box_margin = 2;
+constexpr platform::Color box_fill = platform::rgb(0xF3, 0xFB, 0xE6);
+constexpr platform::Color box_edge = platform::rgb(0x9C, 0xCC, 0x65);
+
+}
+
+platform::ui::Rect text_box(int text_width)
+{
+    int const width = std::min(text_width + 2 * (box_border + box_padding), field_width - 2 * box_margin);
+    return { (field_width - width) / 2, box_top, width, box_height };
+}
+
 void print_line(platform::Raster& field, std::string_view text)
 {
     platform::ui::Font font;
@@ -70,6 +86,11 @@ void print_line(platform::Raster& field, std::string_view text)
     font.size_points = 32;
     font.bold = true;
     auto size = platform::ui::measure_text(text, font);
+    // The box follows the text: BACKSPACE "M" is wider than a fixed band.
+    auto box = text_box(size.width);
+    platform::ui::fill_rect(field, box, box_edge);
+    platform::ui::fill_rect(field,
+        { box.x + box_border, box.y + box_border, box.width - 2 * box_border, box.height - 2 * box_border }, box_fill);
     platform::ui::draw_text(field, (field.width() - size.width) / 2, text_top, text, font, text_colour);
 }
 

@@ -51,8 +51,11 @@ private:
 };
 
 // Prints one line of DrawPic's text on the field: Book Antiqua 32 pt bold,
-// RGB (0, 86, 0), top at y = 450, centred horizontally.
+// RGB (0, 86, 0), top at y = 450, centred horizontally, in its pale box.
 void print_line(platform::Raster& field, std::string_view text);
+// The pale box around a text of that width: centred, as tall as the band it
+// stands in, as wide as the text needs but never wider than the field.
+platform::ui::Rect text_box(int text_width);
 // Inverts the pixels of the rectangle (clipped to the field).
 void invert(platform::Raster& field, Rect const&);
 

@@ -1,6 +1,6 @@
 #include "games/pointer/Ganzet/GanzetModel.h"
 
-#include "platform/raster/BitBlt.h"
+#include "games/shell/WhiteMask.h"
 #include "platform/ui/Input.h"
 
 #include <algorithm>
@@ -226,27 +226,38 @@ static GanzetModel::Area intersect(GanzetModel::Area a, GanzetModel::Area b)
 
 void GanzetModel::DrawIcons(platform::Raster& dest, shell::PictureView picSource, Area clip) const
 {
-    using platform::RasterOp;
     clip = intersect(clip, { 0, 0, dest.width(), dest.height() });
     if (clip.width == 0 || clip.height == 0)
         return;
     shell::copy_part(dest, picSource, clip.x, clip.y, clip.width, clip.height);
-    for (int i = 1; i <= icon_count; ++i) {
-        auto const& icon = m_icons[size_t(i)];
-        if (icon.Look < 0 || icon.Look > 1)
-            continue;
-        auto const* picture = m_pictures.picBase[size_t(icon.Look)];
-        auto const* mask = m_pictures.picBase2[size_t(icon.Look)];
-        if (!picture || !mask)
-            continue;
-        auto part = intersect(clip, { icon.X, icon.Y, picture->width(), picture->height() });
-        if (part.width == 0 || part.height == 0)
-            continue;
-        platform::bit_blt(dest, part.x, part.y, part.width, part.height, *mask, part.x - icon.X, part.y - icon.Y,
-            RasterOp::MERGEPAINT);
-        platform::bit_blt(dest, part.x, part.y, part.width, part.height, *picture, part.x - icon.X, part.y - icon.Y,
-            RasterOp::SRCAND);
-    }
+    for (int i = 1; i <= icon_count; ++i)
+        if (!moves_with_drag(i))
+            draw_icon(dest, i, clip);
+}
+
+void GanzetModel::DrawMovingIcons(platform::Raster& dest, Area clip) const
+{
+    clip = intersect(clip, { 0, 0, dest.width(), dest.height() });
+    for (int i = 1; i <= icon_count; ++i)
+        if (moves_with_drag(i))
+            draw_icon(dest, i, clip);
+}
+
+bool GanzetModel::moves_with_drag(int i) const
+{
+    auto const& icon = m_icons[size_t(i)];
+    return m_dragging && icon.Selected && icon.Inspected;
+}
+
+void GanzetModel::draw_icon(platform::Raster& dest, int i, Area clip) const
+{
+    auto const& icon = m_icons[size_t(i)];
+    if (icon.Look < 0 || icon.Look > 1)
+        return;
+    auto const* picture = m_pictures.picBase[size_t(icon.Look)];
+    auto const* mask = m_pictures.picBase2[size_t(icon.Look)];
+    if (picture && mask)
+        shell::draw_on_white_mask(dest, { clip.x, clip.y, clip.width, clip.height }, *picture, *mask, icon.X, icon.Y);
 }
 
 }

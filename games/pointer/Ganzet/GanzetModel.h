@@ -121,9 +121,14 @@ public:
     Area area_of(int icon) const;
 
     // DrawIcons' icons inside `clip`: picSource there, then each icon 1 to 4
-    // by the mask of its look (MERGEPAINT) and its look (SRCAND). The target
-    // number is printed over this by the window.
+    // by the mask of its look (MERGEPAINT) and its look (SRCAND), except those
+    // moving with a drag. The target number is printed over this, and the
+    // moving icons over that (DrawMovingIcons), so a dragged icon covers the
+    // number (compose_field does all three).
     void DrawIcons(platform::Raster& dest, shell::PictureView picSource, Area clip) const;
+    void DrawMovingIcons(platform::Raster& dest, Area clip) const;
+    // An icon that follows the pointer: selected and inspected while a drag runs.
+    bool moves_with_drag(int icon) const;
 
     bool operator==(GanzetModel const& o) const
     {
@@ -137,6 +142,7 @@ public:
     void set_icon(int i, IconSlot const& icon) { m_icons.at(size_t(i)) = icon; }
 
 private:
+    void draw_icon(platform::Raster& dest, int icon, Area clip) const;
     bool mask_black_at(int icon, int x, int y) const;
     void all_home();
 

@@ -47,4 +47,12 @@ void TargetText::print(platform::Raster& dest, GanzetModel::Area clip) const
     }
 }
 
+void compose_field(platform::Raster& dest, GanzetModel const& model, shell::PictureView picSource,
+    TargetText const& target, GanzetModel::Area clip)
+{
+    model.DrawIcons(dest, picSource, clip);
+    target.print(dest, clip);
+    model.DrawMovingIcons(dest, clip);
+}
+
 }

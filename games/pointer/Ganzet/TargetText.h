@@ -28,4 +28,9 @@ struct TargetText {
     void print(platform::Raster& dest, GanzetModel::Area clip) const;
 };
 
+// DrawIcons inside `clip`: the field with the icons at rest, the target
+// number over them, the icons moving with a drag over the number.
+void compose_field(platform::Raster& dest, GanzetModel const&, shell::PictureView picSource, TargetText const&,
+    GanzetModel::Area clip);
+
 }

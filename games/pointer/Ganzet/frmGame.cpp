@@ -67,10 +67,9 @@ platform::ErrorOr<void> frmGame::set_up_game()
 
 void frmGame::DrawIcons(GanzetModel::Area changed)
 {
-    m_model->DrawIcons(picMain.image(), m_art.picSource, changed);
     if (m_target.value != m_model->TargetSum())
         m_target = TargetText::make(m_model->TargetSum(), m_art.digits);
-    m_target.print(picMain.image(), changed);
+    compose_field(picMain.image(), *m_model, m_art.picSource, m_target, changed);
     picMain.refresh({ changed.x, changed.y, changed.width, changed.height });
 }
 

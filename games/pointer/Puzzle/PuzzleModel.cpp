@@ -1,6 +1,6 @@
 #include "games/pointer/Puzzle/PuzzleModel.h"
 
-#include "platform/raster/BitBlt.h"
+#include "games/shell/WhiteMask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +106,6 @@ static PuzzleModel::Area intersect(PuzzleModel::Area a, PuzzleModel::Area b)
 
 void PuzzleModel::DrawPuzzle(platform::Raster& dest, shell::PictureView picSource, Area clip) const
 {
-    using platform::RasterOp;
     clip = intersect(clip, { 0, 0, dest.width(), dest.height() });
     if (clip.width == 0 || clip.height == 0)
         return;
@@ -119,15 +118,8 @@ void PuzzleModel::DrawPuzzle(platform::Raster& dest, shell::PictureView picSourc
         auto const* piece = m_images.picBase[size_t(i)];
         auto const* mask = m_images.picBase2[size_t(i)];
         auto const& p = m_pieces[size_t(i)];
-        if (!piece || !mask)
-            continue; // a piece that cannot be drawn stays undrawn
-        Area part = intersect(clip, { p.X, p.Y, piece->width(), piece->height() });
-        if (part.width == 0 || part.height == 0)
-            continue;
-        platform::bit_blt(dest, part.x, part.y, part.width, part.height, *mask, part.x - p.X, part.y - p.Y,
-            RasterOp::MERGEPAINT);
-        platform::bit_blt(dest, part.x, part.y, part.width, part.height, *piece, part.x - p.X, part.y - p.Y,
-            RasterOp::SRCAND);
+        if (piece && mask) // a piece that cannot be drawn stays undrawn
+            shell::draw_on_white_mask(dest, { clip.x, clip.y, clip.width, clip.height }, *piece, *mask, p.X, p.Y);
     }
 }
 

@@ -15,7 +15,9 @@ frmInfo::frmInfo(Art const& art)
     m_form.set_background(0xFFFFFF);
     m_form.resize(257, 296);
     m_form.center_on_screen();
+    // The only control: Enter closes the window as Esc does.
     m_form.set_cancel_button(&Command1);
+    m_form.set_default_button(&Command1);
     Command1.on_click([this] { Command1_Click(); });
     for (int k = 1; k <= photo_count; ++k) {
         auto menu = std::make_unique<platform::ui::Menu>();

@@ -191,6 +191,52 @@ TEST(KeyReading, AHitSetsOffFiftyDotsAtTheLastHitLetter)
     EXPECT_EQ(model.score(), 10) << "one key event scores once";
 }
 
+// A letter key on a layout that cannot type the chosen letters is still a
+// miss, but the field says once why, until a letter is typed on one that can.
+TEST(KeyReading, TheWrongLayoutIsToldOnTheFieldUntilTheRightOneTypes)
+{
+    struct Case {
+        char const* name;
+        int32_t chars;
+        int language;
+        std::string_view notice;
+    } const cases[] = {
+        { "Greek letters on English", 1024, english, "Αλλάξτε το πληκτρολόγιο σε Ελληνικά" },
+        { "accented letters on English", 65536, english, "Αλλάξτε το πληκτρολόγιο σε Ελληνικά" },
+        { "English letters on Greek", 112, greek, "Αλλάξτε το πληκτρολόγιο σε Αγγλικά" },
+        { "English letters on another layout", 112, 1031, "Αλλάξτε το πληκτρολόγιο σε Αγγλικά" },
+        { "Greek letters on Greek", 1024, greek, "" },
+        { "digits on any layout", 8192, english, "" },
+    };
+    for (auto const& c : cases) {
+        games::ScriptedRandom random({ 0.5 });
+        LettersModel model(c.chars, random);
+        model.add_points(100);
+        FixedKeyboard keyboard(c.language, false);
+        KeyReader reader(false);
+        EXPECT_EQ(reader.notice(), "") << c.name;
+        reader.read(E, 0, keyboard, model);
+        EXPECT_EQ(reader.notice(), c.notice) << c.name;
+        reader.read(0, 0, keyboard, model);
+        reader.read(2, 0, keyboard, model); // a digit leaves the notice as it is
+        EXPECT_EQ(reader.notice(), c.notice) << c.name;
+    }
+
+    games::ScriptedRandom random({ 0.5 });
+    LettersModel model(1024, random);
+    model.add_points(100);
+    KeyReader reader(false);
+    FixedKeyboard english_keys(english, false), greek_keys(greek, false);
+    EXPECT_EQ(reader.read(E, 0, english_keys, model).outcome, KeyOutcome::Miss);
+    EXPECT_EQ(model.score(), 90) << "the miss still costs its points";
+    reader.read(0, 0, english_keys, model);
+    reader.read(Y, 0, english_keys, model);
+    EXPECT_FALSE(reader.notice().empty());
+    reader.read(0, 0, greek_keys, model);
+    reader.read(E, 0, greek_keys, model);
+    EXPECT_EQ(reader.notice(), "") << "gone once the layout can type the letters";
+}
+
 TEST(KeyReading, ShiftStateFromEitherCode)
 {
     EXPECT_EQ(shift_state(A, LShift), 1);

@@ -100,6 +100,15 @@ protected:
     {
         return count_pixels([](int r, int g, int b) { return std::abs(r - 0x7F) < 24 && std::abs(g - 0xE0) < 24 && b > 230; });
     }
+    // The white text of the layout notice, in its band over the score line.
+    int notice_pixels()
+    {
+        auto pixels = m_keys->pixels((1024 - 480) / 2, (768 - 640) / 2 + 556, 480, 28);
+        int n = 0;
+        for (uint32_t p : pixels)
+            n += (p & 0xFFFFFF) == 0xFFFFFF;
+        return n;
+    }
     int explosion_pixels()
     {
         return count_pixels([](int r, int g, int b) { return r > 235 && g > 120 && b < 70; });
@@ -129,13 +138,17 @@ TEST_F(LettersGame, GreekSmallLettersHitOnTheGreekLayoutMissedOnTheEnglishThenEs
     ASSERT_TRUE(eventually([&] { return greek_glyph_pixels() > 100; }, 8s)) << "no Greek letter fell";
     m_session->screenshot(m_folder + "falling.png");
 
-    // English layout: every key of the row is typed, nothing is hit.
+    // English layout: every key of the row is typed, nothing is hit, and the
+    // field says why.
+    EXPECT_EQ(notice_pixels(), 0);
     m_keys->lock_group(english_group);
     for (int key : bottom_row) {
         m_keys->tap(key);
         EXPECT_EQ(explosion_pixels(), 0) << "a letter was hit on the English layout";
     }
     EXPECT_GT(greek_glyph_pixels(), 100) << "the letters are still there";
+    EXPECT_TRUE(eventually([&] { return notice_pixels() > 40; }, 2s)) << "nothing says to switch the keyboard";
+    m_session->screenshot(m_folder + "notice.png");
 
     // Another program switches to Greek: the same keys now hit.
     m_keys->lock_group(greek_group);
@@ -147,6 +160,7 @@ TEST_F(LettersGame, GreekSmallLettersHitOnTheGreekLayoutMissedOnTheEnglishThenEs
             break;
     }
     EXPECT_TRUE(exploded) << "no explosion after typing on the Greek layout";
+    EXPECT_TRUE(eventually([&] { return notice_pixels() == 0; }, 2s)) << "the notice stays on the right layout";
     m_session->screenshot(m_folder + "explosion.png");
 
     // Esc ends the game and the launcher comes back.
@@ -155,6 +169,24 @@ TEST_F(LettersGame, GreekSmallLettersHitOnTheGreekLayoutMissedOnTheEnglishThenEs
     ASSERT_TRUE(status.has_value()) << "Esc did not end the game";
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(eventually([&] { return property(launcher, "WM_STATE").find("Normal") != std::string::npos; }));
+}
+
+// Esc is a key press, however short and whatever was typed before it: a
+// press and release that both fall between two frames still end the game.
+TEST_F(LettersGame, OneShortEscAfterTypingEndsTheGame)
+{
+    auto menu = start_letters();
+    ASSERT_FALSE(menu.empty());
+    auto game = choose(menu, 3, 13); // the slowest frames: the widest gap between two readings
+    ASSERT_FALSE(game.empty());
+    m_keys->lock_group(greek_group);
+    for (int key : bottom_row)
+        m_keys->tap(key, 20);
+    m_keys->press(xkey::Escape);
+    m_keys->release(xkey::Escape);
+    auto status = m_game->wait_for(5s);
+    ASSERT_TRUE(status.has_value()) << "one short Esc was ignored";
+    EXPECT_EQ(*status, 0);
 }
 
 TEST_F(LettersGame, CapsLockTypesEnglishCapitals)
@@ -323,6 +355,43 @@ TEST_F(LettersGame, EscInTheMenuEndsTheProgramWithoutAGameAndHandsBack)
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(eventually([&] { return property(launcher, "WM_STATE").find("Normal") != std::string::npos; }))
         << "the pupil is left without the front end";
+}
+
+// Every choice of both menus shows whole inside the window's client area:
+// its rectangle fits, and its text (the dark brown of the menu pictures) is
+// on the screen inside it.
+TEST_F(LettersGame, EveryMenuChoiceAndItsTextIsInsideTheWindow)
+{
+    auto menu = start_letters();
+    ASSERT_FALSE(menu.empty());
+    auto const [left, top, width, height] = geometry(menu);
+    // The text's dark brown, not the lighter brown of the buttons' outlines.
+    auto text_pixels = [&](letters::HotSpot const& spot) {
+        int n = 0;
+        for (uint32_t p : m_keys->pixels(left + spot.left, top + spot.top, spot.width, spot.height))
+            n += (p >> 16 & 0xFF) < 95 && (p >> 8 & 0xFF) < 65 && (p & 0xFF) < 40;
+        return n;
+    };
+    auto check = [&](letters::HotSpot const& spot, std::string const& name) {
+        EXPECT_TRUE(spot.left >= 0 && spot.top >= 0 && spot.left + spot.width <= width && spot.top + spot.height <= height)
+            << name << " reaches outside the " << width << " x " << height << " window";
+        EXPECT_GT(text_pixels(spot), 20) << name << ": no text inside it on the screen";
+    };
+    ASSERT_TRUE(eventually([&] { return text_pixels(letters::letter_set_choices[0].area) > 20; })) << "the menu is not drawn";
+    for (size_t i = 0; i < letters::letter_set_choices.size(); ++i)
+        check(letters::letter_set_choices[i].area, "Label" + std::to_string(i + 1));
+
+    click(menu, letters::letter_set_choices[0].area);
+    ASSERT_TRUE(eventually([&] { return text_pixels(letters::speed_choices[2].area) > 20; })) << "no speed menu";
+    for (size_t i = 0; i < letters::speed_choices.size(); ++i)
+        check(letters::speed_choices[i].area, "Label" + std::to_string(i + 13));
+    // One column: the speed buttons share their left edge and width.
+    for (auto const& speed : letters::speed_choices) {
+        EXPECT_EQ(speed.area.left, letters::speed_choices[0].area.left);
+        EXPECT_EQ(speed.area.width, letters::speed_choices[0].area.width);
+    }
+    m_keys->tap(xkey::Escape);
+    EXPECT_TRUE(m_game->wait_for(5s).has_value());
 }
 
 class LettersNotice : public LettersGame, public testing::WithParamInterface<bool> { };

@@ -438,7 +438,7 @@ TEST(MurrelRender, TheTextIsCentredInDarkGreenFrom450)
     for (int y = 0; y < field_height; ++y) {
         for (int x = 0; x < field_width; ++x) {
             auto p = field.pixel(x, y);
-            if (p == 0xFFFFFF)
+            if ((p >> 16 & 0xFF) > 0x60) // the box, not the dark green glyphs
                 continue;
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
@@ -451,6 +451,43 @@ TEST(MurrelRender, TheTextIsCentredInDarkGreenFrom450)
     // Centred: as much room on the left as on the right, give or take the glyphs' side bearings.
     EXPECT_NEAR(left, field_width - 1 - right, 6);
     EXPECT_GT(right - left, 150);
+}
+
+// Every task and message stands whole inside its box, and the box inside the
+// field: no glyph reaches the box's edge, nothing is drawn outside the box.
+TEST(MurrelRender, EveryTaskAndMessageFitsItsBox)
+{
+    std::vector<std::string> texts = { std::string(text_right), std::string(text_wrong) };
+    for (auto word : { word_delete, word_backspace })
+        for (char letter = 'A'; letter <= 'R'; ++letter)
+            texts.push_back(std::string(word) + " \"" + letter + "\"");
+    constexpr platform::Color ground = 0x123456;
+    for (auto const& text : texts) {
+        platform::Raster field(field_width, field_height, ground);
+        print_line(field, text);
+        int left = field_width, right = -1, top = field_height, bottom = -1;
+        for (int y = 0; y < field_height; ++y)
+            for (int x = 0; x < field_width; ++x)
+                if (field.pixel(x, y) != ground) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << text;
+        EXPECT_GT(left, 0) << text;
+        EXPECT_LT(right, field_width - 1) << text;
+        auto const edge = field.pixel(left, (top + bottom) / 2);
+        // The dark green text (0, 86, 0) stands on a light box.
+        EXPECT_GT(field.pixel(left + 5, top + 5) >> 8 & 0xFF, 200u) << text;
+        auto on_edge = [&](int x, int y) {
+            EXPECT_EQ(field.pixel(x, y), edge) << text << " reaches its box's edge at " << x << "," << y;
+        };
+        for (int y = top; y <= bottom; ++y)
+            for (int x : { left, left + 1, left + 2, right - 2, right - 1, right })
+                on_edge(x, y);
+        for (int x = left; x <= right; ++x)
+            for (int y : { top, top + 1, top + 2, bottom - 2, bottom - 1, bottom })
+                on_edge(x, y);
+    }
 }
 
 TEST(MurrelRender, TheCursorInvertsWhatIsUnderItAndInvertingAgainRestoresIt)

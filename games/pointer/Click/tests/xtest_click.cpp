@@ -137,6 +137,25 @@ TEST_F(ClickWindow, ALockHeldInTheSharedTempFolderDoesNotStopTheGame)
     EXPECT_TRUE(std::filesystem::exists(m_folder + "cache/morvane/Click.lock"));
 }
 
+// The user's data, settings, cache and runtime "folders" are files: no lock
+// or cache can be made there, and the game (its tutorial video included)
+// still starts and plays.
+TEST_F(ClickWindow, UserFoldersThatAreFilesDoNotStopTheGame)
+{
+    start_session(1024, 768);
+    ChildProcess::Options options;
+    options.environment = environment();
+    for (auto name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR" }) {
+        options.environment[name] = m_folder + name;
+        std::ofstream(m_folder + name) << "a file, not a folder\n";
+    }
+    options.output_file = m_folder + "click.log";
+    auto game = ChildProcess::start({ CLICK_EXE }, options);
+    std::string const window = pass_tutorial();
+    ASSERT_FALSE(window.empty()) << "the game did not start";
+    ASSERT_NO_FATAL_FAILURE(expect_esc_ends_game(game, window));
+}
+
 enum class CloseBy { Esc, ClosePicture };
 
 class ClickTutorial : public ClickWindow, public testing::WithParamInterface<CloseBy> { };

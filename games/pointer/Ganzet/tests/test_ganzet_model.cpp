@@ -415,6 +415,40 @@ TEST(GanzetGame, RecordedInputReplaysToTheSameState)
 
 namespace {
 
+// Icons dragged over the target number cover it; icons at rest lie under it.
+TEST(GanzetTarget, DraggedIconsAreDrawnOverTheNumber)
+{
+    Game g(deal({ 1, 3, 5, 7 }, { 1, 3 }));
+    auto text = TargetText::make(g.model.TargetSum(), g.art.digits);
+    g.inspect(1);
+    g.ctrl_click(3); // a drag begins once Ctrl was pressed and let go
+    auto const& icon = g.model.icon(1);
+    int x = icon.X + 58, y = icon.Y + 58;
+    g.model.mouse_down(left_button, x, y, { origin.x + x, origin.y + y });
+    ASSERT_TRUE(g.model.Dragging());
+    // Onto the middle of the number.
+    int const to_x = text.area.x + text.area.width / 2, to_y = text.area.y + text.area.height / 2;
+    ASSERT_TRUE(g.model.mouse_move({ origin.x + to_x, origin.y + to_y }));
+    platform::Raster field(field_width, field_height);
+    GanzetModel::Area whole { 0, 0, field_width, field_height };
+    compose_field(field, g.model, g.art.picSource, text, whole);
+    auto const& look = g.art.picBase[size_t(g.model.icon(1).Look)];
+    int differing = 0;
+    for (int dy = 20; dy < 100; dy += 4)
+        for (int dx = 20; dx < 100; dx += 4)
+            differing += field.pixel(g.model.icon(1).X + dx, g.model.icon(1).Y + dy) != look.pixel(dx, dy);
+    EXPECT_EQ(differing, 0) << "the number shows through the dragged icon";
+
+    // Let go: home again, and the number is printed where it always is.
+    g.model.mouse_up();
+    compose_field(field, g.model, g.art.picSource, text, whole);
+    int white = 0;
+    for (int yy = text.area.y; yy < text.area.y + text.area.height; ++yy)
+        for (int xx = text.area.x; xx < text.area.x + text.area.width; ++xx)
+            white += field.pixel(xx, yy) == 0xFFFFFF;
+    EXPECT_GT(white, 1000);
+}
+
 TEST(GanzetTarget, PrintedWhiteFromTheDigitsAtItsPlace)
 {
     auto art = load_art();

@@ -99,8 +99,8 @@ TEST_F(VellocWindow, APupilSortsTheFourPhotosWithMenuPropertiesAndDrags)
         int element = 0;
         ASSERT_TRUE(eventually([&] { return (element = element_shown(screen(), origin(info), art)) != 0; }, 5s))
             << "the window shows no element's picture";
-        // Esc closes it.
-        press(info, "Escape");
+        // Esc closes it, and so does Enter (OK is the default button).
+        press(info, slot % 2 ? "Escape" : "Return");
         ASSERT_TRUE(eventually([&] { return visible("Ιδιότητες").empty(); }, 5s));
         ASSERT_TRUE(game.running());
 
