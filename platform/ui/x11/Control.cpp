@@ -68,6 +68,8 @@ int Control::top() const { return m_impl->bounds.y; }
 int Control::width() const { return m_impl->bounds.width; }
 int Control::height() const { return m_impl->bounds.height; }
 Rect Control::bounds() const { return m_impl->bounds; }
+// Nothing here grows past its place: captions and texts are cut to it.
+Rect Control::shown_bounds() const { return m_impl->bounds; }
 
 void Control::set_visible(bool visible)
 {
@@ -110,6 +112,8 @@ Label::Label(Form& form, int left, int top, int width, int height, std::string c
 }
 
 Label::~Label() = default;
+
+Rect Label::shown_bounds() const { return m_impl->bounds; }
 
 void Label::changed()
 {
