@@ -93,11 +93,18 @@ static int64_t next_timer_due()
     return next;
 }
 
-static bool dispatch_x_events(int64_t until)
+// Runs the X events already read; with ReadSocket::Yes it first reads what
+// the server has sent (the loop reads again only once poll says the
+// connection is readable).
+enum class ReadSocket { No, Yes };
+
+static bool dispatch_x_events(int64_t until, ReadSocket read)
 {
     auto& c = s_connection;
     bool ran = false;
-    while (XPending(c.display) > 0) {
+    if (read == ReadSocket::Yes)
+        XEventsQueued(c.display, QueuedAfterReading);
+    while (XEventsQueued(c.display, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(c.display, &event);
         if (XFilterEvent(&event, 0))
@@ -112,7 +119,8 @@ static bool dispatch_x_events(int64_t until)
             if (form->window == event.xany.window) {
                 // Motion that has a newer motion behind it is dropped, unless
                 // the form follows the whole path.
-                if (event.type == MotionNotify && form->motion != PointerMotion::Every && XPending(c.display) > 0) {
+                if (event.type == MotionNotify && form->motion != PointerMotion::Every
+                    && XEventsQueued(c.display, QueuedAlready) > 0) {
                     XEvent next;
                     XPeekEvent(c.display, &next);
                     if (next.type == MotionNotify && next.xmotion.window == event.xmotion.window
@@ -131,7 +139,7 @@ static bool dispatch_x_events(int64_t until)
 
 bool dispatch_pending(int64_t until)
 {
-    bool ran = dispatch_x_events(until);
+    bool ran = dispatch_x_events(until, ReadSocket::Yes);
     if (run_due_timers(monotonic_us()))
         ran = true;
     return ran;
@@ -141,15 +149,20 @@ void wait_and_dispatch(int fd)
 {
     auto& c = s_connection;
     XFlush(c.display);
-    if (XPending(c.display) == 0) {
+    ReadSocket read = ReadSocket::No;
+    // Events that came with a reply or a write wait in the library's buffers,
+    // where poll does not see them: read those first.
+    if (XEventsQueued(c.display, QueuedAfterReading) == 0) {
         int64_t next = next_timer_due();
         int timeout = -1;
         if (next != INT64_MAX)
             timeout = int(std::max<int64_t>(0, (next - monotonic_us() + 999) / 1000));
         pollfd fds[2] = { { ConnectionNumber(c.display), POLLIN, 0 }, { fd, POLLIN, 0 } };
-        poll(fds, fd >= 0 ? 2 : 1, timeout);
+        if (poll(fds, fd >= 0 ? 2 : 1, timeout) > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            read = ReadSocket::Yes;
     }
-    dispatch_pending(monotonic_us() + 10000);
+    dispatch_x_events(monotonic_us() + 10000, read);
+    run_due_timers(monotonic_us());
 }
 
 void do_events()
