@@ -102,8 +102,10 @@ static bool dispatch_x_events(int64_t until, ReadSocket read)
 {
     auto& c = s_connection;
     bool ran = false;
+    // Sends what is buffered and reads what came, in one go (every flush
+    // of Xlib also reads).
     if (read == ReadSocket::Yes)
-        XEventsQueued(c.display, QueuedAfterReading);
+        XEventsQueued(c.display, QueuedAfterFlush);
     while (XEventsQueued(c.display, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(c.display, &event);
@@ -148,11 +150,10 @@ bool dispatch_pending(int64_t until)
 void wait_and_dispatch(int fd)
 {
     auto& c = s_connection;
-    XFlush(c.display);
     ReadSocket read = ReadSocket::No;
-    // Events that came with a reply or a write wait in the library's buffers,
-    // where poll does not see them: read those first.
-    if (XEventsQueued(c.display, QueuedAfterReading) == 0) {
+    // The requests go out; events that came with a reply or a write wait in
+    // the library's buffers, where poll does not see them: read those first.
+    if (XEventsQueued(c.display, QueuedAfterFlush) == 0) {
         int64_t next = next_timer_due();
         int timeout = -1;
         if (next != INT64_MAX)
@@ -169,10 +170,8 @@ void do_events()
 {
     if (!s_initialized)
         return;
-    XFlush(s_connection.display);
     // Bounded, so that a wait loop built on it always gets control back.
     dispatch_pending(monotonic_us() + 10000);
-    XFlush(s_connection.display);
 }
 
 void wait_for_events()

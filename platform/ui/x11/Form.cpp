@@ -203,24 +203,22 @@ void Form::set_outline(std::span<Point const> polygon)
 
 void Form::set_control_box(bool) { } // the games' windows have no title bar
 
-void Form::set_topmost(bool topmost)
+// A state the window manager keeps (_NET_WM_STATE): in the property before
+// the window is mapped, by a request once it is.
+static void set_wm_state(Form::Impl& form, bool& flag, bool on, char const* state)
 {
-    m_impl->topmost = topmost;
-    if (m_impl->mapped)
-        send_to_root(m_impl->window, connection().atom("_NET_WM_STATE"), topmost ? 1 : 0,
-            long(connection().atom("_NET_WM_STATE_ABOVE")), 0, 1);
+    flag = on;
+    if (form.mapped)
+        send_to_root(form.window, connection().atom("_NET_WM_STATE"), on ? 1 : 0, long(connection().atom(state)), 0, 1);
     else
-        m_impl->apply_state_property();
+        form.apply_state_property();
 }
+
+void Form::set_topmost(bool topmost) { set_wm_state(*m_impl, m_impl->topmost, topmost, "_NET_WM_STATE_ABOVE"); }
 
 void Form::set_skip_taskbar(bool skip)
 {
-    m_impl->skip_taskbar = skip;
-    if (m_impl->mapped)
-        send_to_root(m_impl->window, connection().atom("_NET_WM_STATE"), skip ? 1 : 0,
-            long(connection().atom("_NET_WM_STATE_SKIP_TASKBAR")), 0, 1);
-    else
-        m_impl->apply_state_property();
+    set_wm_state(*m_impl, m_impl->skip_taskbar, skip, "_NET_WM_STATE_SKIP_TASKBAR");
 }
 
 void Form::set_background(Color color)

@@ -78,9 +78,8 @@ void PictureBox::refresh(std::span<Rect const> areas)
             return;
         }
     }
+    // Sent by the loop before it next waits (or by do_events).
     upload_picture(*this, *m_impl, parts);
-    // Sent now: a frame waits for nothing else.
-    XFlush(c.display);
 }
 
 // An 8-bit channel placed in a visual's mask for it.
