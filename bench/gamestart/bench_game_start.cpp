@@ -149,17 +149,7 @@ struct Bench {
         return env;
     }
 
-    std::string visible(std::string const& name) const
-    {
-        std::string pattern = "^";
-        for (char c : name) {
-            if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
-                pattern += '\\';
-            pattern += c;
-        }
-        auto r = session->xdotool({ "search", "--onlyvisible", "--name", pattern + "$" });
-        return r.status == 0 ? r.output.substr(0, r.output.find('\n')) : std::string();
-    }
+    std::string visible(std::string const& name) const { return session->visible(name); }
 
     Geometry geometry(std::string const& window) const
     {

@@ -76,8 +76,7 @@ int main(int argc, char** argv)
         std::vector<double> drawing;
         auto end = Clock::now() + std::chrono::seconds(seconds);
         while (Clock::now() < end) {
-            platform::ui::do_events();
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            platform::ui::pause_with_events(pause); // as the game pauses
             auto t0 = Clock::now();
             engine->clear(0);
             draw_score(*engine, model.score(), field_height);

@@ -287,31 +287,14 @@ std::vector<std::string> split_command_line(std::string const& command_line)
     return args;
 }
 
-ChildOutput& ChildOutput::operator=(ChildOutput&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-ChildOutput::~ChildOutput()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
 ChildOutput::State ChildOutput::read_now(std::string& into)
 {
-    if (m_fd < 0)
+    if (!m_fd.valid())
         return State::Closed;
     State state = State::Quiet;
     char buffer[512];
     for (;;) {
-        ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        ssize_t n = ::read(m_fd.get(), buffer, sizeof buffer);
         if (n > 0) {
             into.append(buffer, size_t(n));
             state = State::Wrote;
@@ -322,8 +305,7 @@ ChildOutput::State ChildOutput::read_now(std::string& into)
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return state;
         // End of the pipe (or an error on it): nothing more will come.
-        ::close(m_fd);
-        m_fd = -1;
+        m_fd.reset();
         return state == State::Wrote ? state : State::Closed;
     }
 }
@@ -340,7 +322,7 @@ ErrorOr<PipedChild> spawn_with_output_pipe(std::vector<std::string> const& argv,
         return pid.release_error();
     }
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
-    return PipedChild { pid.value(), ChildOutput(fds[0]) };
+    return PipedChild { pid.value(), ChildOutput(FileDescriptor(fds[0])) };
 }
 
 void end_with_parent()

@@ -5,6 +5,7 @@
 // never counts as running.
 
 #include "platform/core/Error.h"
+#include "platform/sys/FileDescriptor.h"
 
 #include <chrono>
 #include <map>
@@ -35,12 +36,7 @@ ErrorOr<int> spawn(std::vector<std::string> const& argv, SpawnOptions const& = {
 // Move-only; closes the pipe when it goes.
 class ChildOutput {
 public:
-    explicit ChildOutput(int fd = -1) : m_fd(fd) { }
-    ChildOutput(ChildOutput&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    ChildOutput& operator=(ChildOutput&& other) noexcept;
-    ChildOutput(ChildOutput const&) = delete;
-    ChildOutput& operator=(ChildOutput const&) = delete;
-    ~ChildOutput();
+    explicit ChildOutput(FileDescriptor fd = FileDescriptor()) : m_fd(std::move(fd)) { }
 
     enum class State { Quiet, Wrote, Closed };
     // Appends what the child has written since the last call. Closed: the
@@ -48,7 +44,7 @@ public:
     State read_now(std::string& into);
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_fd;
 };
 
 struct PipedChild {

@@ -6,6 +6,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <clocale>
 #include <cstring>
@@ -116,6 +117,22 @@ void do_events()
         if (g_get_monotonic_time() >= until)
             break;
     }
+}
+
+void pause_with_events(int ms)
+{
+    if (!s_initialized) {
+        g_usleep(gulong(std::max(ms, 0)) * 1000);
+        return;
+    }
+    bool over = false;
+    auto end = [](gpointer data) -> gboolean {
+        *static_cast<bool*>(data) = true;
+        return G_SOURCE_REMOVE;
+    };
+    g_timeout_add_full(G_PRIORITY_HIGH, guint(std::max(ms, 0)), end, &over, nullptr);
+    while (!over)
+        gtk_main_iteration_do(TRUE);
 }
 
 void wait_for_events()

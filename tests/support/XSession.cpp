@@ -157,6 +157,19 @@ bool XSession::screenshot(std::string const& png_path) const
     return run_on_display({ "import", "-window", "root", png_path }).status == 0;
 }
 
+std::string XSession::visible(std::string const& name) const
+{
+    // xdotool takes a regular expression: the name's own "(" and "." are letters.
+    std::string pattern = "^";
+    for (char c : name) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    auto r = xdotool({ "search", "--onlyvisible", "--name", pattern + "$" });
+    return r.status == 0 ? r.output.substr(0, r.output.find('\n')) : std::string();
+}
+
 std::string XSession::wait_for_window(std::string const& name, std::chrono::milliseconds timeout) const
 {
     std::string id;

@@ -33,6 +33,8 @@ public:
     RunResult xdotool(std::vector<std::string> const& args) const;
     // Whole-screen PNG, for a person to look at and for pixel checks.
     bool screenshot(std::string const& png_path) const;
+    // The first visible window of exactly that name now, or "".
+    std::string visible(std::string const& name) const;
     // The id of a visible window with exactly this name, once it shows ("" after the time-out).
     std::string wait_for_window(std::string const& name, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
     // A left click at a place of a window, in its own pixels.
