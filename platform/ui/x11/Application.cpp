@@ -147,14 +147,14 @@ bool dispatch_pending(int64_t until)
     return ran;
 }
 
-void wait_and_dispatch(int fd)
+void wait_and_dispatch(int fd, int64_t until)
 {
     auto& c = s_connection;
     ReadSocket read = ReadSocket::No;
     // The requests go out; events that came with a reply or a write wait in
     // the library's buffers, where poll does not see them: read those first.
     if (XEventsQueued(c.display, QueuedAfterFlush) == 0) {
-        int64_t next = next_timer_due();
+        int64_t next = std::min(next_timer_due(), until);
         int timeout = -1;
         if (next != INT64_MAX)
             timeout = int(std::max<int64_t>(0, (next - monotonic_us() + 999) / 1000));
@@ -178,6 +178,17 @@ void wait_for_events()
 {
     if (s_initialized)
         wait_and_dispatch();
+}
+
+void pause_with_events(int ms)
+{
+    if (!s_initialized) {
+        usleep(useconds_t(std::max(ms, 0)) * 1000);
+        return;
+    }
+    int64_t const end = monotonic_us() + int64_t(std::max(ms, 0)) * 1000;
+    while (monotonic_us() < end)
+        wait_and_dispatch(-1, end);
 }
 
 void run()

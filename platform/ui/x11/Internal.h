@@ -51,9 +51,10 @@ int64_t monotonic_us();
 // Runs the X events that are queued and the timers that are due; true when
 // anything ran. Stops early once `until` (monotonic microseconds) has passed.
 bool dispatch_pending(int64_t until);
-// Blocks until an X event arrives, a timer is due or `fd` (when >= 0) becomes
-// readable, then runs what is pending.
-void wait_and_dispatch(int fd = -1);
+// Blocks until an X event arrives, a timer is due, `fd` (when >= 0) becomes
+// readable or `until` (monotonic microseconds) has come, then runs what is
+// pending.
+void wait_and_dispatch(int fd = -1, int64_t until = INT64_MAX);
 
 struct Timer::Impl {
     int64_t due = 0;
