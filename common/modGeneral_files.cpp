@@ -150,14 +150,7 @@ bool fEnsureFolder(std::string const& path, bool showErrors)
 // points to is the one replaced.
 bool fWriteFileBytes(std::string const& path, std::string const& bytes)
 {
-    std::string target = path;
-    if (sys::entry_info(path).is_symlink) {
-        auto resolved = sys::real_path(path);
-        if (resolved.is_error())
-            return false;
-        target = resolved.value();
-    }
-    return !sys::replace_file_atomically(target, bytes).is_error();
+    return !sys::replace_link_target_atomically(path, bytes).is_error();
 }
 
 std::string fReadTextFile(std::string const& path)

@@ -103,20 +103,6 @@ void SetUnzipProgressDisplay(ProgressDisplay display)
 
 ProgressDisplay GetUnzipProgressDisplay() { return progress_display(); }
 
-int fUnzipPercent(long done, long total)
-{
-    if (total <= 0)
-        return 0;
-    // Whole numbers, so that 29 of 100 is 29 % (29 / 100 * 100 in floating
-    // point is 28.999...).
-    return int((long long)done * 100 / total);
-}
-
-std::string fUnzipProgressText(std::string const& label, long done, long total)
-{
-    return "Εξαγωγή αρχείων " + label + " (" + std::to_string(fUnzipPercent(done, total)) + "%)";
-}
-
 int UnzipPrintCallback(char const* buffer, unsigned long length)
 {
     if (!buffer)

@@ -4,6 +4,7 @@
 // callbacks, the entry counter that feeds the progress display, and the
 // progress state the caller sets before fUnzipTo.
 
+#include "site/SiteArchive.h"
 #include "platform/core/Error.h"
 
 #include <cstdint>
@@ -39,10 +40,10 @@ using ProgressDisplay = std::function<void(long done, long total)>;
 void SetUnzipProgressDisplay(ProgressDisplay);
 ProgressDisplay GetUnzipProgressDisplay();
 
-// The whole part of done / total x 100 (0 when total is 0 or less).
-int fUnzipPercent(long done, long total);
-// "Εξαγωγή αρχείων " + label + " (" + percent + "%)".
-std::string fUnzipProgressText(std::string const& label, long done, long total);
+// The whole part of done / total x 100 (0 when total is 0 or less), and
+// "Εξαγωγή αρχείων " + label + " (" + percent + "%)": the site floor's.
+using siteArchive::fUnzipPercent;
+using siteArchive::fUnzipProgressText;
 
 // ---------------------------------------------------------------- callbacks
 int UnzipPrintCallback(char const* buffer, unsigned long length);

@@ -2,8 +2,7 @@
 
 #include "frontend/CServiceSiteInstaller.h"
 
-#include "common/modSiteService.h"
-#include "frontend/modMain.h"
+#include "site/modSiteService.h"
 #include "platform/sys/CodePage.h"
 
 #include <cerrno>
@@ -38,6 +37,9 @@ platform::ErrorOr<Message> next_answer(platform::ipc::Connection& connection, Si
             return message;
         if (progress.show)
             progress.show(message["text"]);
+        // The new text is painted, also while the service streams fast.
+        if (progress.idle)
+            progress.idle();
     }
 }
 
@@ -59,15 +61,19 @@ SiteHostOutcome refused(Refusal refusal, std::string detail = {})
 
 }
 
-SiteHostOutcome CServiceSiteInstaller::CreateSiteHost(std::string const& userName, SiteProgress const& progress)
+SiteHostOutcome CServiceSiteInstaller::CreateSiteHost(SiteRequest const& request, SiteProgress const& progress)
 {
     auto connection = platform::ipc::Connection::connect(modSiteService::fSocketPath());
     if (connection.is_error())
         return refused(Refusal::NoAnswer, connection.error().message);
     m_connection = connection.release_value();
-    auto sent = modSiteService::WriteMessage(m_connection,
-        { { "op", "create" }, { "user", platform::sys::to_lower_ascii(userName) },
-            { "password", modMain::RootPassword } });
+    Message frame { { "op", "create" }, { "user", platform::sys::to_lower_ascii(request.userName) },
+        { "admin_password", request.adminPassword } };
+    if (!request.rootPassword.empty())
+        frame["root_password"] = request.rootPassword;
+    auto sent = modSiteService::WriteMessage(m_connection, frame);
+    for (auto& [name, value] : frame)
+        value.assign(value.size(), '\0');
     if (sent.is_error())
         return refused(Refusal::NoAnswer, sent.error().message);
     auto answer = next_answer(m_connection, progress);
@@ -79,6 +85,14 @@ SiteHostOutcome CServiceSiteInstaller::CreateSiteHost(std::string const& userNam
         return refused(Refusal::Busy);
     if (kind == "exists")
         return refused(Refusal::Exists);
+    if (kind == "reserved")
+        return refused(Refusal::Reserved);
+    if (kind == "limit")
+        return refused(Refusal::Limit, message["count"]);
+    if (kind == "denied")
+        return refused(Refusal::Denied);
+    if (kind == "database")
+        return refused(Refusal::DatabaseError, message["reason"]);
     if (kind != "host")
         return refused(Refusal::NoAnswer, kind + (message["reason"].empty() ? "" : ": " + message["reason"]));
     int const result = number(message, "result", -1);
@@ -91,7 +105,7 @@ SiteHostOutcome CServiceSiteInstaller::CreateSiteHost(std::string const& userNam
     return outcome;
 }
 
-SiteInstallResult CServiceSiteInstaller::InstallSite(std::string const&, SiteProgress const& progress)
+SiteInstallResult CServiceSiteInstaller::InstallSite(SiteRequest const&, SiteProgress const& progress)
 {
     SiteInstallResult result;
     auto answer = m_connection.is_open() ? next_answer(m_connection, progress)
@@ -105,7 +119,7 @@ SiteInstallResult CServiceSiteInstaller::InstallSite(std::string const&, SitePro
     Message& message = answer.value();
     int const status = number(message, "status", -1);
     if (status < static_cast<int>(SiteInstallResult::Status::Installed)
-        || status > static_cast<int>(SiteInstallResult::Status::NoAnswer)) {
+        || status > static_cast<int>(SiteInstallResult::Status::DiskFull)) {
         result.status = SiteInstallResult::Status::NoAnswer;
         result.detail = "status " + message["status"];
         return result;

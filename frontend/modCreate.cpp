@@ -2,15 +2,14 @@
 
 #include "common/frmSplashMsg.h"
 #include "common/modGeneral.h"
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "frontend/CServiceSiteInstaller.h"
-#include "frontend/CSiteInstaller.h"
+#include "site/CSiteInstaller.h"
 #include "frontend/frmMain.h"
-#include "frontend/modDatabase.h"
 #include "frontend/modMain.h"
 #include "platform/browser/WebView.h"
-#include "platform/sys/Accounts.h"
 #include "platform/sys/CodePage.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Timer.h"
@@ -23,6 +22,8 @@ namespace {
 bool g_running = false;
 
 constexpr char kError[] = "Σφάλμα";
+constexpr char kReserved[] = "Το όνομα χρήστη που επιλέξατε δεν επιτρέπεται, γιατί το χρησιμοποιεί ο ίδιος ο "
+                            "διακομιστής. Παρακαλώ επιλέξτε ένα άλλο όνομα.";
 constexpr char kBusy[] = "Η δημιουργία μιας σελίδας βρίσκεται ήδη σε εξέλιξη. Παρακαλώ περιμένετε να ολοκληρωθεί.";
 
 void warn(std::string const& text, std::string const& title = kError)
@@ -63,6 +64,10 @@ void report_install_failure(SiteInstallResult const& result)
     case Status::NoAnswer:
         warn("Η υπηρεσία σελίδων του Morvane δεν ολοκλήρωσε την εγκατάσταση:\r\n\r\n" + result.detail);
         break;
+    case Status::DiskFull:
+        warn("Ο δίσκος του διακομιστή γέμισε. Τίποτα από τη νέα σελίδα δεν έμεινε. Ζητήστε από τον υπεύθυνο "
+             "του εργαστηρίου να ελευθερώσει χώρο και δοκιμάστε ξανά.");
+        break;
     case Status::NoConnection:
     case Status::BadName:
     case Status::Installed:
@@ -80,6 +85,16 @@ void report_refusal(SiteHostOutcome const& outcome)
     case SiteHostOutcome::Refusal::Exists:
         warn("Το όνομα χρήστη που επιλέξατε υπάρχει ήδη.");
         break;
+    case SiteHostOutcome::Refusal::Reserved:
+        warn(kReserved);
+        break;
+    case SiteHostOutcome::Refusal::Limit:
+        warn("Έχετε ήδη δημιουργήσει " + outcome.detail
+            + " σελίδες, όσες επιτρέπονται σε κάθε λογαριασμό. Για μια ακόμη σελίδα απευθυνθείτε στον υπεύθυνο "
+              "του εργαστηρίου.");
+        break;
+    case SiteHostOutcome::Refusal::Denied:
+    case SiteHostOutcome::Refusal::DatabaseError:
     case SiteHostOutcome::Refusal::NoAnswer:
         warn("Δεν ήταν δυνατή η δημιουργία του λογαριασμού\r\n\r\nΗ υπηρεσία σελίδων του Morvane δεν απάντησε: "
             + outcome.detail);
@@ -112,6 +127,17 @@ std::string fUserNameFrom(std::string const& input)
 
 bool CreateCommandRunning() { return g_running; }
 
+std::string fAskRootPassword()
+{
+    ui::DialogRequest prompt;
+    prompt.kind = ui::DialogRequest::Kind::Input;
+    prompt.text = "Δεν ήταν δυνατή η σύνδεση στην τοπική βάση δεδομένων.\r\n\r\n"
+                  "Παρακαλώ πληκτρολογήστε τον κωδικό πρόσβασης του χρήστη root.";
+    prompt.title = "Απαιτείται ο κωδικός πρόσβασης του χρήστη root";
+    auto answer = ui::show_dialog(prompt);
+    return answer.answer == ui::Answer::Cancel ? std::string() : answer.value;
+}
+
 void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
 {
     if (g_running) {
@@ -123,9 +149,18 @@ void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
         ~Done() { g_running = false; }
     } done;
 
-    // 1-3. The name and its checks; nothing is made before they pass.
+    // 1-3. The name and its checks; nothing is made before they pass. The
+    // password box is the site administrator's password ("" for a random one).
     std::string const user = fUserNameFrom(page.read_input("username"));
-    (void)modGeneral::fTrim(page.read_input("password")); // read, as the page expects; not used
+    SiteRequest request { user, modGeneral::fTrim(page.read_input("password")), {} };
+    struct Forget {
+        SiteRequest& request;
+        ~Forget()
+        {
+            for (std::string* secret : { &request.adminPassword, &request.rootPassword })
+                secret->assign(secret->size(), '\0');
+        }
+    } forget { request };
     if (user.empty()) {
         ui::message_box("Παρακαλώ εισάγετε ένα όνομα χρήστη", "", ui::Icon::Information);
         return;
@@ -133,6 +168,10 @@ void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
     if (!modVhosts::fIsValidUserName(user)) {
         warn("Το όνομα χρήστη πρέπει να έχει από 1 έως 16 λατινικά γράμματα (a-z) ή ψηφία (0-9) "
              "και να αρχίζει με γράμμα.");
+        return;
+    }
+    if (modVhosts::fIsReservedName(user, modMain::ApacheFolder)) {
+        warn(kReserved);
         return;
     }
     if (in_site_list(user + "." + modMain::SchoolDomain)) {
@@ -144,25 +183,40 @@ void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
     progress.show = [&](std::string const& text) { page.splash(text, false); };
     progress.idle = page.idle;
 
-    // 4. The database as root.
+    // 4. and 5. The database is the site service's: it opens it with the
+    // kit's own root password. When the server refuses that, the pupil is
+    // asked for it, as often as they answer, and the answer goes with this
+    // one request only; an empty answer ends the program.
     page.splash("Άνοιγμα βάσης δεδομένων...", false);
-    if (!page.open_database()) {
+    page.splash("Δημιουργία σελίδας...", false);
+    SiteHostOutcome host;
+    for (;;) {
+        host = installer.CreateSiteHost(request, progress);
+        if (host.refusal != SiteHostOutcome::Refusal::Denied)
+            break;
+        std::string typed = fAskRootPassword();
+        if (typed.empty()) {
+            page.splash("", true);
+            page.end_program();
+            return;
+        }
+        request.rootPassword.assign(request.rootPassword.size(), '\0');
+        request.rootPassword = std::move(typed);
+    }
+    if (host.refusal == SiteHostOutcome::Refusal::DatabaseError) {
         page.splash("", true);
+        ui::message_box("Δεν ήταν δυνατή η σύνδεση στην τοπική βάση δεδομένων: \r\n\r\n" + host.detail, kError,
+            ui::Icon::Error);
+        page.end_program();
         return;
     }
-
-    // 5. The web server's side.
-    page.splash("Δημιουργία σελίδας...", false);
-    auto host = installer.CreateSiteHost(user, progress);
     if (host.refusal != SiteHostOutcome::Refusal::None) {
         report_refusal(host);
-        page.close_database();
         page.splash("", true);
         return;
     }
     if (host.result != modVhosts::SiteHostResult::Added) {
         warn("Δεν ήταν δυνατή η δημιουργία του λογαριασμού" + host_failure_detail(host));
-        page.close_database();
         page.splash("", true);
         return;
     }
@@ -173,11 +227,10 @@ void RunCreateCommand(CreateCommandPage const& page, CSiteInstaller& installer)
 
     // 7. The site itself.
     page.splash("Εγκατάσταση Joomla!...", false);
-    auto installed = installer.InstallSite(user, progress);
+    auto installed = installer.InstallSite(request, progress);
     if (installed.status != Status::Installed) {
         report_install_failure(installed);
         warn("Δεν ήταν δυνατή η εγκατάσταση του Joomla!");
-        page.close_database();
         page.splash("", true);
         return;
     }
@@ -216,18 +269,13 @@ void CreateStudentSite(frmMain& window)
             (void)wb->set_value(name, "");
     };
     page.push_site_list = [&window] { window.PushSiteList(); };
-    page.open_database = [] {
-        modDatabase::OpenDatabase();
-        return true;
-    };
-    page.close_database = modDatabase::CloseDatabase;
+    page.end_program = [] { ui::end_program(1); };
     page.splash = ShowSplash;
     page.idle = ui::do_events;
-    // Root does the privileged steps itself; a pupil's account asks the site
-    // service.
-    CLocalSiteInstaller local;
+    // Root and pupils alike ask the site service: the front end holds no
+    // database connection and no root password of its own.
     CServiceSiteInstaller service;
-    RunCreateCommand(page, platform::sys::is_superuser() ? static_cast<CSiteInstaller&>(local) : service);
+    RunCreateCommand(page, service);
     settling = true;
     settle.on_tick([] {
         settling = false;

@@ -16,13 +16,16 @@ struct CreateCommandPage {
     std::function<std::string(std::string const& name)> read_input;  // the value of a page input
     std::function<void(std::string const& name)> empty_input;
     std::function<void()> push_site_list;                            // SiteList to the page
-    // True with the database open; false when the program ends (the
-    // program's own never returns then).
-    std::function<bool()> open_database;
-    std::function<void()> close_database;
+    // A cancelled root-password prompt or a database that cannot be reached
+    // ends the program (the program's own never returns).
+    std::function<void()> end_program;
     std::function<void(std::string const& text, bool hide)> splash; // ShowSplash
     std::function<void()> idle;            // lets window events run
 };
+
+// The prompt for MariaDB's root password, after the site service said the
+// kit's own was refused; "" when cancelled or left empty.
+std::string fAskRootPassword();
 
 // The page's user name: blanks at both ends removed, lower case.
 std::string fUserNameFrom(std::string const& input);

@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "site/InstallationKey.h"
+#include "site/SiteInstallation.h"
+#include "site/modSiteList.h"
+
 namespace modMain {
 
 // A 1-based list of texts: element 0 exists and stays empty; the count is
@@ -34,18 +38,14 @@ inline std::string ThemeFolder;    // DataFolder + "theme" (no trailing "/")
 inline StringList SiteList { std::string() };
 inline std::string CommercialBlock; // the vendor's HTML block (content cache)
 inline int32_t ContentVersion = 0;  // its version; 0 when there is none
-// The database connection of site creation, held by whoever opens it (the
-// site-creation code casts it back to its own connection type).
-inline std::shared_ptr<void> DbConnection;
-inline std::string RootPassword;
 
 // The folder of the front end's own program, with a trailing "/". Set by
 // Main from the running executable; tests set it to a folder of their own.
 inline std::string ProgramFolder;
 
-// The installation key and its values (read in the 32-bit view).
-inline constexpr char kInstallationKey[] = "SOFTWARE\\Veltrano\\MorvaneJoomla";
-inline constexpr char kDefaultHostsIp[] = "127.0.0.127";
+// The installation key (read in the 32-bit view) and its values.
+using ::kInstallationKey;
+using site::kDefaultHostsIp;
 
 // How long the start may wait for the network: REG_DWORD values of the
 // installation key in milliseconds; absent or 0 means the default. With the
@@ -76,17 +76,10 @@ inline std::chrono::steady_clock::time_point fPingDeadline(NetworkLimits const& 
     return NetworkDeadline && *NetworkDeadline < deadline ? *NetworkDeadline : deadline;
 }
 
-// "IP" value -> HostsIp: blanks trimmed; "127.0.0.127" when empty or with
-// fewer than three ".".
-std::string fHostsIpFrom(std::string const& value);
+using site::fHostsIpFrom;
 
 // What the installation check found.
-struct Installation {
-    std::string SchoolDomain;
-    std::string InstallFolder;
-    std::string ApacheFolder;
-    std::string HostsIp;
-};
+using site::Installation;
 
 // Sends a form POST (url, body) and returns the answer trimmed of blanks, ""
 // on any failure. The real one is the HTTP client's FetchUrl.
@@ -103,11 +96,9 @@ std::string fCheckInstallation(Installation& found, PostFunction const& post);
 // the caller then ends the program.
 bool FindInstallation();
 
-// Empties `list` to the single empty element 0 and appends, for every entry
-// of apacheFolder + "vhosts/" in listing order, its name in lower case + "." +
-// schoolDomain. A missing folder leaves the list empty.
-void ListSites(StringList& list, std::string const& apacheFolder, std::string const& schoolDomain);
-// The same from ApacheFolder and SchoolDomain.
+// The sites under apacheFolder + "vhosts/" (modSiteList), and the same from
+// ApacheFolder and SchoolDomain.
+using modSiteList::ListSites;
 void ListSites(StringList& list);
 
 // The program: administrator check, content refresh, installation, site

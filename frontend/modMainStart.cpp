@@ -4,7 +4,7 @@
 #include "frontend/modMain.h"
 
 #include "common/modGeneral.h"
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "frontend/frmMain.h"
 #include "frontend/modThemes.h"
 #include "frontend/net/CNetGetbas.h"

@@ -185,17 +185,6 @@ int UnpackThemeBundle()
     return UnpackThemeBundle(modMain::ProgramFolder + "data.dat", modMain::ThemeFolder, fThemeBundleKey());
 }
 
-std::string fDomainsText(std::vector<std::string> const& siteList)
-{
-    std::string text = "OK\r\n\r\n";
-    for (size_t i = 1; i < siteList.size(); ++i) {
-        if (i > 1)
-            text += "\r\n";
-        text += siteList[i];
-    }
-    return text;
-}
-
 std::string fSiteListValue(std::vector<std::string> const& siteList)
 {
     std::string text;

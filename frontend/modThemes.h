@@ -9,6 +9,8 @@
 // single-byte code page makes character positions byte positions), so that
 // images inside it come out byte for byte.
 
+#include "site/modSiteList.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -89,7 +91,7 @@ int UnpackThemeBundle();
 
 // domains.txt: "OK", CR LF, CR LF, then positions 1..n joined by CR LF with no
 // final line break.
-std::string fDomainsText(std::vector<std::string> const& siteList);
+using modSiteList::fDomainsText;
 
 // The page's "urls" value: all positions (0 included) joined by "|", a first
 // "|" dropped.

@@ -1,32 +1,27 @@
 #include "installer/InstallerActions.h"
 #include "common/modGeneral.h"
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "common/modUnzip.h"
-#include "installer/frmMain.h"
-#include "installer/modProgress.h"
 #include "installer/modShortCut.h"
 #include "installer/modUninstall.h"
 #include "installer/modWebServices.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 #include "platform/ui/Dialogs.h"
+#include "site/SiteSecrets.h"
 
 #include <cstdlib>
 
 using namespace modGeneral;
 
-InstallerActions::InstallerActions(frmMain& window)
-    : m_window(window)
+InstallerActions::InstallerActions(modProgress::Display display)
+    : m_display(std::move(display))
 {
-    modProgress::Display display;
-    display.status = [this](std::string const& text) { m_window.SetStatus(text); };
-    display.overall = [this](double f) { m_window.DrawBars(f, -1); };
-    display.step = [this](double f) { m_window.DrawBars(-1, f); };
-    display.hide_step = [this] { m_window.HideStepBar(); };
-    modProgress::SetProgressDisplay(display);
+    modProgress::SetProgressDisplay(m_display);
     // The extraction's progress goes to the step bar.
     modUnzip::SetUnzipProgressDisplay([this](long done, long total) {
-        m_window.DrawBars(-1, total > 0 ? double(done) / double(total) : 0);
+        if (m_display.step)
+            m_display.step(total > 0 ? double(done) / double(total) : 0);
     });
 }
 
@@ -62,6 +57,15 @@ bool InstallerActions::install_web_stack(std::string const& target)
 {
     modWebServices::WebComponents components;
     modWebServices::SetComponentPaths(components, false, target);
+    // Each installation's own root password, before the server's first start
+    // sets it; only root reads it (so do the older settings, moved there).
+    (void)siteSecrets::MovePasswordsOutOfTheRegistry();
+    if (auto made = siteSecrets::fMakeRootPassword(); made.is_error()) {
+        platform::ui::message_box("Δεν ήταν δυνατή η αποθήκευση του κωδικού πρόσβασης της βάσης δεδομένων:\r\n\r\n"
+                + made.error().message,
+            "Σφάλμα", platform::ui::Icon::Error);
+        return false;
+    }
     return modWebServices::fInstallWebStack(components, true);
 }
 
@@ -91,8 +95,14 @@ void InstallerActions::write_domain(std::string const& domain, std::string const
 }
 
 void InstallerActions::start_front_end(std::string const& target) { fShell({ target + "Parvik" }, vbNormalFocus); }
-void InstallerActions::set_status(std::string const& text) { m_window.SetStatus(text); }
-void InstallerActions::draw_bars(double overall, double step) { m_window.DrawBars(overall, step); }
+void InstallerActions::set_status(std::string const& text) { modProgress::SetStatus(text); }
+void InstallerActions::draw_bars(double overall, double step)
+{
+    if (overall >= 0)
+        modProgress::DrawOverall(overall);
+    if (step >= 0)
+        modProgress::DrawStep(step);
+}
 // Every file the run wrote was replaced whole, so nothing is left half written;
 // the next run offers to remove what was installed so far.
 void InstallerActions::end_now() { std::_Exit(0); }

@@ -2,15 +2,14 @@
 
 // The wizard's actions on the real machine: the network module, the web
 // stack, the packages, the shortcut and the uninstaller, with their progress
-// shown in the wizard's window.
+// shown where the display says (the wizard's window, or a test's log).
 
 #include "installer/WizardModel.h"
-
-class frmMain;
+#include "installer/modProgress.h"
 
 class InstallerActions final : public wizard::WizardActions {
 public:
-    explicit InstallerActions(frmMain&);
+    explicit InstallerActions(modProgress::Display);
 
     bool folder_exists(std::string const& path) override;
     bool list_adapters(modNetwork::AdapterList&) override;
@@ -32,5 +31,5 @@ public:
     void end_now() override;
 
 private:
-    frmMain& m_window;
+    modProgress::Display m_display;
 };

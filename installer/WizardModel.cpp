@@ -1,12 +1,14 @@
 #include "installer/WizardModel.h"
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "installer/modInstaller.h"
 #include "installer/modUninstall.h"
 #include "platform/ui/Dialogs.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace wizard {
 
@@ -55,6 +57,18 @@ std::string JoinAddressBoxes(std::array<std::string, 4> const& boxes)
         address += (address.empty() ? "" : ".") + t;
     }
     return address;
+}
+
+bool fIsUsableInstallFolder(std::string const& path)
+{
+    // The drive-path check: the path must be absolute. It also goes into the
+    // servers' settings and onto the command lines of the database's own
+    // scripts, which split it at blanks and read quotes, "#", "$" or "*" in
+    // it, so only letters (Greek too), digits and "/._-+,@" may be part of it.
+    auto const usable = [](unsigned char c) {
+        return c >= 0x80 || std::isalnum(c) || std::string_view("/._-+,@").find(char(c)) != std::string_view::npos;
+    };
+    return !path.empty() && path.front() == '/' && std::all_of(path.begin(), path.end(), usable);
 }
 
 WizardModel::WizardModel(WizardActions& actions)
@@ -140,12 +154,7 @@ void WizardModel::cmdNext_Click()
             return;
         if (path.back() != '/')
             path += '/';
-        // The drive-path check: the path must be absolute. It also goes, quoted,
-        // into the servers' settings, so quotes, backslashes and control
-        // characters cannot be part of it.
-        bool const settings_safe = std::none_of(path.begin(), path.end(),
-            [](unsigned char c) { return c < 0x20 || c == 0x7F || c == '"' || c == '\\'; });
-        if (path.front() != '/' || !settings_safe) {
+        if (!fIsUsableInstallFolder(path)) {
             ui::message_box("Παρακαλώ εισάγετε μια έγκυρη διαδρομή δίσκου", "", ui::Icon::Warning);
             return;
         }

@@ -99,6 +99,10 @@ private:
     bool m_running = false; // inside the installation run
 };
 
+// The folder page's drive-path check: an absolute path that every command
+// of the installation takes as it is.
+bool fIsUsableInstallFolder(std::string const& path);
+
 // The address boxes' shared key filter: the key typed into box `index`
 // (0 to 3) that holds `text`; the character kept (0: dropped) and whether
 // the focus moves to the next box.

@@ -1,13 +1,14 @@
 #include "installer/frmMain.h"
 #include "art/installer/InstallerArt.h"
 #include "common/DrawProgress.h"
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/InstallerActions.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/TextRender.h"
+#include "site/SiteSecrets.h"
 
 using namespace platform::ui;
 
@@ -41,17 +42,25 @@ void beside(Label& label, Control const& control, int left)
     label.set_bounds(left, control.top() + (control.height() - size.height) / 2, size.width, size.height);
 }
 
-// The database password the school's IT person uses: the setting, shown as it is set.
-std::string root_password_setting()
+// The database password the school's IT person uses: the one this
+// installation drew, shown here once (it lives in root's secrets file).
+std::string root_password_setting() { return siteSecrets::fRootPassword(); }
+
+// The run's progress in this window.
+modProgress::Display window_display(frmMain& window)
 {
-    std::string value = modGeneral::fRegReadString(modGeneral::HKEY_LOCAL_MACHINE, kInstallationKey, "DbRootPassword", false);
-    return value.empty() ? "4682" : value;
+    modProgress::Display display;
+    display.status = [&window](std::string const& text) { window.SetStatus(text); };
+    display.overall = [&window](double f) { window.DrawBars(f, -1); };
+    display.step = [&window](double f) { window.DrawBars(-1, f); };
+    display.hide_step = [&window] { window.HideStepBar(); };
+    return display;
 }
 
 }
 
 frmMain::frmMain(wizard::WizardActions* actions)
-    : m_own_actions(actions ? nullptr : std::make_unique<InstallerActions>(*this))
+    : m_own_actions(actions ? nullptr : std::make_unique<InstallerActions>(window_display(*this)))
     , m_model(actions ? *actions : *m_own_actions)
     , m_form(BorderStyle::FixedDialog) // fixed, with no minimise or maximise box
     , picBanner(m_form, 0, 0, kWidth, 152, kWhite)
@@ -258,7 +267,7 @@ void frmMain::build_pages()
     text(p6, x + 12, 436, 130, 18, "Όνομα χρήστη:");
     text(p6, x + 146, 436, 200, 18, "root", true);
     text(p6, x + 12, 462, 130, 18, "Κωδικός πρόσβασης:");
-    text(p6, x + 146, 462, 200, 18, root_password_setting(), true);
+    lblMySqlPassword = &text(p6, x + 146, 462, 200, 18, "", true);
 
     auto& p7 = *fStep[7];
     text(p7, x, 168, w, 24, "Η εγκατάσταση του Morvane Quintral ολοκληρώθηκε.", true, 11);
@@ -289,6 +298,9 @@ void frmMain::to_window()
         for (auto const& name : m_model.AdapterNames)
             lstAdapters->add_item(name);
     }
+    // The run has just drawn it when this page shows.
+    if (m_model.VisiblePage == 6)
+        lblMySqlPassword->set_text(root_password_setting());
     fraDHCP->set_visible(m_model.DhcpGroupVisible);
     lblDHCP_IP->set_text(m_model.DhcpAddress);
     for (size_t i = 0; i < 4; ++i) {

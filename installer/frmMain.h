@@ -69,6 +69,7 @@ private:
     std::unique_ptr<platform::ui::PictureBox> picOverall, picStatus;
     Label* lblStatus = nullptr;
     Label* lblOverall = nullptr;
+    Label* lblMySqlPassword = nullptr; // page 6
     std::unique_ptr<platform::ui::TextBox> txtDomain;
     std::unique_ptr<platform::ui::Frame> fraDomain, fraMySql;
     platform::ui::CommandButton cmdPrevious, cmdNext, cmdCancel;

@@ -9,8 +9,16 @@ namespace modInstaller {
 
 // The installer's own folder, ending in "/"; its packages lie in data/.
 inline std::string SourceFolder;
-// Home of the uninstaller's copy: the application data folder + "Veltrano/MORVANEJoomla/".
+// The application data folder + "Veltrano/MORVANEJoomla/".
 inline std::string AppDataFolder;
+// Where the installer puts programs it runs with its rights (the uninstaller's
+// copy, the helper packages): <root>/var/lib/morvane/installer/, never a
+// folder of the person who asked (under pkexec their home would let them
+// swap the program between the copy and its start).
+inline std::string PrivateFolder;
+// PrivateFolder made and checked (only this account can change it); false
+// when it cannot be.
+bool fEnsurePrivateFolder();
 // The address written into the web server's templates.
 inline constexpr char StandAloneIP[] = "127.0.0.127";
 inline std::string ServerIP = StandAloneIP;

@@ -1,6 +1,6 @@
 #include "installer/modNetwork.h"
 #include "installer/modProgress.h"
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "platform/net/Network.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/SystemRoot.h"

@@ -11,9 +11,9 @@ using namespace modGeneral;
 
 bool InstallPackageQuietly(std::string const& archive)
 {
-    if (!fFileExists(archive))
+    if (!fFileExists(archive) || !modInstaller::fEnsurePrivateFolder())
         return false;
-    std::string const scratch = modInstaller::AppDataFolder + "package-" + std::to_string(platform::sys::current_process_id()) + "/";
+    std::string const scratch = modInstaller::PrivateFolder + "package-" + std::to_string(platform::sys::current_process_id()) + "/";
     DeleteFolder(scratch);
     long const saved_total = modUnzip::UnzipTotal;
     modUnzip::UnzipTotal = 0; // no progress for a helper package

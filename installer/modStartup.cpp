@@ -1,5 +1,5 @@
 #include "installer/modStartup.h"
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/frmMain.h"
 #include "installer/modInstaller.h"
@@ -149,6 +149,7 @@ int Main(int argc, char** argv)
 
     RunningOnWow64 = fIsWow64();
     modInstaller::AppDataFolder = fGetAppDataFolder() + "Veltrano/MORVANEJoomla/";
+    modInstaller::PrivateFolder = platform::sys::system_root() + "/var/lib/morvane/installer/";
     modInstaller::SourceFolder = platform::sys::program_folder();
     RegCreateKeyPath(HKEY_LOCAL_MACHINE, kInstallationKey);
     CreateFolderPath(modInstaller::AppDataFolder);

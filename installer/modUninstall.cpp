@@ -1,16 +1,19 @@
 #include "installer/modUninstall.h"
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/frmSplashMsg.h"
 #include "common/modGeneral.h"
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "installer/modInstaller.h"
 #include "installer/modNetwork.h"
 #include "installer/modShortCut.h"
 #include "installer/modWebServices.h"
+#include "installer/modWinFirewall.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 #include "platform/sys/SystemRoot.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/sys/PrivateStore.h"
+#include "site/SiteSecrets.h"
 
 #include <algorithm>
 
@@ -45,6 +48,8 @@ void ClearInstallationKey()
 {
     for (char const* name : { "Installation", "IP", "Subnet", "LAN", "Domain" })
         RegRemoveValue(HKEY_LOCAL_MACHINE, kInstallationKey, name);
+    // The database it opened is gone with the installation folder.
+    (void)platform::sys::PrivateStore::at(platform::sys::secrets_file()).set(siteSecrets::kDbRootPassword, std::nullopt);
     RegDeleteKey(HKEY_LOCAL_MACHINE, UninstallKey);
 }
 
@@ -54,11 +59,11 @@ void UninstallRequest()
             ui::Icon::Question, ui::Buttons::YesNo)
         != ui::Answer::Yes)
         return;
-    std::string const copy = modInstaller::AppDataFolder + UninstallProgram;
-    CreateFolderPath(modInstaller::AppDataFolder);
+    std::string const copy = modInstaller::PrivateFolder + UninstallProgram;
     // Without its copy nothing is removed: the user is told so.
-    if (platform::sys::copy_file(platform::sys::program_path(), copy).is_error() || fShell({ copy, "/force" }, vbNormalFocus) == 0)
-        ui::message_box("Δεν ήταν δυνατή η εκκίνηση της απεγκατάστασης από τον φάκελο " + modInstaller::AppDataFolder,
+    if (!modInstaller::fEnsurePrivateFolder() || platform::sys::copy_file(platform::sys::program_path(), copy).is_error()
+        || fShell({ copy, "/force" }, vbNormalFocus) == 0)
+        ui::message_box("Δεν ήταν δυνατή η εκκίνηση της απεγκατάστασης από τον φάκελο " + modInstaller::PrivateFolder,
             "Απεγκατάσταση εφαρμογής", ui::Icon::Error);
 }
 
@@ -108,7 +113,7 @@ bool fIsRemovableInstallFolder(std::string const& folder)
 // What the installation put into its folder besides the web stack.
 static void remove_installed_files(std::string const& folder)
 {
-    for (char const* file : { "Parvik", "Parvik.svg", "base.zip", "data.dat", modSiteService::kProgramName, UninstallProgram })
+    for (char const* file : { "Parvik", "Parvik.svg", "base.zip", "data.dat", modSiteService::kProgramName, "morvane-sites", UninstallProgram })
         (void)platform::sys::remove_file(folder + file);
     DeleteFolder(folder + "Games/", false);
 }
@@ -120,6 +125,7 @@ void RemoveInstallation(std::string const& folder)
     modSiteService::RemoveSiteService();
     modWebServices::UninstallWebStack(c, true);
     modNetwork::RemoveSecondAddress();
+    modWinFirewall::RemoveFirewallExceptions();
     // The whole folder only when it is the installation's own; otherwise
     // only what the installation made there has gone (the web stack).
     if (fIsRemovableInstallFolder(folder))

@@ -1,14 +1,16 @@
 #include "installer/modWebServices.h"
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "common/modUnzip.h"
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "installer/modInstaller.h"
 #include "installer/modPackages.h"
 #include "installer/modProgress.h"
 #include "installer/modWinFirewall.h"
+#include "platform/net/Firewall.h"
 #include "platform/registry/Registry.h"
 #include "platform/service/Services.h"
+#include "platform/sys/Accounts.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
@@ -124,11 +126,24 @@ bool fInstallApache(WebComponents& c, bool showErrors)
             Warn(showErrors, "Δεν ήταν δυνατός ο ορισμός των ρυθμίσεων του Apache (" + std::to_string(i + 1) + ").");
             return false;
         }
+    // The database tool answers a browser on the server itself only.
+    if (!fReplaceInFile(conf + "httpd.conf", "%OWNIP%", fOwnAddresses())) {
+        Warn(showErrors, "Δεν ήταν δυνατός ο ορισμός των ρυθμίσεων του Apache (1).");
+        return false;
+    }
     if (!fInstallApacheService(c.ApachePath, c.ApacheService, showErrors)) {
         Warn(showErrors, "Δεν ήταν δυνατή η εγκατάσταση της υπηρεσίας του Apache.");
         return false;
     }
     return true;
+}
+
+std::string fOwnAddresses()
+{
+    std::string list;
+    for (auto const& address : platform::net::local_addresses())
+        list += (list.empty() ? "" : " ") + address;
+    return list.empty() ? "127.0.0.1" : list;
 }
 
 bool fInstallMySql(WebComponents& c, bool showErrors)
@@ -300,6 +315,14 @@ bool fInstallMySqlService(std::string const& folder, std::string const& service,
             Warn(showErrors, "Δεν βρέθηκε το αρχείο " + path);
             return false;
         }
+    // Debian's MariaDB core package does not make the server's account; on
+    // the machine's root the installer does (uninstall leaves it, as
+    // Debian's packages leave theirs).
+    if (auto account = platform::sys::ensure_system_account(MySqlAccount); !account) {
+        Warn(showErrors, std::string("Δεν ήταν δυνατή η δημιουργία του λογαριασμού συστήματος ") + MySqlAccount
+                + " της βάσης δεδομένων: " + account.error().message);
+        return false;
+    }
     modWinFirewall::fAddFirewallException(exe, modWinFirewall::MySqlRuleName, { MySqlPort });
     return install_service({ exe, "--install", service, "--defaults-file=" + settings }, service, showErrors);
 }

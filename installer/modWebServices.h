@@ -31,6 +31,8 @@ inline constexpr char MySqlServiceName[] = "jmorvanemysql";
 // The ports the two servers listen on (the firewall admits them).
 inline constexpr int ApachePort = 80;
 inline constexpr int MySqlPort = 7066;
+// The system account the database runs as ("user" in the package's my.ini).
+inline constexpr char MySqlAccount[] = "mysql";
 
 // clear: every text empty and every flag false. Otherwise filled for the
 // folder (ending in "/"); an empty folder means the installer's own.
@@ -41,6 +43,9 @@ void UninstallWebStack(WebComponents& components, bool showStatus);
 bool fInstallApache(WebComponents& components, bool showErrors);
 bool fInstallPhp(WebComponents& components, bool showErrors);
 bool fInstallMySql(WebComponents& components, bool showErrors);
+// This machine's own IPv4 addresses, joined with blanks, for httpd.conf's
+// "%OWNIP%" (the database tool's rule): loopback at least.
+std::string fOwnAddresses();
 enum ComponentKind { ApacheComponent = 1, PhpComponent = 2, MySqlComponent = 3 };
 bool fExtractComponent(int kind, std::string const& folder, bool showErrors);
 bool fConfigurePhp(WebComponents& components, bool showErrors);

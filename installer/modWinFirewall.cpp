@@ -11,4 +11,6 @@ bool fAddFirewallException(std::string const& programPath, std::string const& na
     return !platform::net::admit_from_subnets(name, tcpPorts, platform::net::local_subnets()).is_error();
 }
 
+void RemoveFirewallExceptions() { (void)platform::net::remove_kit_table(); }
+
 }

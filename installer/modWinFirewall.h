@@ -17,4 +17,9 @@ inline constexpr char MySqlRuleName[] = "Morvane Joomla MySQL";
 // given, or the firewall refuses; the firewall is then left as it was.
 bool fAddFirewallException(std::string const& programPath, std::string const& name, std::vector<int> const& tcpPorts);
 
+// The uninstall's: every exception goes with the kit's own table. Ours also
+// drop the ports from other subnets, which would cut off a server installed
+// later, so unlike allow-only exceptions they cannot stay.
+void RemoveFirewallExceptions();
+
 }

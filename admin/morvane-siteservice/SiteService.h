@@ -12,9 +12,14 @@
 //
 // What it trusts of a request: its fields only, each checked again (the
 // user-name rule, the fields a request may have); every path comes from the
-// installation key and the service's own folder. The root password is kept
-// in memory for the request and reaches the MariaDB client only through its
-// private option file. Every request is logged on standard error (the
+// installation key and the service's own folder. The database is the
+// service's own: it opens it with the kit's root password from root's
+// secrets file, or, after a "denied", with the one the pupil typed for that
+// request; the password is kept in memory for the request and reaches the
+// MariaDB client only through its private option file. Names the server
+// answers itself are refused, each site's owner (the caller's uid) is
+// recorded in the service's own records, and an account has at most
+// SitesPerAccount sites. Every request is logged on standard error (the
 // service's log): caller, request, user name, result; never a password.
 
 namespace siteservice {

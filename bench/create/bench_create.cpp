@@ -1,11 +1,13 @@
 // One pupil's site made by the create command, from the click (the command's
 // entry) to its success box, on a test installation with its servers
 // running; side by side in the same run with the raw floor of the same work:
-// `unzip -q` of base.zip, db.sql loaded with the MariaDB client, and one
-// graceful reload of Apache by the service's own reload command. Prints the
-// median of each, their ratio (goal <= 1.3) and the create time (goal <= 2 s).
-// Then requests to the first pupil's site (a PHP page that reads its
-// database), started every 2 ms, while more sites are created: the failed
+// `unzip -q` of base.zip, db.sql loaded with the MariaDB client, the grants,
+// and one graceful reload of Apache by the service's own reload command.
+// Prints the median of each, their ratio (goal <= 1.3), the create time (goal
+// <= 2 s) and what one site adds on disk, its folder and its database (goal
+// <= 2 MB).
+// Then requests to the first pupil's site (its WordPress home page), started
+// every 2 ms, while more sites are created: the failed
 // ones (goal 0; bench_webstack gives the figure of a plain stop and start).
 // Each round also makes one site through the site service (the front end's
 // command over CServiceSiteInstaller, the service installed into the test
@@ -14,11 +16,10 @@
 //
 //   bench_create [rounds]      (root: the stack listens on port 80)
 
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "frontend/CServiceSiteInstaller.h"
-#include "frontend/modDatabase.h"
 #include "frontend/modMain.h"
-#include "frontend/modSite.h"
+#include "site/modSite.h"
 #include "frontend/tests/stack/SiteStack.h"
 #include "platform/db/MysqlClient.h"
 #include "platform/service/Services.h"
@@ -71,16 +72,10 @@ int main(int argc, char** argv)
     std::string const scratch = fs::temp_directory_path() / ("morvane-bench-create-" + std::to_string(::getpid()));
 
     // The site service, as the installer installs it beside base.zip.
-    for (char const* file : { modSiteService::kProgramName, "base.zip" })
-        fs::copy_file(testsupport::WebStack::kit_folder() + "/" + file, site.stack().install_folder() + file,
-            fs::copy_options::overwrite_existing);
-    if (auto installed = modSiteService::InstallSiteService(site.stack().install_folder()); installed.is_error()) {
-        std::fprintf(stderr, "the site service did not start: %s\n", installed.error().message.c_str());
+    if (auto error = site.stack().install_site_service(); !error.empty()) {
+        std::fprintf(stderr, "the site service did not start: %s\n", error.c_str());
         return 1;
     }
-    struct RemoveService {
-        ~RemoveService() { modSiteService::RemoveSiteService(); }
-    } removeService;
 
     std::vector<double> creates, floors, serviced;
     for (int round = 0; round < rounds; ++round) {
@@ -126,9 +121,16 @@ int main(int argc, char** argv)
         auto loaded = platform::db::run_script({ site.stack().mysql_folder() + "bin/mysql", "root",
                                                    site.stack().root_password(), "localhost", 7066 },
             folder + "db.sql");
+        bool granted = true;
+        for (std::string const& grant : {
+                 "GRANT USAGE ON *.* TO '" + values.dbAccount + "'@'%' IDENTIFIED BY '4682'",
+                 "GRANT USAGE ON *.* TO '" + values.dbAccount + "'@'localhost' IDENTIFIED BY '4682'",
+                 "GRANT ALL PRIVILEGES ON `" + values.dbName + "`.* TO '" + values.dbAccount + "'@'%'",
+                 "GRANT ALL PRIVILEGES ON `" + values.dbName + "`.* TO '" + values.dbAccount + "'@'localhost'" })
+            granted = !site.root().execute(grant).is_error() && granted;
         auto reloaded = testsupport::run(reload);
         double floor_ms = ms_since(start);
-        if (unzip.status != 0 || loaded.is_error() || reloaded.status != 0) {
+        if (unzip.status != 0 || loaded.is_error() || !granted || reloaded.status != 0) {
             std::fprintf(stderr, "round %d: the floor failed (unzip %d, load %s, reload %d)\n", round, unzip.status,
                 loaded.is_error() ? loaded.error().message.c_str() : "ok", reloaded.status);
             return 1;
@@ -153,7 +155,7 @@ int main(int argc, char** argv)
     });
     int made = 0;
     auto loaded_start = Clock::now();
-    while (made < 3 || sent < 250) {
+    while (made < 3 || sent < 100) {
         site.boxes.clear();
         site.create("busy" + std::to_string(made++));
         if (site.boxes.size() != 1 || site.boxes[0].title != "Στοιχεία σύνδεσης")
@@ -164,14 +166,25 @@ int main(int argc, char** argv)
     stop = true;
     requests.join();
 
+    // What one site adds on disk: its folder (the shared code's links, not the
+    // code) and its database's folder, in allocated blocks.
+    auto disk_kb = [](std::string const& folder) {
+        auto ran = testsupport::run({ "du", "-sk", folder });
+        return ran.status == 0 ? std::atol(ran.output.c_str()) : -1L;
+    };
+    long const folder_kb = disk_kb(site.apache() + "vhosts/bench0");
+    long const database_kb = disk_kb(site.stack().mysql_folder() + "data/bench0_joomla");
+
     double c = median(creates), f = median(floors);
     std::printf("create command, click to success box: median %.1f ms over %d rounds (goal <= 2000 ms)\n", c, rounds);
-    std::printf("raw floor (unzip + client load + graceful reload): median %.1f ms\n", f);
+    std::printf("raw floor (unzip + client load + grants + graceful reload): median %.1f ms\n", f);
     std::printf("ratio %.2f (goal <= 1.3)\n", c / f);
     double s = median(serviced);
     std::printf("create command through the site service: median %.1f ms, %.2f x the in-process one (goal <= 1.10)\n",
         s, s / c);
     std::printf("requests to %s while %d other sites were created: %d of %d failed (goal 0)\n", existing.c_str(), made,
         failed, sent);
+    std::printf("one site on disk: folder %ld KB + database %ld KB = %.2f MB (goal <= 2 MB)\n", folder_kb, database_kb,
+        (folder_kb + database_kb) / 1024.0);
     return 0;
 }

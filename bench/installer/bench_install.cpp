@@ -5,7 +5,7 @@
 //   uninstall: until no service, process or folder is left
 // Run: bench_install [rounds] (default 5); prints each round and the medians.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/modInstaller.h"
 #include "installer/modWebServices.h"
@@ -42,6 +42,7 @@ int main(int argc, char** argv)
     setenv("KIT_SYSROOT", root.c_str(), 1);
     modInstaller::SourceFolder = std::string(MORVANE_BUILD_DIR) + "/dist/";
     modInstaller::AppDataFolder = root + "/appdata/";
+    modInstaller::PrivateFolder = root + "/var/lib/morvane/installer/";
     modGeneral::RegCreateKeyPath(modGeneral::HKEY_LOCAL_MACHINE, kInstallationKey);
     std::vector<double> installs, uninstalls;
     for (int i = 0; i < rounds; ++i) {

@@ -175,8 +175,10 @@ int main(int argc, char** argv)
     fs::copy_file(build + "/kit/Parvik", kit + "Parvik");
     fs::copy_file(build + "/kit/data.dat", kit + "data.dat");
     write_text(kit + "Games/Click", "#!/bin/sh\n: > '" + folder + "clicked'\n", true);
-    fs::create_directories(install + "apache/vhosts/alpha");
-    fs::create_directories(install + "apache/vhosts/beta");
+    for (auto site : { "alpha", "beta" }) {
+        fs::create_directories(install + "apache/vhosts/" + site);
+        std::ofstream(install + "apache/vhosts/" + site + "/site.finished") << "1\n"; // a finished site
+    }
     fs::create_directories(install + "apache/htdocs");
     std::string address = "127.77." + std::to_string(getpid() % 250) + ".9";
     testsupport::SchoolServer server(address);

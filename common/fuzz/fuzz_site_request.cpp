@@ -1,7 +1,7 @@
 // Any bytes as the fields of a site-service frame: a payload that decodes
 // encodes again to a frame of the same payload (so what the service reads is
 // what a client could have sent), and no value holds a line break or NUL.
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 
 #include <cstddef>
 #include <cstdint>

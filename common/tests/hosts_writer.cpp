@@ -1,7 +1,7 @@
 // Adds the host name's line to the hosts file of KIT_SYSROOT over and over,
 // for the crash test to kill at random moments.
 
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,8 @@
 // Virtual hosts and hosts lines on a test installation under a system root
 // of the test's own.
 
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
+#include "common/modGeneral.h"
 #include "platform/service/Services.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"

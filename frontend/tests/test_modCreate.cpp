@@ -1,9 +1,10 @@
 // The create command's flow over a stand-in installer and page: names,
 // messages and titles, what runs in which order, refusals.
 
-#include "frontend/CSiteInstaller.h"
+#include "site/CSiteInstaller.h"
 #include "frontend/modCreate.h"
 #include "frontend/modMain.h"
+#include "platform/sys/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/TestFolder.h"
 
@@ -32,21 +33,32 @@ struct FakeInstaller : CSiteInstaller {
     std::vector<std::string> calls;
     std::function<void()> during_install;
     std::string apacheFolder;
+    std::vector<SiteHostOutcome> refusals; // answered first, one a call
+    std::vector<SiteRequest> requests;
 
-    SiteHostOutcome CreateSiteHost(std::string const& user, SiteProgress const& progress) override
+    SiteHostOutcome CreateSiteHost(SiteRequest const& request, SiteProgress const& progress) override
     {
+        std::string const& user = request.userName;
         calls.push_back("host " + user);
+        requests.push_back(request);
+        if (!refusals.empty()) {
+            auto refusal = refusals.front();
+            refusals.erase(refusals.begin());
+            return refusal;
+        }
         progress.show("Ενεργοποίηση subdomain");
         if (host == SiteHostResult::Added || host == SiteHostResult::NoTemplate)
             std::filesystem::create_directories(apacheFolder + "vhosts/" + user + "/htdocs");
         return { host, hostDetail };
     }
-    SiteInstallResult InstallSite(std::string const& user, SiteProgress const& progress) override
+    SiteInstallResult InstallSite(SiteRequest const& request, SiteProgress const& progress) override
     {
-        calls.push_back("install " + user);
+        calls.push_back("install " + request.userName);
         progress.show("Φόρτωση βάσης δεδομένων...");
         if (during_install)
             during_install();
+        if (install.status == SiteInstallResult::Status::Installed) // a finished site, as the real one marks it
+            (void)platform::sys::write_file(apacheFolder + "vhosts/" + request.userName + "/site.finished", "1\n");
         return install;
     }
 };
@@ -71,11 +83,7 @@ protected:
             events.push_back("empty " + name);
         };
         page.push_site_list = [this] { events.push_back("push " + std::to_string(modMain::SiteList.size() - 1)); };
-        page.open_database = [this] {
-            events.push_back("open");
-            return true;
-        };
-        page.close_database = [this] { events.push_back("close"); };
+        page.end_program = [this] { events.push_back("end"); };
         page.splash = [this](std::string const& text, bool hide) { events.push_back(hide ? "hide" : "splash " + text); };
         page.idle = [] { };
     }
@@ -97,6 +105,17 @@ protected:
 
 Box warning(std::string text, std::string title = "Σφάλμα") { return { std::move(text), std::move(title), ui::Icon::Warning }; }
 
+std::string const kReserved = "Το όνομα χρήστη που επιλέξατε δεν επιτρέπεται, γιατί το χρησιμοποιεί ο ίδιος ο "
+                              "διακομιστής. Παρακαλώ επιλέξτε ένα άλλο όνομα.";
+
+SiteHostOutcome refusal(SiteHostOutcome::Refusal kind, std::string detail = {})
+{
+    SiteHostOutcome outcome;
+    outcome.refusal = kind;
+    outcome.detail = std::move(detail);
+    return outcome;
+}
+
 }
 
 // " Beta " is the site beta: every step in order, the list refreshed, the
@@ -106,7 +125,7 @@ TEST_F(CreateCommand, SiteCreatedFromTrimmedLowerCaseName)
     installer.install.adminPassword = "Kal0-Sxoleio";
     run(" Beta ");
     EXPECT_EQ(installer.calls, (std::vector<std::string> { "host beta", "install beta" }));
-    EXPECT_EQ(events, (std::vector<std::string> { "splash Άνοιγμα βάσης δεδομένων...", "open",
+    EXPECT_EQ(events, (std::vector<std::string> { "splash Άνοιγμα βάσης δεδομένων...",
                           "splash Δημιουργία σελίδας...", "splash Ενεργοποίηση subdomain", "empty username",
                           "empty password", "splash Εγκατάσταση Joomla!...", "splash Φόρτωση βάσης δεδομένων...",
                           "push 1", "hide" }));
@@ -116,6 +135,9 @@ TEST_F(CreateCommand, SiteCreatedFromTrimmedLowerCaseName)
                                "Όνομα χρήστη: admin\r\nΚωδικός πρόσβασης: Kal0-Sxoleio",
                             "Στοιχεία σύνδεσης", ui::Icon::Information }));
     EXPECT_EQ(inputs["username"], "");
+    ASSERT_EQ(installer.requests.size(), 1u);
+    EXPECT_EQ(installer.requests[0].adminPassword, "secret") << "the password box, trimmed, is admin's";
+    EXPECT_EQ(installer.requests[0].rootPassword, "") << "the service uses the kit's own";
 }
 
 // Refused before anything is opened or made.
@@ -138,6 +160,9 @@ TEST_F(CreateCommand, NamesRefusedBeforeAnythingIsMade)
              { "abcdefghijklmnopq", warning(rule) },
              { "μαρία", warning(rule) },
              { "be_ta", warning(rule) },
+             { "www", warning(kReserved) },
+             { " Root ", warning(kReserved) },
+             { "localhost", warning(kReserved) },
          }) {
         boxes.clear();
         run(c.input);
@@ -173,7 +198,6 @@ TEST_F(CreateCommand, SiteHostFailures)
         EXPECT_EQ(boxes, (std::vector<Box> { warning(c.text) }));
         EXPECT_EQ(installer.calls, (std::vector<std::string> { "host beta" }));
         EXPECT_EQ(events.back(), "hide");
-        EXPECT_EQ(events[events.size() - 2], "close");
         EXPECT_EQ(inputs["username"], "beta") << "the inputs stay";
     }
 }
@@ -198,6 +222,10 @@ TEST_F(CreateCommand, InstallFailuresSayWhatFailedThenThatTheSiteWasNotInstalled
                  { warning("Δεν ήταν δυνατή η δημιουργία του λογαριασμού της βάσης δεδομένων:\r\n\r\nno"), not_installed } },
              { Status::AdminNotSet, "admin",
                  { warning("Δεν ήταν δυνατός ο ορισμός του κωδικού πρόσβασης του διαχειριστή:\r\n\r\nadmin"), not_installed } },
+             { Status::DiskFull, "/x/htdocs/",
+                 { warning("Ο δίσκος του διακομιστή γέμισε. Τίποτα από τη νέα σελίδα δεν έμεινε. Ζητήστε από τον "
+                           "υπεύθυνο του εργαστηρίου να ελευθερώσει χώρο και δοκιμάστε ξανά."),
+                     not_installed } },
          }) {
         installer.install.status = c.status;
         installer.install.detail = c.detail;
@@ -207,7 +235,6 @@ TEST_F(CreateCommand, InstallFailuresSayWhatFailedThenThatTheSiteWasNotInstalled
         run("beta");
         EXPECT_EQ(boxes, c.boxes);
         EXPECT_EQ(events.back(), "hide");
-        EXPECT_EQ(events[events.size() - 2], "close");
         EXPECT_EQ(modMain::SiteList, (modMain::StringList { "" })) << "the list waits for the next start";
     }
 }
@@ -227,4 +254,81 @@ TEST_F(CreateCommand, SecondCreateWhileOneRunsIsRefused)
     EXPECT_EQ(boxes[0], warning("Η δημιουργία μιας σελίδας βρίσκεται ήδη σε εξέλιξη. Παρακαλώ περιμένετε να ολοκληρωθεί."));
     EXPECT_EQ(boxes[1].title, "Στοιχεία σύνδεσης");
     EXPECT_FALSE(CreateCommandRunning());
+}
+
+// The service's root password refused: the pupil is asked, as often as they
+// answer, and each answer goes with the request; then the site is made.
+// Cancel ends the program, and so does a database that cannot be reached.
+TEST_F(CreateCommand, RefusedRootPasswordIsAskedForThenSentWithTheRequest)
+{
+    using Refusal = SiteHostOutcome::Refusal;
+    std::vector<std::string> answers { "wrong", "right" };
+    std::vector<ui::DialogRequest> prompts;
+    ui::set_dialog_script([&](ui::DialogRequest const& r) {
+        if (r.kind != ui::DialogRequest::Kind::Input) {
+            boxes.push_back({ r.text, r.title, r.icon });
+            return ui::DialogResult { ui::Answer::Ok, {} };
+        }
+        prompts.push_back(r);
+        std::string a = prompts.size() <= answers.size() ? answers[prompts.size() - 1] : "";
+        return ui::DialogResult { a.empty() ? ui::Answer::Cancel : ui::Answer::Ok, a };
+    });
+    installer.refusals = { refusal(Refusal::Denied), refusal(Refusal::Denied) };
+    run("beta");
+    ASSERT_EQ(installer.requests.size(), 3u);
+    EXPECT_EQ(installer.requests[0].rootPassword, "");
+    EXPECT_EQ(installer.requests[1].rootPassword, "wrong");
+    EXPECT_EQ(installer.requests[2].rootPassword, "right");
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[0].text, "Δεν ήταν δυνατή η σύνδεση στην τοπική βάση δεδομένων.\r\n\r\n"
+                               "Παρακαλώ πληκτρολογήστε τον κωδικό πρόσβασης του χρήστη root.");
+    EXPECT_EQ(prompts[0].title, "Απαιτείται ο κωδικός πρόσβασης του χρήστη root");
+    EXPECT_EQ(prompts[0].default_value, "");
+    EXPECT_EQ(installer.calls.back(), "install beta");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Στοιχεία σύνδεσης");
+
+    // Cancelled: the program ends, nothing is installed.
+    installer.calls.clear();
+    events.clear();
+    prompts.clear();
+    answers.clear();
+    installer.refusals = { refusal(Refusal::Denied) };
+    run("gamma");
+    EXPECT_EQ(installer.calls, (std::vector<std::string> { "host gamma" }));
+    EXPECT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(events.back(), "end");
+
+    // Not reachable: the connection's error, then the end.
+    boxes.clear();
+    events.clear();
+    installer.refusals = { refusal(Refusal::DatabaseError, "2002//Can't connect to server on 'localhost' (115)") };
+    run("delta");
+    EXPECT_EQ(boxes, (std::vector<Box> { { "Δεν ήταν δυνατή η σύνδεση στην τοπική βάση δεδομένων: \r\n\r\n"
+                                           "2002//Can't connect to server on 'localhost' (115)",
+        "Σφάλμα", ui::Icon::Error } }));
+    EXPECT_EQ(events.back(), "end");
+}
+
+// The service's refusals for which nothing was made: each its own message.
+TEST_F(CreateCommand, ServiceRefusalsSayWhy)
+{
+    using Refusal = SiteHostOutcome::Refusal;
+    struct Case {
+        SiteHostOutcome outcome;
+        std::string text;
+    };
+    for (Case const& c : std::vector<Case> {
+             { refusal(Refusal::Exists), "Το όνομα χρήστη που επιλέξατε υπάρχει ήδη." },
+             { refusal(Refusal::Reserved), kReserved },
+             { refusal(Refusal::Limit, "3"), "Έχετε ήδη δημιουργήσει 3 σελίδες, όσες επιτρέπονται σε κάθε λογαριασμό. "
+                                              "Για μια ακόμη σελίδα απευθυνθείτε στον υπεύθυνο του εργαστηρίου." },
+         }) {
+        boxes.clear();
+        installer.calls.clear();
+        installer.refusals = { c.outcome };
+        run("beta");
+        EXPECT_EQ(boxes, (std::vector<Box> { warning(c.text) }));
+        EXPECT_EQ(installer.calls, (std::vector<std::string> { "host beta" }));
+    }
 }

@@ -179,22 +179,18 @@ TEST(ListSites, EntriesOfVhostsInLowerCaseWithTheDomain)
     TestFolder folder;
     std::filesystem::create_directories(folder / "apache/vhosts/Alpha");
     std::filesystem::create_directories(folder / "apache/vhosts/beta");
-    folder.write("apache/vhosts/Notes", "a plain file is listed too");
+    folder.write("apache/vhosts/Alpha/site.finished", "1\n");
+    folder.write("apache/vhosts/beta/site.finished", "1\n");
+    // Neither a create cut short (no marker that it finished) nor a file is a site.
+    std::filesystem::create_directories(folder / "apache/vhosts/gamma/htdocs");
+    folder.write("apache/vhosts/Notes", "a plain file");
 
     modMain::StringList list { "", "left over" };
     modMain::ListSites(list, folder / "apache/", "Example.gr");
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0], "");
-    // In the order the file system lists the folder.
-    modMain::StringList expected { "" };
-    for (auto const& entry : std::filesystem::directory_iterator(folder / "apache/vhosts")) {
-        std::string name = entry.path().filename().string();
-        std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::tolower(c)); });
-        expected.push_back(name + ".Example.gr");
-    }
-    EXPECT_EQ(list, expected);
     std::sort(list.begin(), list.end());
-    EXPECT_EQ(list, (modMain::StringList { "", "alpha.Example.gr", "beta.Example.gr", "notes.Example.gr" }));
+    EXPECT_EQ(list, (modMain::StringList { "", "alpha.Example.gr", "beta.Example.gr" }));
 }
 
 TEST(ListSites, MissingVhostsFolderGivesAnEmptyList)

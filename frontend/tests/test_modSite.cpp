@@ -1,17 +1,19 @@
-// The site's values and its two templates, and the database login's texts.
+// The site's values and its two templates, the names a pupil may not take,
+// and the database login's text.
 
-#include "frontend/modDatabase.h"
-#include "frontend/modMain.h"
-#include "frontend/modSite.h"
-#include "platform/db/Database.h"
-#include "platform/ui/Dialogs.h"
+#include "site/modSite.h"
+#include "site/modSiteDatabase.h"
+#include "site/modVhosts.h"
+#include "platform/sys/Files.h"
+#include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 using namespace modSite;
-namespace ui = platform::ui;
+
 
 namespace {
 
@@ -73,48 +75,25 @@ TEST(modSite, QuotingForPhpAndSqlNames)
         EXPECT_FALSE(fIsSqlName(bad)) << bad;
 }
 
-TEST(modDatabase, ConnectionString)
+TEST(modSiteDatabase, ConnectionString)
 {
-    EXPECT_EQ(modDatabase::fConnectionString("4682"),
+    EXPECT_EQ(modSiteDatabase::fConnectionString("4682"),
         "DRIVER={MySQL ODBC 3.51 Driver};SERVER=localhost;UID=root;PWD=4682;Port=7066;OPTION=18475;CHARSET=greek");
-    EXPECT_EQ(modDatabase::fConnectionString("a;b}c"),
+    EXPECT_EQ(modSiteDatabase::fConnectionString("a;b}c"),
         "DRIVER={MySQL ODBC 3.51 Driver};SERVER=localhost;UID=root;PWD={a;b}}c};Port=7066;OPTION=18475;CHARSET=greek");
 }
 
-// A refused password asks again, as long as an answer comes; an empty answer
-// or Cancel gives up; any other error is its own box's text.
-TEST(modDatabase, PasswordPromptLoop)
+// The server's own names and the system roles' are refused, and so are the
+// school block's own host names; names that only start like one are not.
+TEST(modVhosts, ReservedNames)
 {
-    std::vector<std::string> tried;
-    std::vector<std::string> answers { "first", "" };
-    std::vector<ui::DialogRequest> prompts;
-    ui::set_dialog_script([&](ui::DialogRequest const& r) {
-        prompts.push_back(r);
-        std::string a = answers[prompts.size() - 1];
-        return ui::DialogResult { a.empty() ? ui::Answer::Cancel : ui::Answer::Ok, a };
-    });
-    modDatabase::Opener denied = [&](std::string const& connection) -> platform::ErrorOr<std::unique_ptr<platform::db::Connection>> {
-        tried.push_back(connection.substr(connection.find("PWD="), connection.find(";Port") - connection.find("PWD=")));
-        return platform::Error { 1045, "[28000] [ma-3.1.15]Access Denied for user 'root'@'localhost'" };
-    };
-    auto outcome = modDatabase::fOpenDatabase("4682", denied);
-    EXPECT_EQ(outcome.kind, modDatabase::OpenOutcome::Kind::Cancelled);
-    EXPECT_EQ(tried, (std::vector<std::string> { "PWD=4682", "PWD=first" }));
-    ASSERT_EQ(prompts.size(), 2u);
-    EXPECT_EQ(prompts[0].kind, ui::DialogRequest::Kind::Input);
-    EXPECT_EQ(prompts[0].text, "Δεν ήταν δυνατή η σύνδεση στην τοπική βάση δεδομένων.\r\n\r\n"
-                               "Παρακαλώ πληκτρολογήστε τον κωδικό πρόσβασης του χρήστη root.");
-    EXPECT_EQ(prompts[0].title, "Απαιτείται ο κωδικός πρόσβασης του χρήστη root");
-    EXPECT_EQ(prompts[0].default_value, "");
-    EXPECT_FALSE(modMain::DbConnection);
-
-    prompts.clear();
-    auto other = modDatabase::fOpenDatabase("4682", [](std::string const&) -> platform::ErrorOr<std::unique_ptr<platform::db::Connection>> {
-        return platform::Error { 2002, "[HY000] [ma-3.1.15]Can't connect to server on 'localhost' (115)" };
-    });
-    EXPECT_EQ(other.kind, modDatabase::OpenOutcome::Kind::Failed);
-    EXPECT_EQ(other.message, "Δεν ήταν δυνατή η σύνδεση στην τοπική βάση δεδομένων: \r\n\r\n"
-                             "2002//[ma-3.1.15]Can't connect to server on 'localhost' (115)");
-    EXPECT_TRUE(prompts.empty());
-    ui::set_dialog_script({});
+    std::string const apache = testsupport::make_current_test_folder() + "apache/";
+    std::filesystem::create_directories(apache + "conf");
+    (void)platform::sys::write_file(apache + "conf/tld.txt",
+        "<VirtualHost %IP%:80>\n    ServerName %DOMAIN%\n    ServerAlias www.%DOMAIN% Intranet.%DOMAIN%\n"
+        "    DocumentRoot \"%PATH%/htdocs\"\n</VirtualHost>\n");
+    for (char const* name : { "www", "mail", "ftp", "admin", "root", "mysql", "localhost", "intranet" })
+        EXPECT_TRUE(modVhosts::fIsReservedName(name, apache)) << name;
+    for (char const* name : { "wwwbeta", "roots", "beta", "net", "domain" })
+        EXPECT_FALSE(modVhosts::fIsReservedName(name, apache)) << name;
 }

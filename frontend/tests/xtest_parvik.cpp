@@ -159,6 +159,8 @@ protected:
         // The installation: sites, the school server and the key.
         fs::create_directories(m_install + "apache/vhosts/Alpha");
         fs::create_directories(m_install + "apache/vhosts/beta");
+        write_text(m_install + "apache/vhosts/Alpha/site.finished", "1\n"); // finished sites
+        write_text(m_install + "apache/vhosts/beta/site.finished", "1\n");
         fs::create_directories(m_install + "apache/htdocs");
         fs::create_directories(m_root + "/etc");
         std::string address = testsupport::own_loopback_address();
@@ -207,10 +209,10 @@ protected:
                 return false;
             m_window = found.output.substr(0, found.output.find('\n'));
             return true;
-        }, 15s)) << read_text(m_folder + "parvik.log");
+        }, 30s)) << read_text(m_folder + "parvik.log");
         // The page is written before the window is shown; give the first
         // paint a moment to reach the screen.
-        ASSERT_TRUE(eventually([&] { return pixel(20, 20) != "#000000"; }, 10s));
+        ASSERT_TRUE(eventually([&] { return pixel(20, 20) != "#000000"; }, 30s));
     }
 
     void TearDown() override

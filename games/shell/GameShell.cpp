@@ -55,6 +55,25 @@ void exit_action(int32_t parentHWND)
 int run_game(int argc, char** argv, GameInfo const& game, std::function<std::unique_ptr<frmGame>()> const& make_game)
 {
     using namespace platform::ui;
+    // 1. Single instance, held until the process ends. Taken before the
+    // display, so that a first copy starts its tutorial at once.
+    static std::optional<SingleInstance> instance;
+    bool first = true;
+    if (auto lock = SingleInstance::acquire(std::string(game.program)); !lock.is_error()) {
+        instance.emplace(lock.release_value());
+        first = instance->is_first();
+    }
+
+    // The tutorial program beside the games shows the video in a process of
+    // its own (the game never loads the video libraries); its black window is
+    // the first on screen, and it starts while the game starts the toolkit
+    // and makes its windows.
+    std::unique_ptr<TutorialProcess> tutorial;
+    if (first && !game.video.empty()) {
+        std::string folder = platform::sys::program_folder();
+        tutorial = TutorialProcess::start(folder + "tutorial", game, folder + "videos/" + std::string(game.video));
+    }
+
     // The game's first window is drawn by the shell alone.
     if (!game.video.empty())
         load_theme_after_first_frame();
@@ -67,24 +86,9 @@ int run_game(int argc, char** argv, GameInfo const& game, std::function<std::uni
     }
     // Boxes without a title of their own carry the program's name.
     set_default_title(std::string(game.program));
-
-    // 1. Single instance. Held until the process ends.
-    static std::optional<SingleInstance> instance;
-    if (auto lock = SingleInstance::acquire(std::string(game.program)); !lock.is_error()) {
-        instance.emplace(lock.release_value());
-        if (!instance->is_first()) {
-            message_box("Το παιχνίδι εκτελείται ήδη", {}, Icon::Information);
-            end_program(0);
-        }
-    }
-
-    // The tutorial program beside the games shows the video in a process of
-    // its own (the game never loads the video libraries); it starts while the
-    // game's windows are made.
-    std::unique_ptr<TutorialProcess> tutorial;
-    if (!game.video.empty()) {
-        std::string folder = platform::sys::program_folder();
-        tutorial = TutorialProcess::start(folder + "tutorial", game, folder + "videos/" + std::string(game.video));
+    if (!first) {
+        message_box("Το παιχνίδι εκτελείται ήδη", {}, Icon::Information);
+        end_program(0);
     }
 
     auto form = make_game();

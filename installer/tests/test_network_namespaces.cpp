@@ -3,7 +3,7 @@
 // server, three neighbours and one computer of another subnet. Nothing of
 // the machine's own network is touched.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "platform/sys/Files.h"
 #include "tests/support/ChildProcess.h"

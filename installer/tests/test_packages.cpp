@@ -21,10 +21,13 @@ protected:
         root = testsupport::make_current_test_folder();
         setenv("KIT_SYSROOT", root.c_str(), 1);
         modInstaller::SourceFolder = std::string(MORVANE_BUILD_DIR) + "/dist/";
-        modInstaller::AppDataFolder = root + "appdata/";
-        modGeneral::CreateFolderPath(modInstaller::AppDataFolder);
+        modInstaller::PrivateFolder = root + "var/lib/morvane/installer/";
     }
-    void TearDown() override { unsetenv("KIT_SYSROOT"); }
+    void TearDown() override
+    {
+        modInstaller::PrivateFolder.clear();
+        unsetenv("KIT_SYSROOT");
+    }
     std::string root;
 };
 
@@ -36,9 +39,10 @@ TEST_F(HelperPackages, TheDriverPackageRegistersTheDriverUnderItsName)
     std::string ini = platform::sys::read_file(root + "etc/odbcinst.ini").value_or("");
     EXPECT_NE(ini.find("[MySQL ODBC 3.51 Driver]"), std::string::npos) << ini;
     EXPECT_NE(ini.find("libmaodbc.so"), std::string::npos);
-    // The scratch folders are gone again.
-    auto left = platform::sys::list_folder(modInstaller::AppDataFolder).value_or({});
+    // The scratch folders are gone again; they lay in a folder only this account can change.
+    auto left = platform::sys::list_folder(modInstaller::PrivateFolder).value_or({ "none" });
     EXPECT_TRUE(left.empty());
+    EXPECT_EQ(platform::sys::entry_info(modInstaller::PrivateFolder).mode, 0700u);
     EXPECT_FALSE(modPackages::InstallPackageQuietly(modInstaller::SourceFolder + "data/missing.zip"));
 }
 
@@ -46,7 +50,7 @@ TEST_F(HelperPackages, TheFrontEndPackageUnpacksTheFrontEndBaseZipTheThemeAndThe
 {
     std::string target = root + "opt/MORVANE_WEB/";
     modWebServices::RunFrontEndPackage(target);
-    for (auto file : { "Parvik", "base.zip", "data.dat", "Games/Click", "Games/videos/click.avi" })
+    for (auto file : { "Parvik", "base.zip", "data.dat", "morvane-sites", "Games/Click", "Games/videos/click.avi" })
         EXPECT_TRUE(modGeneral::fFileExists(target + file)) << file;
     EXPECT_NE(platform::sys::entry_info(target + "Parvik").mode & 0100, 0u); // still a program
 }

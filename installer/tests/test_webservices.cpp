@@ -3,7 +3,7 @@
 // system root of the test's own and in a network of its own: the real web
 // server with PHP and the real database server.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/modInstaller.h"
 #include "installer/modWebServices.h"
@@ -15,9 +15,6 @@
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace modWebServices;
@@ -35,18 +32,6 @@ std::vector<std::string> port_holder(std::string const& address, int port)
     return { "/usr/bin/python3", "-c",
         "import socket,time\ns=socket.socket()\ns.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1)\ns.bind(('" + address
             + "'," + std::to_string(port) + "))\ns.listen(8)\ntime.sleep(120)\n" };
-}
-
-bool accepts(std::string const& address, int port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
 }
 
 class WebServices : public testing::Test {
@@ -183,7 +168,7 @@ TEST_F(WebServices, APortTheKitCannotFreeAsksTwiceAndCancelRestoresTheStoppedSer
     // A listed service that runs (elsewhere) and a program that holds port 80.
     register_conflict("apache2", "127.0.0.1", 8080);
     testsupport::ChildProcess holder = testsupport::ChildProcess::start(port_holder("127.0.0.127", 80));
-    ASSERT_TRUE(testsupport::eventually([] { return accepts("127.0.0.127", 80); }));
+    ASSERT_TRUE(testsupport::eventually([] { return testsupport::accepts("127.0.0.127", 80); }));
     answers = { ui::Answer::Retry, ui::Answer::Cancel };
     WebComponents c;
     SetComponentPaths(c, false, target);

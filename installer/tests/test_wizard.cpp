@@ -2,7 +2,7 @@
 // order in both modes, the address boxes, the start-up checks and the
 // command line, with a scripted answerer for every box.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/WizardModel.h"
 #include "installer/modInstaller.h"
@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace wizard;
 using namespace modGeneral;
@@ -190,15 +191,19 @@ TEST_F(Wizard, TheFolderPageGuards)
     model.cmdNext_Click();
     EXPECT_EQ(boxes.back(), ": Παρακαλώ εισάγετε μια έγκυρη διαδρομή δίσκου");
     EXPECT_EQ(model.Step, 1);
-    // Nor a path that would change the servers' settings it is written into.
+    // Nor a path that would change the servers' settings it is written into,
+    // or that the database's scripts would split or read (a blank).
     actions.exists = false;
-    for (auto path : { "/opt/a\"b", "/opt/a\nInclude /x", "/opt/a\\b" }) {
+    for (auto path : { "/opt/a\"b", "/opt/a\nInclude /x", "/opt/a\\b", "/opt/MORVANE WEB", "/opt/a\tb", "/opt/a#b",
+             "/opt/a$HOME", "/opt/a'b", "/opt/*", "/opt/a;b" }) {
         boxes.clear();
         model.txtFolder = path;
         model.cmdNext_Click();
         EXPECT_EQ(boxes, (std::vector<std::string> { ": Παρακαλώ εισάγετε μια έγκυρη διαδρομή δίσκου" })) << path;
         EXPECT_EQ(model.Step, 1);
     }
+    for (auto path : { "/opt/MORVANE_WEB", "/srv/Σχολείο-2/web.1", "/opt/a+b,c@d" })
+        EXPECT_TRUE(fIsUsableInstallFolder(path)) << path;
     actions.exists = true;
     // Browsing to a folder gives its "Web" folder; a cancelled picker changes nothing.
     model.cmdBrowse_Chosen("/srv");
@@ -339,13 +344,20 @@ TEST_F(Wizard, CancelInTheMiddleOfTheRunEndsThere)
 TEST_F(Wizard, AnUninstallRequestThatCannotStartItsCopySaysSo)
 {
     ASSERT_FALSE(platform::sys::write_file(root + "file", "x").is_error());
-    std::string const saved = modInstaller::AppDataFolder;
-    modInstaller::AppDataFolder = root + "file/"; // under a file: no copy can be made
-    answers = { ui::Answer::Yes };
-    modUninstall::UninstallRequest();
-    modInstaller::AppDataFolder = saved;
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1], "Απεγκατάσταση εφαρμογής: Δεν ήταν δυνατή η εκκίνηση της απεγκατάστασης από τον φάκελο " + root + "file/");
+    // Under a file, or in a folder that another account may write to: no
+    // copy is made, nothing is started.
+    ASSERT_FALSE(platform::sys::create_folder(root + "open", 0777).is_error());
+    ::chmod((root + "open").c_str(), 0777);
+    for (std::string folder : { root + "file/", root + "open/installer/" }) {
+        boxes.clear();
+        modInstaller::PrivateFolder = folder;
+        answers = { ui::Answer::Yes };
+        modUninstall::UninstallRequest();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1], "Απεγκατάσταση εφαρμογής: Δεν ήταν δυνατή η εκκίνηση της απεγκατάστασης από τον φάκελο " + folder);
+        EXPECT_FALSE(fFileExists(folder + modUninstall::UninstallProgram));
+    }
+    modInstaller::PrivateFolder.clear();
 }
 
 TEST(AddressBoxes, KeyFilter)

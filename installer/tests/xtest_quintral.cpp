@@ -5,9 +5,9 @@
 // uninstall ("/uninstall", then the copy with "/force") removing it all, and
 // a new installation afterwards asking no removal question.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "installer/modUninstall.h"
 #include "installer/modWebServices.h"
 #include "platform/service/Services.h"
@@ -17,8 +17,14 @@
 #include "tests/support/LocalNetwork.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/XSession.h"
+#include "platform/db/Database.h"
+#include "platform/sys/PrivateStore.h"
+#include "site/SiteSecrets.h"
+#include "site/modSiteDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -107,7 +113,9 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
         std::string state;
         return modWebServices::fGetServiceState(modWebServices::MySqlServiceName, state) == 1 && state == "Running";
     }, 30s));
-    std::this_thread::sleep_for(500ms);
+    // Page 6 is up once its domain field has the focus (its blue border;
+    // the window manager centres the wizard, so the place is fixed).
+    ASSERT_TRUE(eventually([&] { return session->pixel(300, 439) == 0x3584E4u; }, 30s)) << "no page 6";
     shot("page6");
     session->xdotool({ "type", "--delay", "30", "Gymnasio" });
     click(id, kNextX, kNextY);
@@ -126,6 +134,26 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     ASSERT_TRUE(!siteService.is_error() && siteService.value());
     EXPECT_EQ(siteService.value()->start_type, platform::service::StartType::Automatic);
     EXPECT_TRUE(modSiteService::fServiceServesMe());
+    EXPECT_EQ(testsupport::run({ "nft", "list", "table", "inet", "morvane" }).status, 0);
+    // The installation's own database root password: drawn at random, kept in
+    // root's secrets file only (not in the registry store every account
+    // reads), and the server took it at its first start.
+    auto secrets = platform::sys::PrivateStore::at(platform::sys::secrets_file());
+    auto rootPassword = secrets.get(siteSecrets::kDbRootPassword);
+    ASSERT_TRUE(!rootPassword.is_error() && rootPassword.value());
+    EXPECT_EQ(rootPassword.value()->size(), 16u);
+    EXPECT_EQ(value("DbRootPassword"), "");
+    struct stat secretsFile {};
+    ASSERT_EQ(::stat(platform::sys::secrets_file().c_str(), &secretsFile), 0);
+    EXPECT_EQ(secretsFile.st_mode & 07777, 0600u);
+    EXPECT_EQ(secretsFile.st_uid, 0u);
+    for (auto const& [password, opens] : { std::pair { *rootPassword.value(), true }, std::pair { std::string("4682"), false } }) {
+        auto connection = platform::db::Connection::open(modSiteDatabase::fConnectionString(password));
+        EXPECT_EQ(!connection.is_error(), opens) << password;
+    }
+    EXPECT_NE(platform::sys::read_file(target + "mysql/my.ini").value_or("").find("secure_file_priv = \"" + target
+                  + "mysql/files\""),
+        std::string::npos);
 
     // "Ολοκλήρωση" starts the front end, which shows the school's page.
     click(id, kCancelX, kCancelY);
@@ -155,9 +183,14 @@ TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)
     EXPECT_FALSE(fFileExists(modSiteService::fSocketPath()));
     for (auto name : { "Installation", "Domain" })
         EXPECT_EQ(value(name), "") << name;
+    EXPECT_FALSE(secrets.get(siteSecrets::kDbRootPassword).value_or(std::nullopt)) << "its database is gone";
     EXPECT_EQ(fRegReadString(HKEY_LOCAL_MACHINE, modUninstall::UninstallKey, "DisplayName", false), "");
-    // What stays: the uninstaller's copy and the hosts lines.
-    EXPECT_TRUE(fFileExists(home + "/.local/share/Veltrano/MORVANEJoomla/uninstall"));
+    // What stays: the uninstaller's copy, in a folder only root can change,
+    // and the hosts lines. No rule of the kit drops anything any more.
+    EXPECT_TRUE(fFileExists(root + "/var/lib/morvane/installer/uninstall"));
+    EXPECT_FALSE(fFileExists(home + "/.local/share/Veltrano/MORVANEJoomla/uninstall"));
+    EXPECT_EQ(platform::sys::entry_info(root + "/var/lib/morvane/installer").mode, 0700u);
+    EXPECT_NE(testsupport::run({ "nft", "list", "table", "inet", "morvane" }).status, 0);
     EXPECT_NE(platform::sys::read_file(root + "/etc/hosts").value_or("").find("www.gymnasio.gr\t# joomla morvane"),
         std::string::npos);
     // The shortcut and the menu entry went with the front end.

@@ -4,7 +4,7 @@
 // second address proposed and added, the web server on it reachable from
 // the school's subnet only; the uninstall removes the second address.
 
-#include "common/InstallationKey.h"
+#include "site/InstallationKey.h"
 #include "common/modGeneral.h"
 #include "installer/modWebServices.h"
 #include "installer/tests/SchoolNetwork.h"

@@ -1,6 +1,5 @@
 #include "packages/launchers/Launcher.h"
 
-#include "platform/registry/Registry.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 
@@ -46,18 +45,6 @@ std::vector<std::string> setting_lines(std::string const& path)
         lines.push_back(line.substr(first, last - first + 1));
     }
     return lines;
-}
-
-std::string installation_setting(std::string const& name, std::string const& fallback)
-{
-    using namespace platform::registry;
-    auto registry = Registry::open(Root::LocalMachine, View::Bits32);
-    if (!registry)
-        return fallback;
-    auto value = registry.value().read_value("SOFTWARE\\Veltrano\\MorvaneJoomla", name);
-    if (!value || !value.value() || value.value()->text.empty())
-        return fallback;
-    return value.value()->text;
 }
 
 int fail(std::string const& message)

@@ -25,10 +25,6 @@ std::optional<std::string> option(std::vector<std::string> const& arguments, std
 // ("#", ";") and empty lines left out; empty when it cannot be read.
 std::vector<std::string> setting_lines(std::string const& path);
 
-// A value of the installation key HKLM\SOFTWARE\Veltrano\MorvaneJoomla, or
-// `fallback` when it is absent or empty.
-std::string installation_setting(std::string const& name, std::string const& fallback);
-
 // Prints "<program>: message" on standard error; returns the exit code 1.
 int fail(std::string const& message);
 

@@ -4,7 +4,8 @@
 //   mysqld --defaults-file=INI [server options]  the server itself
 // INI defaults to my.ini of the package. On the first start (no initialised
 // data folder yet) the data folder is made and root's password is set from
-// the setting "DbRootPassword" (default 4682) for root@localhost,
+// the secret "DbRootPassword" of the kit's root-only secrets file (default
+// 4682 when it has none) for root@localhost,
 // root@127.0.0.1 and root@::1; every other root account and any anonymous
 // one is dropped. A data folder without the mark of a finished first start
 // is moved aside, never run and never deleted. The password reaches the server only through a file of
@@ -12,7 +13,9 @@
 
 #include "packages/launchers/Launcher.h"
 
+#include "platform/sys/Accounts.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/PrivateStore.h"
 #include "platform/sys/Process.h"
 
 #include <algorithm>
@@ -32,6 +35,8 @@ constexpr char const* kInitialisedMark = "morvane-initialised";
 
 struct ServerSettings {
     std::string datadir;
+    std::string user;
+    std::string secure_file_priv;
     std::string address = "127.0.0.1";
     int port = 3306;
 };
@@ -61,6 +66,10 @@ ServerSettings read_settings(std::string const& ini)
         std::replace(key.begin(), key.end(), '_', '-');
         if (key == "datadir")
             settings.datadir = value;
+        else if (key == "user")
+            settings.user = value;
+        else if (key == "secure-file-priv")
+            settings.secure_file_priv = value;
         else if (key == "bind-address")
             settings.address = value;
         else if (key == "port")
@@ -125,6 +134,10 @@ platform::ErrorOr<void> initialise(std::string const& ini, ServerSettings const&
 {
     if (settings.datadir.empty())
         return platform::Error { EINVAL, "no datadir in " + ini };
+    // mariadb-install-db and the server hand their files to this account;
+    // Debian's server package makes it, the core package the kit uses does not.
+    if (!settings.user.empty() && platform::sys::is_superuser())
+        TRY(platform::sys::ensure_system_account(settings.user));
     auto mark = settings.datadir + "/" + kInitialisedMark;
     if (platform::sys::entry_info(mark).kind == platform::sys::EntryKind::File)
         return {};
@@ -147,7 +160,9 @@ platform::ErrorOr<void> initialise(std::string const& ini, ServerSettings const&
         return platform::Error { code, "mariadb-install-db failed" };
 
     auto script_path = std::filesystem::path(settings.datadir).parent_path().string() + "/first-start.sql";
-    auto password = launcher::installation_setting("DbRootPassword", "4682");
+    auto secret = platform::sys::PrivateStore::at(platform::sys::secrets_file()).get("DbRootPassword");
+    std::string const password = !secret.is_error() && secret.value() && !secret.value()->empty() ? *secret.value()
+                                                                                                  : "4682";
     TRY(platform::sys::replace_file_atomically(script_path, first_start_script(password),
         platform::sys::Durability::NoSync, 0600));
     // Its messages stay out of the log: an error may quote the script.
@@ -189,7 +204,12 @@ int main(int argc, char** argv)
     if (auto name = launcher::option(arguments, "--remove"))
         return launcher::run_service_verb("remove", *name);
 
-    if (auto initialised = initialise(ini, read_settings(ini)); !initialised)
+    auto const settings = read_settings(ini);
+    // The server refuses to start when its file folder is missing.
+    if (!settings.secure_file_priv.empty()
+        && platform::sys::entry_info(settings.secure_file_priv).kind == platform::sys::EntryKind::Missing)
+        (void)platform::sys::create_folder(settings.secure_file_priv, 0700);
+    if (auto initialised = initialise(ini, settings); !initialised)
         return launcher::fail(initialised.error().message);
     std::vector<std::string> command { kServer, "--defaults-file=" + ini };
     for (auto const& argument : arguments) {

@@ -6,6 +6,7 @@
 #include "platform/sys/Files.h"
 #include "platform/sys/Process.h"
 #include "tests/support/ProcessTable.h"
+#include "tests/support/TestFolder.h"
 #include "tests/support/WebStack.h"
 
 #include <atomic>
@@ -260,7 +261,7 @@ TEST(WebStack, GuardRemovesTheServicesWhenTheTestIsKilled)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    std::string root = std::string(MORVANE_BUILD_DIR) + "/test-output/" + folder;
+    std::string root = testsupport::test_output_folder() + folder;
     std::vector<int> groups;
     for (auto const* name : { WebStack::kApacheService, WebStack::kMysqlService }) {
         std::istringstream in(sys::read_file(root + "/run/morvane/" + name + ".pid").value_or(""));
@@ -288,4 +289,43 @@ TEST(WebStack, GuardRemovesTheServicesWhenTheTestIsKilled)
         EXPECT_EQ(state(), service::State::NotFound) << name;
     }
     ::unsetenv("KIT_SYSROOT");
+}
+
+// The server hands its files to the account of my.ini's "user": a machine
+// without it gets the reason and the way forward, before anything is made.
+TEST(WebStack, MissingDatabaseAccountStopsTheFirstStartWithTheWayForward)
+{
+    testsupport::WebStackOptions options;
+    options.start = false;
+    WebStack stack(options);
+    ASSERT_TRUE(stack.ok()) << stack.error();
+    auto ini = stack.mysql_folder() + "my.ini";
+    auto text = sys::read_file(ini).value_or("");
+    auto user = text.find("user = mysql\n");
+    ASSERT_NE(user, std::string::npos);
+    text.replace(user, 12, "user = morvane-no-such-account");
+    ASSERT_FALSE(sys::write_file(ini, text).is_error());
+
+    auto run = sys::run_and_capture(
+        { "sh", "-c", "exec \"$0\" --defaults-file=\"$1\" 2>&1", stack.mysql_folder() + "bin/mysqld", ini }, 60s);
+    ASSERT_FALSE(run.is_error()) << run.error().message;
+    EXPECT_NE(run.value().exit_code, 0);
+    EXPECT_NE(run.value().output.find("no account morvane-no-such-account"), std::string::npos) << run.value().output;
+    EXPECT_NE(run.value().output.find("scripts/install-deps"), std::string::npos) << run.value().output;
+    EXPECT_EQ(sys::entry_info(stack.mysql_folder() + "data").kind, sys::EntryKind::Missing);
+}
+
+// The servers run as their own accounts and read the test's system root
+// wherever the checkout lies: also from a clone in root's own 0700 folder.
+TEST(WebStack, ServersAccountsReachTheTestFolders)
+{
+    testsupport::TestFolder folder;
+    folder.write("opt/morvane/apache/htdocs/index.php", "reached");
+    for (std::string account : { "www-data", "mysql" }) {
+        auto read = sys::run_and_capture({ "setpriv", "--reuid=" + account, "--regid=" + account, "--clear-groups", "cat",
+                                             folder / "opt/morvane/apache/htdocs/index.php" },
+            30s);
+        ASSERT_FALSE(read.is_error()) << read.error().message;
+        EXPECT_EQ(read.value().output, "reached") << account << " cannot read " << folder.path();
+    }
 }

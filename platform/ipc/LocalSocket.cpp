@@ -123,8 +123,12 @@ ErrorOr<std::string> Connection::receive(std::size_t count, std::chrono::millise
 {
     std::string bytes(count, '\0');
     std::size_t got = 0;
+    // One bound for all of it: a peer that sends a byte now and then cannot
+    // stretch it.
+    auto const until = std::chrono::steady_clock::now() + timeout;
     while (got < count) {
-        if (!wait_readable(timeout))
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() < 0 || !wait_readable(left))
             return Error { ETIMEDOUT, "receive: no data in time" };
         ssize_t n = ::recv(m_fd, bytes.data() + got, count - got, 0);
         if (n < 0 && errno == EINTR)

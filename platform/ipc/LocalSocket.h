@@ -37,8 +37,8 @@ public:
     bool is_open() const { return m_fd >= 0; }
     // Writes every byte (a peer that went away is an error, never a signal).
     ErrorOr<void> send(std::string const& bytes);
-    // Exactly `count` bytes, waiting at most `timeout` for each part. Error
-    // ETIMEDOUT when they do not come, EPIPE when the peer closed first.
+    // Exactly `count` bytes, all of them within `timeout`. Error ETIMEDOUT
+    // when they do not come in time, EPIPE when the peer closed first.
     ErrorOr<std::string> receive(std::size_t count, std::chrono::milliseconds timeout);
     // True when bytes (or the peer's end) can be read within `timeout`.
     bool wait_readable(std::chrono::milliseconds timeout);

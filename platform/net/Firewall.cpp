@@ -2,6 +2,7 @@
 #include "platform/net/Network.h"
 #include "platform/sys/Process.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
@@ -16,9 +17,10 @@ static sys::SpawnOptions quiet()
     return options;
 }
 
-std::vector<Subnet> local_subnets()
+// Every IPv4 address of every interface, with its prefix length.
+static std::vector<std::pair<in_addr, int>> ipv4_addresses()
 {
-    std::vector<Subnet> result;
+    std::vector<std::pair<in_addr, int>> result;
     struct if_nameindex* names = if_nameindex();
     if (!names)
         return result;
@@ -28,21 +30,42 @@ std::vector<Subnet> local_subnets()
             continue;
         for (auto const& a : list.value()) {
             in_addr address {};
-            if (inet_pton(AF_INET, a.address.c_str(), &address) != 1)
-                continue;
-            uint32_t mask = a.prefix == 0 ? 0 : htonl(~uint32_t(0) << (32 - a.prefix));
-            in_addr network { address.s_addr & mask };
-            char text[INET_ADDRSTRLEN] {};
-            inet_ntop(AF_INET, &network, text, sizeof text);
-            Subnet s { text, a.prefix };
-            bool known = false;
-            for (auto const& r : result)
-                known = known || (r.network == s.network && r.prefix == s.prefix);
-            if (!known)
-                result.push_back(s);
+            if (inet_pton(AF_INET, a.address.c_str(), &address) == 1)
+                result.emplace_back(address, a.prefix);
         }
     }
     if_freenameindex(names);
+    return result;
+}
+
+static std::string dotted(in_addr address)
+{
+    char text[INET_ADDRSTRLEN] {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return text;
+}
+
+std::vector<Subnet> local_subnets()
+{
+    std::vector<Subnet> result;
+    for (auto const& [address, prefix] : ipv4_addresses()) {
+        uint32_t mask = prefix == 0 ? 0 : htonl(~uint32_t(0) << (32 - prefix));
+        Subnet s { dotted(in_addr { address.s_addr & mask }), prefix };
+        bool known = false;
+        for (auto const& r : result)
+            known = known || (r.network == s.network && r.prefix == s.prefix);
+        if (!known)
+            result.push_back(s);
+    }
+    return result;
+}
+
+std::vector<std::string> local_addresses()
+{
+    std::vector<std::string> result;
+    for (auto const& [address, prefix] : ipv4_addresses())
+        if (std::find(result.begin(), result.end(), dotted(address)) == result.end())
+            result.push_back(dotted(address));
     return result;
 }
 
@@ -63,6 +86,16 @@ static std::string json_string(std::string const& text)
         }
     }
     return out + "\"";
+}
+
+// One transaction of nft's JSON, given in one argument (no shell).
+static ErrorOr<void> run_nft(std::string const& ruleset)
+{
+    std::vector<std::string> const argv { "nft", "-j", ruleset };
+    auto run = TRY(sys::run_and_capture(argv, std::chrono::seconds(10), quiet()));
+    if (run.exit_code != 0)
+        return Error { run.exit_code, "nft refused the rules" };
+    return {};
 }
 
 ErrorOr<void> admit_from_subnets(std::string const& name, std::vector<int> const& tcp_ports,
@@ -89,11 +122,14 @@ ErrorOr<void> admit_from_subnets(std::string const& name, std::vector<int> const
         R"({"match":{"op":"==","left":{"payload":{"protocol":"tcp","field":"dport"}},"right":{"set":[)" + ports + "]}}},"
         R"({"match":{"op":"!=","left":{"payload":{"protocol":"ip","field":"saddr"}},"right":{"set":[)" + sources + "]}}},"
         R"({"drop":null}]}}}]})";
-    std::vector<std::string> const argv { "nft", "-j", ruleset };
-    auto run = TRY(sys::run_and_capture(argv, std::chrono::seconds(10), quiet()));
-    if (run.exit_code != 0)
-        return Error { run.exit_code, "nft refused the rule" };
-    return {};
+    return run_nft(ruleset);
+}
+
+ErrorOr<void> remove_kit_table()
+{
+    // Added first in the same transaction, so that a missing table is no error.
+    return run_nft(R"({"nftables":[{"add":{"table":{"family":"inet","name":"morvane"}}},)"
+                   R"({"delete":{"table":{"family":"inet","name":"morvane"}}}]})");
 }
 
 }

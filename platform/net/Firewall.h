@@ -23,8 +23,14 @@ struct Subnet {
 
 // The IPv4 subnets of every interface of this machine (loopback included).
 std::vector<Subnet> local_subnets();
+// The IPv4 addresses of every interface of this machine (loopback included).
+std::vector<std::string> local_addresses();
 
 ErrorOr<void> admit_from_subnets(std::string const& name, std::vector<int> const& tcp_ports,
     std::vector<Subnet> const& subnets);
+
+// Removes the kit's table with every chain and rule in it, so that nothing of
+// the kit drops traffic any more. No table: nothing to do.
+ErrorOr<void> remove_kit_table();
 
 }

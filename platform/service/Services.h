@@ -98,6 +98,13 @@ ErrorOr<void> stop_service(std::string const& name, std::chrono::milliseconds bo
 enum class RestartKind { Reloaded, StoppedAndStarted };
 ErrorOr<RestartKind> restart_service(std::string const& name, std::chrono::milliseconds bound = kDefaultBound);
 
+// For a running service, before it writes a line to its log: when its
+// standard error is its log file and that has reached `max_bytes`, the file
+// becomes NAME.log.1 (an older one is replaced) and standard error goes on
+// in a new NAME.log, so the log never takes more than twice that. Nothing
+// happens when standard error is anything else (a terminal, a pipe).
+void keep_own_log_below(std::string const& name, std::uint64_t max_bytes);
+
 // The registry key of a service, for tools and tests.
 std::string service_key(std::string const& name);
 

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <set>
 #include <sstream>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace platform::sys {
@@ -142,6 +143,32 @@ ErrorOr<GroupEntry> add_system_group(std::string const& name)
     if (!found)
         return Error { ENOENT, "group " + name + " not in " + group_file() };
     return *found;
+}
+
+static bool machine_has_account(std::string const& name)
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    return ::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 && found;
+}
+
+ErrorOr<void> ensure_system_account(std::string const& name)
+{
+    if (machine_has_account(name))
+        return {};
+    if (!system_root().empty())
+        return Error { ENOENT, "the machine has no account " + name
+                + " for the kit's servers; scripts/install-deps (or the installer on the real root) makes it" };
+    std::vector<std::string> command { "adduser", "--system", "--group", "--no-create-home", "--home", "/nonexistent",
+        "--disabled-login", "--disabled-password", "--quiet", name };
+    if (entry_info("/usr/sbin/adduser").kind == EntryKind::Missing)
+        command = { "useradd", "--system", "--user-group", "--no-create-home", "--home-dir", "/nonexistent", "--shell",
+            "/usr/sbin/nologin", name };
+    auto run = TRY(run_and_capture(command, std::chrono::seconds(60)));
+    if (run.exit_code != 0 || !machine_has_account(name))
+        return Error { EIO, command[0] + " " + name + ": " + run.output };
+    return {};
 }
 
 bool is_superuser() { return ::geteuid() == 0; }

@@ -39,6 +39,15 @@ bool is_group_member(GroupEntry const&, std::uint32_t uid, std::uint32_t gid);
 // 1000. The group's entry either way.
 ErrorOr<GroupEntry> add_system_group(std::string const& name);
 
+// Makes sure the machine has the system account `name` (with a group of the
+// same name) that a server of the kit runs as. Servers look their account up
+// in the machine's own databases, so this is always about the real machine:
+// on the real root a missing account is made as Debian's packages make
+// theirs (adduser --system --group, no home, no login; useradd where adduser
+// is missing); under a test root nothing of the machine may change, so a
+// missing account is an error that names the way to make it.
+ErrorOr<void> ensure_system_account(std::string const& name);
+
 // True when this process runs with the superuser's rights.
 bool is_superuser();
 

@@ -1,5 +1,6 @@
 #include "platform/sys/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -222,6 +223,14 @@ ErrorOr<void> AtomicFile::commit(Durability durability)
     return {};
 }
 
+ErrorOr<void> replace_link_target_atomically(std::string const& path, std::string const& bytes)
+{
+    std::string target = path;
+    if (entry_info(path).is_symlink)
+        target = TRY(real_path(path));
+    return replace_file_atomically(target, bytes);
+}
+
 ErrorOr<void> replace_file_atomically(std::string const& path, std::string const& bytes, Durability durability, unsigned mode)
 {
     auto file = AtomicFile::create(path, mode);
@@ -369,6 +378,31 @@ ErrorOr<void> create_folder(std::string const& path, unsigned mode)
     return {};
 }
 
+ErrorOr<void> make_private_folder(std::string const& path)
+{
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return Error::from_errno(errno, "create folder " + folder);
+    uid_t const me = ::geteuid();
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return Error::from_errno(errno, "folder " + folder);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != me)
+        return Error { EPERM, folder + " is no folder of this account's own" };
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return Error::from_errno(errno, "mode of " + folder);
+    // Whoever may write to the folder holding it could put another in its place.
+    std::string const parent = folder.substr(0, std::max<size_t>(folder.rfind('/'), 1));
+    if (::stat(parent.c_str(), &st) != 0)
+        return Error::from_errno(errno, "folder " + parent);
+    bool const others_write = (st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0;
+    if ((st.st_uid != me && st.st_uid != 0) || others_write)
+        return Error { EPERM, parent + " can be changed by another account" };
+    return {};
+}
+
 ErrorOr<void> remove_file(std::string const& path)
 {
     if (faulted(FileOperation::RemoveFile, path))
@@ -422,6 +456,20 @@ ErrorOr<void> change_group(std::string const& path, std::string const& group)
         return Error { ENOENT, "no group " + group };
     if (::chown(path.c_str(), static_cast<uid_t>(-1), found->gr_gid) != 0)
         return Error::from_errno(errno, "change the group of " + path);
+    return {};
+}
+
+ErrorOr<void> make_symlink(std::string const& target, std::string const& path)
+{
+    if (::symlink(target.c_str(), path.c_str()) != 0)
+        return Error::from_errno(errno, "link " + path + " to " + target);
+    return {};
+}
+
+ErrorOr<void> change_mode(std::string const& path, unsigned mode)
+{
+    if (::fchmodat(AT_FDCWD, path.c_str(), static_cast<mode_t>(mode & 07777), 0) != 0)
+        return Error::from_errno(errno, "change the mode of " + path);
     return {};
 }
 

@@ -30,6 +30,9 @@ enum class Durability { Sync, NoSync }; // NoSync skips the fsyncs (scratch file
 // old file had); the owner of an old regular file is kept when we may.
 ErrorOr<void> replace_file_atomically(std::string const& path, std::string const& bytes,
     Durability = Durability::Sync, unsigned mode = 0644);
+// The same writer for a file that may be a symbolic link: the link's target
+// is replaced, so the link keeps pointing where it did.
+ErrorOr<void> replace_link_target_atomically(std::string const& path, std::string const& bytes);
 // The same writer; the name says what the caller means.
 ErrorOr<void> write_file(std::string const& path, std::string const& bytes, unsigned mode = 0644);
 // The file's bytes (none when it is missing) and these after them, written
@@ -120,6 +123,16 @@ ErrorOr<void> copy_file(std::string const& from, std::string const& to); // the 
 // Gives the file to the named group (its owner stays). Error ENOENT when the
 // system has no such group.
 ErrorOr<void> change_group(std::string const& path, std::string const& group);
+// A symbolic link at `path` naming `target` (EEXIST when `path` is taken).
+ErrorOr<void> make_symlink(std::string const& target, std::string const& path);
+// Sets the permission bits, setgid included (the path's own, links not followed
+// for the last part).
+ErrorOr<void> change_mode(std::string const& path, unsigned mode);
+// A folder that only this account can change, for programs run with its
+// rights: made (mode 0700) when missing, kept only when it is no link, this
+// account owns it and no other account can write to it or to the folder
+// holding it (a sticky folder aside). Error EPERM otherwise.
+ErrorOr<void> make_private_folder(std::string const& path);
 // Resolves "." / ".." / links of an existing path; error when it does not exist.
 ErrorOr<std::string> real_path(std::string const& path);
 

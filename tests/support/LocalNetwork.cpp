@@ -42,6 +42,20 @@ std::string enter_own_network()
     return up ? "" : "cannot bring up the loopback interface";
 }
 
+bool accepts(std::string const& address, int port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+    bool const ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
 HttpAnswer http_request(std::string const& server, int port, std::string const& method, std::string const& path,
     std::string const& host, std::string const& form_body, std::string const& headers)
 {

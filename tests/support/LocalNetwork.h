@@ -17,6 +17,9 @@ std::string enter_own_network();
 // takes), or "" when it never left it.
 std::string machine_network();
 
+// True when something accepts a TCP connection at the IPv4 address and port.
+bool accepts(std::string const& address, int port);
+
 struct HttpAnswer {
     int status = 0;      // 0: the server did not answer
     std::string headers; // the status line and header lines as sent

@@ -6,12 +6,56 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 
+namespace {
+
+// The folder for the test output of this build tree: under the temporary
+// folder, since the servers a test starts run as their own accounts (mysql,
+// www-data) and must reach what it gives them wherever the checkout lies
+// (/root is mode 0700). One per build tree and account, so that runs of
+// other checkouts never meet; build/test-output points at it.
+std::filesystem::path make_output_base()
+{
+    char const* tmp = std::getenv("TMPDIR");
+    std::filesystem::path parent = tmp && *tmp ? tmp : "/tmp";
+    auto tag = std::hash<std::string> {}(MORVANE_BUILD_DIR);
+    char name[64];
+    std::snprintf(name, sizeof name, "morvane-test-output-%u-%016zx", unsigned(::geteuid()), tag);
+    auto base = parent / name;
+    ::mkdir(base.c_str(), 0755);
+    // Only a real folder of this account is used (the name is predictable).
+    struct stat info {};
+    if (::lstat(base.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        std::string unique = (parent / "morvane-test-output-XXXXXX").string();
+        if (!::mkdtemp(unique.data()))
+            return std::filesystem::path(MORVANE_BUILD_DIR) / "test-output";
+        base = unique;
+    }
+    ::chmod(base.c_str(), 0755);
+    std::error_code ignored;
+    auto link = std::filesystem::path(MORVANE_BUILD_DIR) / "test-output";
+    if (!std::filesystem::is_symlink(link, ignored) || std::filesystem::read_symlink(link, ignored) != base) {
+        std::filesystem::remove_all(link, ignored);
+        std::filesystem::create_directory_symlink(base, link, ignored);
+    }
+    return base;
+}
+
+}
+
+std::string test_output_folder()
+{
+    static std::string const base = make_output_base().string() + "/";
+    return base;
+}
+
 std::string make_test_folder(std::string const& name)
 {
-    auto path = std::filesystem::path(MORVANE_BUILD_DIR) / "test-output" / name;
+    auto path = std::filesystem::path(test_output_folder()) / name;
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
     std::filesystem::create_directories(path, ec);

@@ -1,11 +1,16 @@
 #pragma once
 
 // The one test-folder helper: every test writes under the build tree's test
-// output, in a folder named after the running GoogleTest case.
+// output (a folder of the build tree's own under the temporary folder, that
+// the servers' accounts can reach; build/test-output points at it), in a
+// folder named after the running GoogleTest case.
 
 #include <string>
 
 namespace testsupport {
+
+// The test output of this build tree, ending in "/".
+std::string test_output_folder();
 
 // Where a test may write: a fresh folder under the build tree's test output,
 // ending in "/".

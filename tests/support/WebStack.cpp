@@ -3,8 +3,13 @@
 #include "platform/registry/Registry.h"
 #include "platform/service/Services.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/PrivateStore.h"
 #include "platform/sys/Process.h"
+#include "platform/sys/SystemRoot.h"
 #include "platform/zip/Unzip.h"
+#include "site/modSiteService.h"
+
+#include <filesystem>
 #include "tests/support/LocalNetwork.h"
 #include "tests/support/TestFolder.h"
 
@@ -188,6 +193,11 @@ std::string WebStack::build()
         (void)sys::create_folder(m_root + sub);
     if (auto written = sys::write_file(m_root + "/etc/hosts", "127.0.0.1\tlocalhost\n"); !written)
         return written.error().message;
+    // Every pupil's site runs Debian's WordPress, the machine's own copy.
+    for (std::string sub : { "/usr", "/usr/share" })
+        (void)sys::create_folder(m_root + sub);
+    if (auto linked = sys::make_symlink("/usr/share/wordpress", sys::wordpress_folder()); !linked)
+        return linked.error().message;
 
     // The three packages, unpacked and filled as the installer does.
     for (std::string package : { "apache", "php", "mysql" }) {
@@ -197,7 +207,7 @@ std::string WebStack::build()
     auto apache = apache_folder();
     auto serverpath = without_slash(apache);
     for (std::string file : { "conf/httpd.conf", "conf/extra/httpd-vhosts.conf", "conf/tld.txt", "conf/vhosts.txt" }) {
-        if (auto error = fill_file(apache + file, { { "%SERVERPATH%", serverpath }, { "%IP%", m_address } }); !error.empty())
+        if (auto error = fill_file(apache + file, { { "%SERVERPATH%", serverpath }, { "%IP%", m_address }, { "%OWNIP%", "127.0.0.1" } }); !error.empty())
             return error;
     }
     auto phppath = without_slash(php_folder());
@@ -217,13 +227,21 @@ std::string WebStack::build()
     auto create = platform::registry::Registry::CreateKey::Yes;
     std::vector<std::pair<std::string, std::string>> values {
         { "Installation", m_install }, { "Domain", m_options.domain }, { "IP", m_address },
+    };
+    for (auto const& [name, value] : values) {
+        if (auto set = registry.value().set_value(kInstallationKey, name, Value::string(value), create); !set)
+            return set.error().message;
+    }
+    // The passwords where the installer keeps them: root's secrets file.
+    std::vector<std::pair<std::string, std::string>> secrets {
         { "DbRootPassword", m_options.root_password }, { "SiteDbPassword", m_options.site_db_password },
         { "SiteAdminPassword", m_options.site_admin_password },
     };
-    for (auto const& [name, value] : values) {
+    auto store = sys::PrivateStore::at(sys::secrets_file());
+    for (auto const& [name, value] : secrets) {
         if (value.empty())
             continue;
-        if (auto set = registry.value().set_value(kInstallationKey, name, Value::string(value), create); !set)
+        if (auto set = store.set(name, value); !set)
             return set.error().message;
     }
     if (auto set = registry.value().set_value(kEnvironmentKey, "PHPRC", Value::string(phppath), create); !set)
@@ -256,8 +274,25 @@ std::string WebStack::build()
     return {};
 }
 
+std::string WebStack::install_site_service()
+{
+    for (char const* file : { modSiteService::kProgramName, "base.zip" }) {
+        std::error_code error;
+        std::filesystem::copy_file(kit_folder() + "/" + file, m_install + file,
+            std::filesystem::copy_options::overwrite_existing, error);
+        if (error)
+            return std::string(file) + ": " + error.message();
+    }
+    m_site_service = true;
+    auto installed = modSiteService::InstallSiteService(m_install);
+    return installed.is_error() ? installed.error().message : std::string();
+}
+
 void WebStack::tear_down()
 {
+    if (m_site_service)
+        modSiteService::RemoveSiteService();
+    m_site_service = false;
     if (m_registered) {
         for (auto const* service : { kApacheService, kMysqlService })
             (void)platform::service::remove_service(service);

@@ -7,6 +7,7 @@
 //                                             php.conf appended to httpd.conf
 //   <root>/etc/odbcinst.ini                   "MySQL ODBC 3.51 Driver" registered
 //   <root>/etc/hosts                          "127.0.0.1 localhost" only
+//   <root>/usr/share/wordpress                a link to Debian's WordPress
 //   the installation key                      Installation, Domain, IP and the
 //                                             password settings
 // and the services "jmorvaneapache" (port 80 of a loopback address of this
@@ -31,9 +32,10 @@ namespace testsupport {
 
 struct WebStackOptions {
     std::string domain = "example.gr";
-    std::string root_password = "4682";       // the setting "DbRootPassword"; "" leaves it unset
-    std::string site_db_password = "4682";    // "SiteDbPassword"; "" leaves it unset
-    std::string site_admin_password = "4682"; // "SiteAdminPassword"; "" leaves it unset
+    // The secrets of the kit's root-only file; "" leaves one unset.
+    std::string root_password = "4682"; // "DbRootPassword"
+    std::string site_db_password;       // "SiteDbPassword": unset, each site its own
+    std::string site_admin_password;    // "SiteAdminPassword": unset, each site its own
     bool start = true;                        // false: registered, not started
     std::string folder_name;                  // test folder; empty: the running GoogleTest case's
 };
@@ -61,6 +63,12 @@ public:
     static std::string kit_folder();
     // The built packages: apache.zip, php.zip, mysql.zip, odbc.zip.
     static std::string dist_data_folder();
+
+    // The kit's site service installed into this installation as the
+    // installer installs it (its program and base.zip beside the front end,
+    // the group, registered and started): "" once it answers, else why not.
+    // Removed with the stack.
+    std::string install_site_service();
 
     static constexpr char const* kApacheService = "jmorvaneapache";
     static constexpr char const* kMysqlService = "jmorvanemysql";
@@ -92,6 +100,7 @@ private:
     bool m_had_sysroot = false, m_had_odbcsysini = false;
     bool m_environment_set = false;
     bool m_registered = false;
+    bool m_site_service = false;
     int m_guard_fd = -1;
 };
 

@@ -1,11 +1,13 @@
 #include "tests/support/XSession.h"
 #include "tests/support/LocalNetwork.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 #include <poll.h>
@@ -168,6 +170,17 @@ std::string XSession::visible(std::string const& name) const
     }
     auto r = xdotool({ "search", "--onlyvisible", "--name", pattern + "$" });
     return r.status == 0 ? r.output.substr(0, r.output.find('\n')) : std::string();
+}
+
+std::optional<std::uint32_t> XSession::pixel(int x, int y) const
+{
+    // "0,0: (39,174,96)  #27AE60  srgb(39,174,96)"
+    auto r = run_on_display({ "import", "-window", "root", "-crop", "1x1+" + std::to_string(x) + "+" + std::to_string(y),
+        "-depth", "8", "txt:-" });
+    auto hash = r.output.find('#', r.output.find(": ("));
+    if (r.status != 0 || hash == std::string::npos || hash + 7 > r.output.size())
+        return std::nullopt;
+    return std::uint32_t(std::stoul(r.output.substr(hash + 1, 6), nullptr, 16));
 }
 
 std::string XSession::wait_for_window(std::string const& name, std::chrono::milliseconds timeout) const

@@ -4,8 +4,10 @@
 #include "tests/support/TestFolder.h"
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ public:
     bool screenshot(std::string const& png_path) const;
     // The first visible window of exactly that name now, or "".
     std::string visible(std::string const& name) const;
+    // The colour of one pixel of the screen (0xRRGGBB); nullopt when it cannot be read.
+    std::optional<std::uint32_t> pixel(int x, int y) const;
     // The id of a visible window with exactly this name, once it shows ("" after the time-out).
     std::string wait_for_window(std::string const& name, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
     // A left click at a place of a window, in its own pixels.

@@ -1,6 +1,6 @@
 #include "admin/morvane-siteservice/tests/ServiceStack.h"
 
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "platform/ipc/LocalSocket.h"
 #include "platform/service/Instance.h"
 #include "tests/support/ChildProcess.h"
@@ -35,7 +35,8 @@ bool ids_unused_on_machine()
     return true;
 }
 
-ServiceStack::ServiceStack() : m_stack(std::make_unique<testsupport::WebStack>())
+ServiceStack::ServiceStack(testsupport::WebStackOptions options)
+    : m_stack(std::make_unique<testsupport::WebStack>(std::move(options)))
 {
     if (!m_stack->ok()) {
         m_error = m_stack->error();
@@ -57,21 +58,11 @@ ServiceStack::ServiceStack() : m_stack(std::make_unique<testsupport::WebStack>()
             + std::to_string(kGroup) + "::/nonexistent:/usr/sbin/nologin\noutsider:x:" + std::to_string(kOutsider)
             + ":" + std::to_string(kOutsider) + "::/nonexistent:/usr/sbin/nologin\n");
 
-    // The front-end package's files as the installer unpacks them.
-    std::string const kit = testsupport::WebStack::kit_folder();
-    for (char const* file : { modSiteService::kProgramName, "base.zip" })
-        fs::copy_file(kit + "/" + file, m_stack->install_folder() + file, fs::copy_options::overwrite_existing);
-    auto installed = modSiteService::InstallSiteService(m_stack->install_folder());
-    if (installed.is_error())
-        m_error = installed.error().message + "\n" + log();
+    if (auto error = m_stack->install_site_service(); !error.empty())
+        m_error = error + "\n" + log();
 }
 
-ServiceStack::~ServiceStack()
-{
-    if (m_stack && m_stack->ok())
-        modSiteService::RemoveSiteService();
-    m_stack.reset();
-}
+ServiceStack::~ServiceStack() { m_stack.reset(); }
 
 std::string ServiceStack::read(std::string const& path) const
 {

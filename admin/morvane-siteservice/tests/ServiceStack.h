@@ -13,7 +13,7 @@
 // of them by switching its process's ids (setgroups/setgid/setuid), which is
 // all the kernel and the service ever see of a caller.
 
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "tests/support/WebStack.h"
 
 #include <chrono>
@@ -38,7 +38,7 @@ inline Identity const kOutsiderLogin { kOutsider, kOutsider, { kOutsider } };
 
 class ServiceStack {
 public:
-    ServiceStack();
+    explicit ServiceStack(testsupport::WebStackOptions options = {});
     ~ServiceStack();
 
     bool ok() const { return m_error.empty(); }

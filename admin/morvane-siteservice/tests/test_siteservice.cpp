@@ -3,25 +3,37 @@
 // in the middle of a create.
 
 #include "admin/morvane-siteservice/tests/ServiceStack.h"
+#include "admin/morvane-siteservice/CallerLimits.h"
+#include "site/CSiteInstaller.h"
 
-#include "common/modSiteService.h"
+#include "site/modSiteService.h"
 #include "frontend/CServiceSiteInstaller.h"
 #include "frontend/modCreate.h"
-#include "frontend/modDatabase.h"
 #include "frontend/modMain.h"
 #include "platform/db/Database.h"
 #include "platform/ipc/LocalSocket.h"
+#include "platform/registry/Registry.h"
 #include "platform/service/Services.h"
 #include "platform/sys/Files.h"
+#include "platform/sys/PrivateStore.h"
+#include "platform/sys/SystemRoot.h"
+#include "site/InstallationKey.h"
+#include "site/SiteSecrets.h"
+#include "site/modSiteDatabase.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <grp.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -48,10 +60,68 @@ std::string raw_frame(std::string const& payload)
 
 std::string served() { return modSiteService::fServiceServesMe() ? "yes" : "no"; }
 
-Message create_request(std::string const& user, std::string const& password = "4682")
+// A create as Parvik sends it: the kit's own root password unless one is
+// given (the pupil's answer to the prompt).
+Message create_request(std::string const& user, std::optional<std::string> root_password = {})
 {
-    return { { "op", "create" }, { "user", user }, { "password", password } };
+    Message request { { "op", "create" }, { "user", user }, { "admin_password", "" } };
+    if (root_password)
+        request["root_password"] = *root_password;
+    return request;
 }
+
+// A whole create of g_name as the child's identity: the first answer that
+// is not progress, or "result <status>".
+std::string g_name;
+std::string create_whole()
+{
+    auto client = RawClient::open();
+    if (!client.connection)
+        return "connect: " + client.error;
+    client.send(create_request(g_name));
+    auto answer = client.until_not_progress();
+    if (answer["kind"] != "host")
+        return answer["kind"];
+    answer = client.until_not_progress();
+    return answer["kind"] + " " + answer["status"];
+}
+
+// Every file under the folder that this process may read, each a text.
+std::vector<std::string> readable_files(std::string const& folder)
+{
+    std::vector<std::string> texts;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         it != end; it.increment(error)) {
+        if (error)
+            break;
+        if (!it->is_regular_file(error))
+            continue;
+        auto text = platform::sys::read_file(it->path().string());
+        if (!text.is_error())
+            texts.push_back(it->path().string() + "\n" + text.value());
+    }
+    return texts;
+}
+
+// The passwords the child must not find, and where it looks.
+std::vector<std::string> g_secrets;
+std::vector<std::string> g_places;
+std::string find_secrets()
+{
+    std::string found;
+    for (auto const& place : g_places) {
+        std::vector<std::string> texts = fs::is_directory(place) ? readable_files(place) : std::vector<std::string> {};
+        if (auto text = platform::sys::read_file(place); !text.is_error())
+            texts.push_back(place + "\n" + text.value());
+        for (auto const& text : texts)
+            for (auto const& secret : g_secrets)
+                if (text.find(secret) != std::string::npos)
+                    found += secret + " in " + text.substr(0, text.find('\n')) + "\n";
+    }
+    return found.empty() ? "none" : found;
+}
+
 
 }
 
@@ -63,10 +133,11 @@ protected:
             GTEST_SKIP() << "the web stack and the service need root";
         if (!ids_unused_on_machine())
             GTEST_SKIP() << "the test's account numbers are in use on this machine";
-        m_service = std::make_unique<ServiceStack>();
+        m_service = std::make_unique<ServiceStack>(options());
         ASSERT_TRUE(m_service->ok()) << m_service->error();
     }
     void TearDown() override { m_service.reset(); }
+    virtual testsupport::WebStackOptions options() { return {}; }
 
     // What a create may change, to show that a refused request changed none.
     std::string state()
@@ -126,11 +197,13 @@ TEST_F(SiteService, HostileRequestsChangeNothing)
         { "a blank", modSiteService::fEncodeFrame(create_request("beta ")).value() },
         { "Greek", modSiteService::fEncodeFrame(create_request("βήτα")).value() },
         { "SQL", modSiteService::fEncodeFrame(create_request("a'or'1")).value() },
-        { "no password", modSiteService::fEncodeFrame(create_request("beta", "")).value() },
+        { "empty root password", modSiteService::fEncodeFrame(create_request("beta", "")).value() },
+        { "no user", modSiteService::fEncodeFrame({ { "op", "create" } }).value() },
+        { "the old password field", modSiteService::fEncodeFrame({ { "op", "create" }, { "user", "beta" },
+                                                               { "password", "4682" } })
+                                        .value() },
         { "a folder of its own",
-            modSiteService::fEncodeFrame({ { "op", "create" }, { "user", "beta" }, { "password", "4682" },
-                                             { "folder", "/etc" } })
-                .value() },
+            modSiteService::fEncodeFrame({ { "op", "create" }, { "user", "beta" }, { "folder", "/etc" } }).value() },
         { "unknown op", modSiteService::fEncodeFrame({ { "op", "remove" }, { "user", "beta" } }).value() },
         { "a field twice", raw_frame("op=hello\nop=create\nu=\n") },
         { "a NUL", raw_frame(std::string("user=be\0ta\nx\n", 13)) },
@@ -170,7 +243,7 @@ TEST_F(SiteService, HostileRequestsChangeNothing)
 TEST_F(SiteService, OneCreateAtATime)
 {
     auto first = RawClient::open();
-    ASSERT_TRUE(first.send(create_request("alpha", "4682")));
+    ASSERT_TRUE(first.send(create_request("alpha")));
     auto step = first.next();
     ASSERT_EQ(step["kind"], "progress") << step["kind"];
 
@@ -188,7 +261,7 @@ TEST_F(SiteService, OneCreateAtATime)
     EXPECT_EQ(result["status"], "0") << result["detail"];
     EXPECT_EQ(result["account"], "alpha");
     EXPECT_EQ(result["database"], "alpha_joomla");
-    EXPECT_EQ(result["admin_password"], "4682");
+    EXPECT_EQ(result["admin_password"].size(), 12u) << "nothing typed: a random one";
     for (char const* text : { "Ενεργοποίηση subdomain", "Επανεκκίνηση υπηρεσίας", "Υπολογισμός αρχείων...",
              "Ρύθμιση βάσης δεδομένων", "Φόρτωση βάσης δεδομένων..." })
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
@@ -214,6 +287,7 @@ TEST_F(SiteService, OneCreateAtATime)
     EXPECT_NE(log.find("request=create name=beta result=busy"), std::string::npos) << log;
     EXPECT_EQ(log.find("4682"), std::string::npos) << log;
     EXPECT_EQ(log.find("not-the-password"), std::string::npos) << log;
+    EXPECT_EQ(log.find(result["admin_password"]), std::string::npos) << log;
 }
 
 // The service killed in the middle of a create: the virtual-host file and
@@ -284,17 +358,12 @@ TEST_F(SiteService, CreateCommandShowsTheServicesSteps)
     modMain::SchoolDomain = m_service->stack().domain();
     modMain::ApacheFolder = m_service->stack().apache_folder();
     modMain::ListSites(modMain::SiteList);
-    std::map<std::string, std::string> inputs { { "username", " Zeta " }, { "password", "" } };
+    std::map<std::string, std::string> inputs { { "username", " Zeta " }, { "password", " Zeta-pass " } };
     CreateCommandPage page;
     page.read_input = [&](std::string const& name) { return inputs[name]; };
     page.empty_input = [&](std::string const& name) { inputs[name] = ""; };
     page.push_site_list = [] { };
-    page.open_database = [] {
-        auto outcome = modDatabase::fOpenDatabase("4682",
-            [](std::string const& connection) { return platform::db::Connection::open(connection); });
-        return outcome.kind == modDatabase::OpenOutcome::Kind::Opened;
-    };
-    page.close_database = modDatabase::CloseDatabase;
+    page.end_program = [] { ADD_FAILURE() << "the program ended"; };
     page.splash = [&](std::string const& text, bool) { splash.push_back(text); };
     page.idle = [] { };
     CServiceSiteInstaller service;
@@ -311,7 +380,8 @@ TEST_F(SiteService, CreateCommandShowsTheServicesSteps)
     EXPECT_EQ(steps, expected);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Στοιχεία σύνδεσης: Ο νέος χρήστης δημιουργήθηκε. Τα στοιχεία σύνδεσης για την σελίδα "
-                        "διαχείρισης είναι:\r\n\r\nΌνομα χρήστη: admin\r\nΚωδικός πρόσβασης: 4682");
+                        "διαχείρισης είναι:\r\n\r\nΌνομα χρήστη: admin\r\nΚωδικός πρόσβασης: Zeta-pass")
+        << "the password typed on the page";
     EXPECT_EQ(m_service->stack().request("GET", "/", "zeta." + m_service->stack().domain()).status, 200);
 
     // Busy: a create of another caller holds the service.
@@ -332,4 +402,397 @@ TEST_F(SiteService, CreateCommandShowsTheServicesSteps)
     EXPECT_FALSE(fs::exists(m_service->stack().apache_folder() + "vhosts/iota"));
     EXPECT_EQ(other.until_not_progress()["kind"], "host");
     EXPECT_EQ(other.until_not_progress()["status"], "0");
+}
+
+// The kit's secret root password no longer opens the database (the IT person
+// changed it by hand): the service answers so, Parvik (as the pupil) asks with
+// its prompt, as often as the pupil answers, and each answer goes with that
+// one request. The site is made; the secret is left as it was, and no
+// password is in the log.
+TEST_F(SiteService, RefusedStoredPasswordPromptsAndTheTypedOneWorks)
+{
+    auto store = platform::sys::PrivateStore::at(platform::sys::secrets_file());
+    ASSERT_FALSE(store.set(siteSecrets::kDbRootPassword, "stale-secret").is_error());
+    modMain::SchoolDomain = m_service->stack().domain();
+    modMain::ApacheFolder = m_service->stack().apache_folder();
+    modMain::ListSites(modMain::SiteList);
+    std::string const made = run_as(kPupilLogin, [] {
+        std::vector<std::string> seen;
+        std::vector<std::string> answers { "wrong-guess", "4682" };
+        platform::ui::set_dialog_script([&](platform::ui::DialogRequest const& r) {
+            seen.push_back(r.title);
+            if (r.kind != platform::ui::DialogRequest::Kind::Input)
+                return platform::ui::DialogResult { platform::ui::Answer::Ok, {} };
+            std::string answer = answers.empty() ? "" : answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            return platform::ui::DialogResult { platform::ui::Answer::Ok, answer };
+        });
+        std::map<std::string, std::string> inputs { { "username", "kappa" }, { "password", "" } };
+        CreateCommandPage page;
+        page.read_input = [&](std::string const& name) { return inputs[name]; };
+        page.empty_input = [&](std::string const& name) { inputs[name] = ""; };
+        page.push_site_list = [] { };
+        page.end_program = [&] { seen.push_back("ended"); };
+        page.splash = [](std::string const&, bool) { };
+        page.idle = [] { };
+        CServiceSiteInstaller service;
+        RunCreateCommand(page, service);
+        std::string text;
+        for (auto const& title : seen)
+            text += title + "|";
+        return text;
+    });
+    EXPECT_EQ(made, "Απαιτείται ο κωδικός πρόσβασης του χρήστη root|Απαιτείται ο κωδικός πρόσβασης του χρήστη root|"
+                    "Στοιχεία σύνδεσης|");
+    EXPECT_EQ(m_service->stack().request("GET", "/", "kappa." + m_service->stack().domain()).status, 200);
+    EXPECT_EQ(store.get(siteSecrets::kDbRootPassword).value(), std::optional<std::string>("stale-secret"));
+    std::string const log = m_service->log();
+    EXPECT_NE(log.find("uid=61201 gid=61201 pid="), std::string::npos) << log;
+    EXPECT_NE(log.find("name=kappa result=denied"), std::string::npos) << log;
+    EXPECT_NE(log.find("name=kappa result=created"), std::string::npos) << log;
+    for (char const* secret : { "stale-secret", "wrong-guess", "4682" })
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+}
+
+// Names the server answers itself or that name system roles are refused,
+// with nothing made; each account makes as many sites as the setting allows
+// (then "limit"), counted by the owner the service recorded, and another
+// account still may. The records are root's alone.
+TEST_F(SiteService, ReservedNamesAndTheCapPerAccount)
+{
+    auto registry = platform::registry::Registry::open(platform::registry::Root::LocalMachine,
+        platform::registry::View::Bits32);
+    ASSERT_FALSE(registry.is_error());
+    ASSERT_FALSE(registry.value()
+                     .set_value(kInstallationKey, "SitesPerAccount", platform::registry::Value::number(2))
+                     .is_error());
+    std::string const before = state();
+    for (char const* name : { "www", "mail", "ftp", "admin", "root", "mysql", "localhost" }) {
+        g_name = name;
+        EXPECT_EQ(run_as(kPupilLogin, create_whole), "reserved") << name;
+    }
+    EXPECT_EQ(state(), before);
+
+    for (char const* name : { "pone", "ptwo" }) {
+        g_name = name;
+        EXPECT_EQ(run_as(kPupilLogin, create_whole), "result 0") << name;
+    }
+    g_name = "pthree";
+    EXPECT_EQ(run_as(kPupilLogin, create_whole), "limit");
+    EXPECT_FALSE(fs::exists(m_service->stack().apache_folder() + "vhosts/pthree"));
+    g_name = "cone";
+    EXPECT_EQ(run_as(kClassmateLogin, create_whole), "result 0") << "the cap is per account";
+
+    struct stat records {};
+    ASSERT_EQ(::stat(platform::sys::site_records_file().c_str(), &records), 0);
+    EXPECT_EQ(records.st_mode & 07777, 0600u);
+    EXPECT_EQ(records.st_uid, 0u);
+    std::string const text = m_service->read(platform::sys::site_records_file());
+    EXPECT_NE(text.find("pone=uid=61201 created="), std::string::npos) << text;
+    EXPECT_NE(text.find("cone=uid=61202 created="), std::string::npos) << text;
+    EXPECT_EQ(text.find("pthree"), std::string::npos) << text;
+}
+
+class SiteServiceSecrets : public SiteService {
+protected:
+    testsupport::WebStackOptions options() override
+    {
+        testsupport::WebStackOptions options;
+        options.root_password = "Root-Only-5521";
+        return options;
+    }
+};
+
+// After two sites, an ordinary account (a pupil of the group, and one
+// outside it) reads the registry store, the kit's secret and record files,
+// the sites' files and the service's log as far as it may, and finds none of
+// the database root password, the sites' database passwords or their
+// administrator passwords.
+TEST_F(SiteServiceSecrets, NoPasswordReadableByAnOrdinaryAccount)
+{
+    std::vector<std::string> admins;
+    for (char const* name : { "nu", "xi" }) {
+        auto client = RawClient::open();
+        client.send(create_request(name));
+        ASSERT_EQ(client.until_not_progress()["kind"], "host");
+        auto result = client.until_not_progress();
+        ASSERT_EQ(result["status"], "0") << result["detail"];
+        admins.push_back(result["admin_password"]);
+    }
+    std::string const apache = m_service->stack().apache_folder();
+    g_secrets = { "Root-Only-5521", admins[0], admins[1] };
+    for (char const* name : { "nu", "xi" }) {
+        auto text = platform::sys::read_file(apache + "vhosts/" + name + "/htdocs/dbpassword.php");
+        ASSERT_FALSE(text.is_error());
+        std::string const password = text.value().substr(text.value().find('\'') + 1, 12);
+        ASSERT_EQ(password.size(), 12u);
+        g_secrets.push_back(password);
+    }
+    EXPECT_NE(g_secrets[3], g_secrets[4]);
+    EXPECT_NE(g_secrets[1], g_secrets[2]);
+    std::string const root = m_service->stack().system_root();
+    g_places = { platform::sys::registry_folder(), platform::sys::secrets_file(), platform::sys::site_records_file(),
+        apache + "vhosts", root + "/var/log", m_service->stack().mysql_folder() + "my.ini" };
+    EXPECT_EQ(run_as(kOutsiderLogin, find_secrets), "none");
+    EXPECT_EQ(run_as(kPupilLogin, find_secrets), "none");
+    // Root finds them where they are kept (the search itself works).
+    EXPECT_NE(find_secrets(), "none");
+
+    // A secrets file that others may read is not trusted: its password is
+    // not used (the server then refuses the old default), and the log says why.
+    ASSERT_EQ(::chmod(platform::sys::secrets_file().c_str(), 0644), 0);
+    auto client = RawClient::open();
+    client.send(create_request("omicron"));
+    EXPECT_EQ(client.next()["kind"], "denied");
+    EXPECT_NE(m_service->log().find("name=omicron result=secrets not used: "), std::string::npos) << m_service->log();
+}
+
+namespace {
+
+// Connections that one identity holds open in a child process until the
+// object goes: `slow` of them have sent one byte of a frame, `idle` nothing.
+class HeldConnections {
+public:
+    HeldConnections(Identity const& who, int slow, int idle)
+    {
+        int ready[2], done[2];
+        if (::pipe(ready) != 0 || ::pipe(done) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(done[1]);
+            std::vector<gid_t> groups(who.groups.begin(), who.groups.end());
+            if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(who.gid) != 0 || ::setuid(who.uid) != 0)
+                ::_exit(1);
+            std::vector<RawClient> held;
+            for (int i = 0; i < slow + idle; ++i) {
+                held.push_back(RawClient::open());
+                if (i < slow)
+                    held.back().send(frame_header(100).substr(0, 1));
+            }
+            (void)!::write(ready[1], "r", 1);
+            char byte;
+            (void)!::read(done[0], &byte, 1); // until the parent closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(done[0]);
+        m_done = done[1];
+        char byte = 0;
+        m_ready = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~HeldConnections()
+    {
+        if (m_done >= 0)
+            ::close(m_done);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    pid_t m_pid = -1;
+    int m_done = -1;
+    bool m_ready = false;
+};
+
+std::string denied_create()
+{
+    auto client = RawClient::open();
+    client.send(create_request("gamma", "not the password"));
+    auto const started = std::chrono::steady_clock::now();
+    std::string kind = client.next(120s)["kind"];
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    return kind + " " + std::to_string(waited.count());
+}
+
+}
+
+// One pupil's slow and idle connections (8 that sent a byte, 100 that sent
+// nothing) leave the service answering another pupil at once: a caller holds
+// only a few connections, the rest are closed and logged.
+TEST_F(SiteService, SlowAndIdleConnectionsOfOneCallerLeaveTheOthersServed)
+{
+    HeldConnections held(kPupilLogin, 8, 100);
+    ASSERT_TRUE(held.ready());
+    EXPECT_EQ(run_as(kClassmateLogin, hello), "ok");
+    EXPECT_EQ(hello(), "ok");
+    EXPECT_NE(m_service->log().find("uid=61201 gid=61201 "), std::string::npos);
+    EXPECT_NE(m_service->log().find("result=refused: 4 connections of this caller open"), std::string::npos) << m_service->log();
+}
+
+// A request must be whole 5 s after the connect: a client that sends a byte
+// every second is answered with an error and dropped, long before its last.
+TEST_F(SiteService, ARequestSentByteByByteEndsAtTheDeadline)
+{
+    auto client = RawClient::open();
+    std::string const frame = frame_header(100) + std::string(100, 'a');
+    bool answered = false;
+    for (std::size_t i = 0; i < 15 && !answered; ++i) {
+        client.send(frame.substr(i, 1));
+        answered = client->wait_readable(1s);
+    }
+    ASSERT_TRUE(answered) << "still reading after 15 s";
+    auto answer = client.next(1s);
+    EXPECT_EQ(answer["kind"], "error");
+    EXPECT_NE(answer["reason"].find("no data in time"), std::string::npos) << answer["reason"];
+    EXPECT_EQ(hello(), "ok");
+}
+
+// After a refused password the same caller waits before its next try, twice
+// as long each time; another caller does not.
+TEST_F(SiteService, AfterARefusedPasswordTheCallerWaits)
+{
+    auto first = run_as(kPupilLogin, denied_create);
+    ASSERT_EQ(first.substr(0, 7), "denied ") << first;
+    auto second = run_as(kPupilLogin, denied_create);
+    ASSERT_EQ(second.substr(0, 7), "denied ") << second;
+    EXPECT_GE(std::stoi(second.substr(7)), 900) << "the second try waited a second";
+    auto third = run_as(kPupilLogin, denied_create);
+    EXPECT_GE(std::stoi(third.substr(7)), 1900) << "the third two";
+    EXPECT_EQ(run_as(kClassmateLogin, hello), "ok");
+    EXPECT_NE(m_service->log().find("after a refused password"), std::string::npos) << m_service->log();
+}
+
+TEST(CallerLimits, EachCallerHoldsOnlyAFewBesideTheCapOnAll)
+{
+    using siteservice::CallerLimits;
+    CallerLimits limits(6, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(limits.enter(1), CallerLimits::Admit::Yes);
+    EXPECT_EQ(limits.enter(1), CallerLimits::Admit::CallerFull);
+    EXPECT_EQ(limits.enter(2), CallerLimits::Admit::Yes);
+    EXPECT_EQ(limits.enter(2), CallerLimits::Admit::Yes);
+    EXPECT_EQ(limits.enter(3), CallerLimits::Admit::AllFull);
+    limits.leave(1);
+    EXPECT_EQ(limits.enter(3), CallerLimits::Admit::Yes);
+    limits.leave(7); // a caller that holds nothing gives nothing back
+    EXPECT_EQ(limits.enter(4), CallerLimits::Admit::AllFull);
+}
+
+TEST(CallerLimits, ARefusedPasswordMakesThatCallerWaitDoublingUntilOneOpens)
+{
+    using siteservice::CallerLimits;
+    using namespace std::chrono;
+    CallerLimits limits(8, 4);
+    auto const t = CallerLimits::Clock::time_point {} + hours(1);
+    EXPECT_EQ(limits.wait_before_create(1, t), CallerLimits::Clock::duration::zero());
+    struct Step {
+        int refusals;
+        seconds wait;
+    } const steps[] = { { 1, 1s }, { 2, 2s }, { 3, 4s }, { 4, 8s }, { 7, 60s }, { 12, 60s } };
+    int refused = 0;
+    for (auto const& step : steps) {
+        while (refused < step.refusals) {
+            limits.denied(1, t);
+            ++refused;
+        }
+        EXPECT_EQ(limits.wait_before_create(1, t), step.wait) << step.refusals;
+        EXPECT_EQ(limits.wait_before_create(1, t + step.wait), CallerLimits::Clock::duration::zero()) << step.refusals;
+        EXPECT_EQ(limits.wait_before_create(2, t), CallerLimits::Clock::duration::zero()) << "another caller";
+    }
+    EXPECT_EQ(limits.wait_before_create(1, t + 10s), 50s);
+    limits.opened(1);
+    EXPECT_EQ(limits.wait_before_create(1, t), CallerLimits::Clock::duration::zero());
+}
+
+// A create killed after each of its answer frames, then the same name again:
+// the second create finds the unfinished site, takes away what the first one
+// made and makes it whole, with one block, one hosts line and the first
+// database name (the first one's database went with it). The option files of
+// a killed client are gone when the service has started again.
+TEST_F(SiteService, ACreateKilledAfterAnyAnswerIsMadeAgainUnderTheSameName)
+{
+    auto count = [](std::string const& text, std::string const& what) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size())
+            ++n;
+        return n;
+    };
+    // The frames of a whole create.
+    auto whole = RawClient::open();
+    ASSERT_TRUE(whole.send(create_request("zeta")));
+    std::size_t frames = 0;
+    for (Message m; (m = whole.next())["kind"] != "result"; ++frames)
+        ASSERT_TRUE(m["kind"] == "progress" || m["kind"] == "host") << m["kind"];
+    ASSERT_GE(frames, 3u);
+    std::string const scratch = modSiteService::fSocketFolder() + "/siteservice-tmp";
+
+    for (std::size_t k = 0; k <= frames; ++k) {
+        std::string const name = "kill" + std::to_string(k);
+        std::string const host = name + "." + m_service->stack().domain();
+        auto client = RawClient::open();
+        ASSERT_TRUE(client.send(create_request(name)));
+        for (std::size_t i = 0; i <= k; ++i)
+            ASSERT_NE(client.next()["kind"].substr(0, 1), "!") << name << " frame " << i;
+        auto pid = m_service->service_pid();
+        ASSERT_TRUE(pid);
+        ::kill(*pid, SIGKILL);
+        ASSERT_TRUE(testsupport::eventually([&] { return !m_service->service_pid(); }));
+        ASSERT_FALSE(platform::service::start_service(modSiteService::kServiceName).is_error());
+        ASSERT_TRUE(testsupport::eventually([] { return modSiteService::fServiceServesMe(); }));
+        EXPECT_TRUE(fs::is_empty(scratch)) << name << ": the killed client's option file stayed";
+
+        auto again = RawClient::open();
+        ASSERT_TRUE(again.send(create_request(name)));
+        auto answer = again.until_not_progress();
+        if (k < frames) { // the last kill came after the result: the site is whole
+            ASSERT_EQ(answer["kind"], "host") << name << " " << answer["reason"];
+            answer = again.until_not_progress();
+            ASSERT_EQ(answer["kind"], "result") << name;
+            EXPECT_EQ(answer["status"], "0") << name << ": " << answer["detail"];
+            EXPECT_EQ(answer["database"], name + "_joomla") << name;
+            EXPECT_EQ(answer["account"], name) << name;
+        } else {
+            EXPECT_EQ(answer["kind"], "exists") << name;
+        }
+        EXPECT_EQ(count(m_service->read(m_service->vhosts_file()), "ServerName " + host + "\n"), 1u) << name;
+        EXPECT_EQ(count(m_service->read(m_service->hosts_file()), "\t" + host + "\t"), 1u) << name;
+        EXPECT_EQ(m_service->stack().request("GET", "/", host).status, 200) << name;
+    }
+}
+
+// A full disk under the sites: the create says so (the front end's Greek box
+// is in its own tests) and leaves nothing of the site, no block and no hosts
+// line; with room again the same name is made. The sites' folder is a small
+// file system of the test's own, in a mount namespace of its own that the
+// service (started afterwards) shares.
+TEST(SiteServiceDiskFull, AFullDiskLeavesNothingAndTheNameCanBeMadeLater)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "the web stack, the service and the mount need root";
+    if (!ids_unused_on_machine())
+        GTEST_SKIP() << "the test's account numbers are in use on this machine";
+    ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+    ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    ServiceStack service;
+    ASSERT_TRUE(service.ok()) << service.error();
+    std::string const sites = service.stack().apache_folder() + "vhosts";
+    fs::create_directories(sites);
+    ASSERT_EQ(::mount("tmpfs", sites.c_str(), "tmpfs", 0, "size=8k"), 0);
+    std::string const vhosts = service.read(service.vhosts_file()), hosts = service.read(service.hosts_file());
+
+    auto client = RawClient::open();
+    ASSERT_TRUE(client.send(create_request("theta")));
+    EXPECT_EQ(client.until_not_progress()["kind"], "host");
+    auto result = client.until_not_progress();
+    ASSERT_EQ(result["kind"], "result");
+    EXPECT_EQ(result["status"], std::to_string(static_cast<int>(SiteInstallResult::Status::DiskFull))) << result["detail"];
+    EXPECT_TRUE(fs::is_empty(sites)) << "a part of the site stayed";
+    EXPECT_EQ(service.read(service.vhosts_file()), vhosts);
+    EXPECT_EQ(service.read(service.hosts_file()), hosts);
+    EXPECT_EQ(service.stack().request("GET", "/", "theta." + service.stack().domain()).body.find("theta"), std::string::npos);
+
+    ASSERT_EQ(::mount("tmpfs", sites.c_str(), "tmpfs", MS_REMOUNT, "size=16m"), 0);
+    auto again = RawClient::open();
+    ASSERT_TRUE(again.send(create_request("theta")));
+    EXPECT_EQ(again.until_not_progress()["kind"], "host");
+    result = again.until_not_progress();
+    EXPECT_EQ(result["status"], "0") << result["detail"];
+    EXPECT_EQ(result["database"], "theta_joomla");
+    EXPECT_EQ(service.stack().request("GET", "/", "theta." + service.stack().domain()).status, 200);
+    ::umount2(sites.c_str(), MNT_DETACH);
 }

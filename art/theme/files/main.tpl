@@ -37,8 +37,8 @@
       <h2>Η δική μου ιστοσελίδα</h2>
       <label for="username">Όνομα χρήστη</label>
       <input type="text" id="username" name="username" maxlength="20" autocomplete="off">
-      <label for="password">Κωδικός</label>
-      <input type="password" id="password" name="password" maxlength="20">
+      <label for="password">Κωδικός διαχείρισης</label>
+      <input type="password" id="password" name="password" maxlength="20" placeholder="κενό: ένας τυχαίος">
       <a class="button" name="create">Φτιάξε την ιστοσελίδα μου</a>
     </div>
 

@@ -1,7 +1,8 @@
 // Runs a command inside a test installation of the school web stack, for the
 // front end's demo: the stack with its servers started (in a network
 // namespace of its own, which the command shares), the installer's domain
-// step done (hosts lines, school virtual host), and the stack's places in the
+// step done (hosts lines, school virtual host), the site service installed,
+// and the stack's places in the
 // command's environment:
 //   MORVANE_DEMO_ROOT (the system root), MORVANE_DEMO_ADDRESS (Apache's),
 //   MORVANE_DEMO_DOMAIN, MORVANE_DEMO_APACHE (the Apache folder)
@@ -11,7 +12,7 @@
 //   demo_webstack <domain> <command> [arguments...]     (as root)
 
 #include "common/modGeneral.h"
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "frontend/modMain.h"
 #include "platform/sys/Process.h"
 #include "tests/support/WebStack.h"
@@ -36,6 +37,11 @@ int main(int argc, char** argv)
     if (!modVhosts::UpdateSchoolHosts(stack.domain(), stack.address())
         || !modVhosts::AddSchoolVirtualHost(stack.apache_folder(), stack.domain())) {
         std::fprintf(stderr, "the school domain could not be set up\n");
+        return 1;
+    }
+    // Parvik's "create" is the site service's work.
+    if (auto error = stack.install_site_service(); !error.empty()) {
+        std::fprintf(stderr, "the site service did not start: %s\n", error.c_str());
         return 1;
     }
     // The vendor's content comes from the school's server, which has none.

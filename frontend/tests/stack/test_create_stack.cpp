@@ -3,7 +3,7 @@
 // unixODBC), started by the test from the built packages.
 
 #include "frontend/modMain.h"
-#include "frontend/modSite.h"
+#include "site/modSite.h"
 #include "frontend/tests/stack/SiteStack.h"
 #include "platform/http/Http.h"
 #include "platform/registry/Registry.h"
@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -48,24 +47,6 @@ platform::http::Response get(std::string const& url)
     return answer.is_error() ? platform::http::Response {} : answer.value();
 }
 
-// The session's token that every form of the site carries.
-std::string form_token(std::string const& html)
-{
-    std::smatch match;
-    if (std::regex_search(html, match, std::regex("name=\"token\" value=\"([^\"]+)\"")))
-        return match[1];
-    return {};
-}
-
-// Logs in as admin on the site's administrator page; the answer to the login.
-stacktest::CurlAnswer admin_login(testsupport::WebStack const& stack, std::string const& domain,
-    std::string const& password, std::string const& jar)
-{
-    std::string const admin = "http://" + domain + "/admin/";
-    std::string token = form_token(stacktest::curl(stack, admin, jar).body);
-    return stacktest::curl(stack, admin, jar, { "action=login", "token=" + token, "username=admin", "password=" + password });
-}
-
 }
 
 class CreateStack : public ::testing::Test {
@@ -85,14 +66,14 @@ protected:
 
 // " Beta ": folders, virtual host, hosts line, database, account, tables
 // with the prefix, both templates filled; the site answers through Apache
-// with PHP reading its database, and its administrator page works with admin
-// and the password of the setting.
+// with PHP reading its database, and its administrator logs in with admin
+// and the password the pupil typed.
 TEST_F(CreateStack, PupilsSiteEndToEnd)
 {
-    site->create(" Beta ");
+    site->create(" Beta ", " Kal0-Sxoleio ");
     ASSERT_EQ(site->boxes.size(), 1u) << messages(site->boxes);
     EXPECT_EQ(site->boxes[0].title, "Στοιχεία σύνδεσης");
-    EXPECT_EQ(site->boxes[0].text, kSuccess + "4682");
+    EXPECT_EQ(site->boxes[0].text, kSuccess + "Kal0-Sxoleio");
     std::string const domain = "beta." + site->stack().domain();
     EXPECT_EQ(modMain::SiteList, (modMain::StringList { "", domain }));
 
@@ -109,8 +90,10 @@ TEST_F(CreateStack, PupilsSiteEndToEnd)
     EXPECT_TRUE(site->has_row("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", { "beta_joomla" }));
     EXPECT_TRUE(site->has_row("SELECT 1 FROM mysql.user WHERE User = ? AND Host = '%'", { "beta" }));
     EXPECT_TRUE(site->has_row("SELECT 1 FROM mysql.user WHERE User = ? AND Host = 'localhost'", { "beta" }));
-    auto as_pupil = site->connect("beta", "4682");
-    ASSERT_TRUE(as_pupil) << "the site's account opens with its password";
+    std::string const dbPassword = site->site_db_password("beta");
+    EXPECT_EQ(dbPassword.size(), 12u) << "a random password of its own";
+    EXPECT_TRUE(site->connect("beta", dbPassword)) << "the site's account opens with its password";
+    EXPECT_FALSE(site->connect("beta", "4682"));
     auto tables = site->root().query("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?", { "beta_joomla" });
     ASSERT_FALSE(tables.is_error());
     ASSERT_GE(tables.value().size(), 2u);
@@ -118,7 +101,7 @@ TEST_F(CreateStack, PupilsSiteEndToEnd)
     for (auto const& row : tables.value())
         EXPECT_EQ(row[0]->substr(0, 4), prefix + "_") << *row[0];
     EXPECT_TRUE(site->has_row("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ?",
-        { "beta_joomla", prefix + "_content" }));
+        { "beta_joomla", prefix + "_posts" }));
 
     // Both templates filled: no placeholder of theirs is left.
     std::string config = site->read(root + "/htdocs/configuration.php");
@@ -128,33 +111,17 @@ TEST_F(CreateStack, PupilsSiteEndToEnd)
     for (char const* placeholder : { "%PATH%", "%PORT%", "%USER%", "%DB_NAME%", "%PREFIX", "%SUBDOMAIN%" })
         EXPECT_EQ(script.find(placeholder), std::string::npos) << placeholder;
     EXPECT_NE(config.find("beta_joomla"), std::string::npos);
-    EXPECT_NE(script.find(prefix + "_content"), std::string::npos);
+    EXPECT_NE(script.find(prefix + "_posts"), std::string::npos);
 
     // Through Apache, by the kit's hosts file: PHP reads the database.
     auto home = get("http://" + domain + "/");
     EXPECT_EQ(home.status, 200) << home.body;
 
-    // The administrator logs in, adds an article; the home page shows it.
-    std::string jar = site->stack().system_root() + "/cookies.txt";
-    std::string const admin = "http://" + domain + "/admin/";
-    auto login_page = stacktest::curl(site->stack(), admin, jar);
-    ASSERT_EQ(login_page.status, 200) << login_page.body;
-    std::string token = form_token(login_page.body);
-    ASSERT_FALSE(token.empty()) << login_page.body;
-    auto wrong = stacktest::curl(site->stack(), admin, jar,
-        { "action=login", "token=" + token, "username=admin", "password=wrong" });
-    EXPECT_EQ(wrong.status, 200);
-    EXPECT_EQ(wrong.body.find("value=\"logout\""), std::string::npos) << wrong.body;
-    auto logged = stacktest::curl(site->stack(), admin, jar,
-        { "action=login", "token=" + token, "username=admin", "password=4682" });
-    EXPECT_EQ(logged.status, 303) << logged.body;
-    auto inside = stacktest::curl(site->stack(), admin, jar);
-    ASSERT_NE(inside.body.find("value=\"logout\""), std::string::npos) << inside.body;
-    auto added = stacktest::curl(site->stack(), admin, jar,
-        { "action=add", "token=" + form_token(inside.body), "title=Η πρώτη μου είδηση", "body=Καλημέρα από την τάξη" });
-    EXPECT_LT(added.status, 400) << added.body;
-    auto after = get("http://" + domain + "/");
-    EXPECT_NE(after.body.find("Η πρώτη μου είδηση"), std::string::npos) << after.body;
+    // The administrator logs in with the password the pupil typed (what the
+    // site is for is in test_wordpress_stack.cpp).
+    std::string const jar = site->stack().system_root() + "/cookies.txt";
+    EXPECT_EQ(stacktest::wordpress_login(site->stack(), domain, "wrong", jar).status, 200);
+    EXPECT_EQ(stacktest::wordpress_login(site->stack(), domain, "Kal0-Sxoleio", jar).status, 302);
 }
 
 // Taken names: the account beta taken gives beta_1 (its database stays
@@ -171,7 +138,7 @@ TEST_F(CreateStack, TakenNamesAreNotReused)
     EXPECT_EQ(site->boxes.size(), 1u) << messages(site->boxes);
     EXPECT_TRUE(site->has_row("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'gamma_joomla'"));
     EXPECT_TRUE(site->has_row("SELECT 1 FROM mysql.db WHERE User = 'gamma_1' AND Db = 'gamma_joomla'"));
-    EXPECT_TRUE(site->connect("gamma_1", "4682"));
+    EXPECT_TRUE(site->connect("gamma_1", site->site_db_password("gamma")));
 
     // The first prefix drawn is abc (taken), the next one xyz.
     std::vector<int> draws { 0, 1, 2, 23, 24, 25 };
@@ -182,17 +149,32 @@ TEST_F(CreateStack, TakenNamesAreNotReused)
     modSite::SetLetterSource({});
     EXPECT_EQ(site->boxes.size(), 1u) << messages(site->boxes);
     EXPECT_TRUE(site->has_row("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'delta_1_joomla' "
-                              "AND TABLE_NAME = 'xyz_content'"));
+                              "AND TABLE_NAME = 'xyz_posts'"));
     EXPECT_TRUE(site->has_row("SELECT 1 FROM mysql.db WHERE User = 'delta' AND Db = 'delta_1_joomla'"));
 }
 
-// Two sites: two blocks and two marked lines; both answer.
+// Two sites: two blocks and two marked lines; both answer. With nothing
+// typed and no school setting, each gets random database and admin
+// passwords of its own, and neither opens the other.
 TEST_F(CreateStack, TwoSitesAnswerSideBySide)
 {
     std::string before = site->read(site->apache() + "conf/extra/httpd-vhosts.conf");
     site->create("epsilon");
     site->create("zeta");
     ASSERT_EQ(site->boxes.size(), 2u) << messages(site->boxes);
+    std::string const adminE = site->boxes[0].text.substr(kSuccess.size());
+    std::string const adminZ = site->boxes[1].text.substr(kSuccess.size());
+    EXPECT_EQ(adminE.size(), 12u);
+    EXPECT_NE(adminE, adminZ);
+    std::string const dbE = site->site_db_password("epsilon"), dbZ = site->site_db_password("zeta");
+    EXPECT_NE(dbE, dbZ);
+    EXPECT_NE(dbE, adminE);
+    EXPECT_TRUE(site->connect("epsilon", dbE));
+    EXPECT_FALSE(site->connect("epsilon", dbZ));
+    std::string const jar = site->stack().system_root() + "/cookies.txt";
+    std::string const zeta = "zeta." + site->stack().domain();
+    EXPECT_EQ(stacktest::wordpress_login(site->stack(), zeta, adminE, jar).status, 200) << "epsilon's password does not open zeta";
+    EXPECT_EQ(stacktest::wordpress_login(site->stack(), zeta, adminZ, jar).status, 302);
     std::string after = site->read(site->apache() + "conf/extra/httpd-vhosts.conf");
     auto e = after.find("ServerName epsilon.", before.size());
     auto z = after.find("ServerName zeta.", before.size());
@@ -205,11 +187,11 @@ TEST_F(CreateStack, TwoSitesAnswerSideBySide)
 // site.
 TEST_F(CreateStack, MissingArchiveOrTemplate)
 {
-    std::string kit = modMain::ProgramFolder;
-    modMain::ProgramFolder = site->stack().system_root() + "/empty-kit/";
-    fs::create_directories(modMain::ProgramFolder);
+    std::string kit = site->context().programFolder;
+    site->context().programFolder = site->stack().system_root() + "/empty-kit/";
+    fs::create_directories(site->context().programFolder);
     site->create("eta");
-    modMain::ProgramFolder = kit;
+    site->context().programFolder = kit;
     ASSERT_EQ(site->boxes.size(), 2u) << messages(site->boxes);
     EXPECT_EQ(site->boxes[0].text, "Δεν βρέθηκε το αρχείο base.zip");
     EXPECT_EQ(site->boxes[1].text, "Δεν ήταν δυνατή η εγκατάσταση του Joomla!");
@@ -225,38 +207,10 @@ TEST_F(CreateStack, MissingArchiveOrTemplate)
     EXPECT_EQ(site->read(site->apache() + "conf/extra/httpd-vhosts.conf").find("theta"), std::string::npos);
 }
 
-// MariaDB's root password is not the setting's: the first open is denied, the
-// prompt comes, the right answer opens it and the SQL client runs with it too;
-// a cancelled prompt ends the program with nothing made.
-TEST(CreateStackRootPassword, PromptThenTheRightAnswer)
-{
-    testsupport::WebStackOptions options;
-    options.root_password = "Sxoleio-7";
-    if (::getuid() != 0)
-        GTEST_SKIP() << "the web stack needs root";
-    SiteStack site(options);
-    START_STACK(site);
-    // The school has not told the kit: the setting is absent, "4682" is tried.
-    modGeneral::RegRemoveValue(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "DbRootPassword");
-
-    site.create("iota");
-    EXPECT_TRUE(site.ended());
-    ASSERT_EQ(site.boxes.size(), 1u) << messages(site.boxes);
-    EXPECT_EQ(site.boxes[0].title, "Απαιτείται ο κωδικός πρόσβασης του χρήστη root");
-    EXPECT_FALSE(fs::exists(site.apache() + "vhosts/iota"));
-
-    site.boxes.clear();
-    site.answers = { "wrong", "Sxoleio-7" };
-    site.create("kappa");
-    EXPECT_FALSE(site.ended());
-    ASSERT_EQ(site.boxes.size(), 3u) << messages(site.boxes);
-    EXPECT_EQ(site.boxes[2].text, kSuccess + "4682");
-    EXPECT_EQ(modMain::RootPassword, "Sxoleio-7");
-    EXPECT_TRUE(site.has_row("SELECT 1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'kappa_joomla'"));
-}
-
-// Other settings for the site account and the administrator: the grants and
-// the administrator's stored hash follow them, and the box shows the one set.
+// The school's settings for the site account and the administrator (shared
+// by every site then): the grants and the administrator's stored hash
+// follow them, also over a password the pupil typed, and the box shows the
+// one set.
 TEST(CreateStackSettings, PasswordsFromTheSettings)
 {
     testsupport::WebStackOptions options;
@@ -266,7 +220,7 @@ TEST(CreateStackSettings, PasswordsFromTheSettings)
         GTEST_SKIP() << "the web stack needs root";
     SiteStack site(options);
     START_STACK(site);
-    site.create("lambda");
+    site.create("lambda", "typed");
     ASSERT_EQ(site.boxes.size(), 1u) << messages(site.boxes);
     EXPECT_EQ(site.boxes[0].text, kSuccess + "Διαχ-9");
     EXPECT_TRUE(site.connect("lambda", "{d'b;pw\\}"));
@@ -278,8 +232,8 @@ TEST(CreateStackSettings, PasswordsFromTheSettings)
     std::string const domain = "lambda." + site.stack().domain();
     EXPECT_EQ(get("http://" + domain + "/").status, 200);
     std::string const jar = site.stack().system_root() + "/cookies.txt";
-    EXPECT_EQ(admin_login(site.stack(), domain, "4682", jar).status, 200) << "the default no longer opens it";
-    EXPECT_EQ(admin_login(site.stack(), domain, "Διαχ-9", jar).status, 303);
+    EXPECT_EQ(stacktest::wordpress_login(site.stack(), domain, "typed", jar).status, 200) << "the school's setting wins";
+    EXPECT_EQ(stacktest::wordpress_login(site.stack(), domain, "Διαχ-9", jar).status, 302);
 }
 
 // A virtual-host template that Apache cannot parse: the server does not come

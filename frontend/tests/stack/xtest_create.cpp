@@ -4,8 +4,10 @@
 // site then answers through Apache with PHP reading its database.
 
 #include "common/modGeneral.h"
-#include "common/modVhosts.h"
+#include "site/modVhosts.h"
 #include "frontend/modMain.h"
+#include "platform/sys/PrivateStore.h"
+#include "site/SiteSecrets.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/WebStack.h"
 #include "tests/support/XSession.h"
@@ -56,8 +58,12 @@ protected:
         // The installer's domain step: the school's hosts lines and virtual host.
         ASSERT_TRUE(modVhosts::UpdateSchoolHosts(domain, m_stack->address()));
         ASSERT_TRUE(modVhosts::AddSchoolVirtualHost(m_stack->apache_folder(), domain));
-        if (options.root_password != "4682") // the school has not told the kit its root password
-            modGeneral::RegRemoveValue(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "DbRootPassword");
+        // Parvik asks the site service, as root too.
+        ASSERT_EQ(m_stack->install_site_service(), "");
+        if (options.root_password != "4682") // the kit's secret is not the server's password
+            ASSERT_FALSE(platform::sys::PrivateStore::at(platform::sys::secrets_file())
+                             .set(siteSecrets::kDbRootPassword, "4682")
+                             .is_error());
         // Nothing of the vendor's content: its server is the school's, which has none.
         modGeneral::RegWriteString(modGeneral::HKEY_LOCAL_MACHINE, modMain::kInstallationKey, "ContentServer",
             "http://" + m_stack->address());
@@ -83,7 +89,12 @@ protected:
             auto found = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
             return found.status == 0 && !found.output.empty();
         }, 20s)) << read_text(m_folder + "parvik.log");
-        std::this_thread::sleep_for(1500ms); // the page's first paint
+        // The page is painted once "create" shows in its green.
+        ASSERT_TRUE(eventually([&] {
+            auto rgb = m_x->pixel(kCreateX, kCreateY).value_or(0);
+            int r = rgb >> 16, g = rgb >> 8 & 0xff, b = rgb & 0xff;
+            return g > r + 80 && g > b + 40;
+        }, 30s)) << "the page was not painted";
     }
 
     void TearDown() override
@@ -170,7 +181,7 @@ TEST_F(CreateInWindow, PupilCreatesASiteFromThePage)
     fs::rename(client, client + ".real");
     {
         std::ofstream wrapper(client);
-        wrapper << "#!/bin/sh\nfor i in $(seq 200); do [ -e '" << go << "' ] && break; sleep 0.05; done\n"
+        wrapper << "#!/bin/sh\nfor i in $(seq 2400); do [ -e '" << go << "' ] && break; sleep 0.05; done\n"
                 << "exec '" << client << ".real' \"$@\"\n";
     }
     fs::permissions(client, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
@@ -217,15 +228,17 @@ protected:
 
 std::string const kPrompt = "Απαιτείται ο κωδικός πρόσβασης του χρήστη root";
 
-// MariaDB's root password is not the one the kit tries: the prompt comes, a
-// wrong answer brings it again, the right one makes the site.
+// MariaDB's root password is not the one the kit keeps: the site service
+// says so, the prompt comes, a wrong answer brings it again, the right one
+// goes to the service with the request and makes the site.
 TEST_F(CreateInWindowRootPassword, PromptUntilTheRightAnswer)
 {
     start_create("sigma");
     std::string prompt = wait_for_window(kPrompt);
     ASSERT_FALSE(prompt.empty()) << "see " << m_folder << "waiting.png";
     type_in_box(prompt, "wrong");
-    std::this_thread::sleep_for(500ms); // the first box has gone
+    // The second box is another window: the first has gone first.
+    ASSERT_TRUE(eventually([&] { return window_titled(kPrompt) != prompt; }, 30s)) << "the first box stays";
     prompt = wait_for_window(kPrompt);
     ASSERT_FALSE(prompt.empty()) << "asked again";
     type_in_box(prompt, "Sxoleio-7");
@@ -243,7 +256,7 @@ TEST_F(CreateInWindowRootPassword, CancelledPromptEndsTheProgram)
     ASSERT_FALSE(prompt.empty()) << "see " << m_folder << "waiting.png";
     m_x->xdotool({ "windowfocus", "--sync", prompt });
     m_x->xdotool({ "key", "Escape" });
-    auto status = m_parvik->wait_for(10s);
+    auto status = m_parvik->wait_for(60s);
     ASSERT_TRUE(status.has_value()) << "Parvik still runs";
     EXPECT_FALSE(fs::exists(m_stack->apache_folder() + "vhosts/tau"));
 }

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform::service;
@@ -230,4 +232,39 @@ TEST(SystemdUnit, CarriesTheCommandReloadAndEnvironmentQuoted)
     setenv("KIT_SYSROOT", "/tmp", 1);
     EXPECT_FALSE(platform::service::systemd_manages_services());
     unsetenv("KIT_SYSROOT");
+}
+
+// A service's own log, kept below its cap by the service itself: rotated only
+// when standard error is that file and it has reached the cap.
+TEST_F(Services, AServicesOwnLogIsRotatedAtItsCap)
+{
+    std::string const log = m_root + "/var/log/morvane/talker.log";
+    for (auto folder : { "/var", "/var/log", "/var/log/morvane" })
+        ASSERT_FALSE(platform::sys::create_folder(m_root + folder).is_error());
+    struct Case {
+        char const* what;
+        std::string before;
+        bool to_log; // standard error is the log
+        std::string log_after, older_after;
+    } const cases[] = {
+        { "below the cap", "12345\n", true, "12345\nnext\n", "" },
+        { "at the cap", "0123456789\n", true, "next\n", "0123456789\n" },
+        { "not its standard error", "0123456789\n", false, "0123456789\n", "" },
+    };
+    for (auto const& c : cases) {
+        (void)platform::sys::remove_file(log + ".1");
+        ASSERT_FALSE(platform::sys::write_file(log, c.before).is_error());
+        pid_t child = ::fork();
+        if (child == 0) {
+            int fd = ::open(c.to_log ? log.c_str() : "/dev/null", O_WRONLY | O_APPEND);
+            ::dup2(fd, 2);
+            keep_own_log_below("talker", 10);
+            (void)!::write(2, "next\n", 5);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_EQ(read_text(log), c.log_after) << c.what;
+        EXPECT_EQ(read_text(log + ".1"), c.older_after) << c.what;
+    }
 }

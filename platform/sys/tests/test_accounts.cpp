@@ -51,3 +51,21 @@ TEST(Accounts, SystemGroupAddedUnderATestRoot)
     EXPECT_EQ(again.value().members, std::vector<std::string> { "anna" });
     EXPECT_EQ(root.read("etc/group"), "root:x:0:\nother:x:999:\nusers:x:100:\nmorvane:x:998:anna\n");
 }
+
+// The kit's database runs as the machine's account "mysql" (Debian's server
+// package makes it, the core package the kit uses does not): a machine that
+// lacks it fails here first, with the way to make it. Under a test root the
+// machine's accounts are never changed.
+TEST(Accounts, ServersAccountIsTheMachinesAndNeverMadeUnderATestRoot)
+{
+    TestFolder root(TestFolder::Root::Yes);
+    auto database = ensure_system_account("mysql");
+    EXPECT_FALSE(database.is_error()) << database.error().message;
+
+    auto missing = ensure_system_account("morvane-no-such-account");
+    ASSERT_TRUE(missing.is_error());
+    EXPECT_NE(missing.error().message.find("scripts/install-deps"), std::string::npos) << missing.error().message;
+    EXPECT_EQ(ensure_system_account("morvane-no-such-account").error().message, missing.error().message)
+        << "still missing: nothing was made";
+    EXPECT_EQ(root.read("etc/passwd"), "");
+}

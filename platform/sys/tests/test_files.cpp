@@ -249,6 +249,33 @@ TEST(Files, EntryInfoAndFolders)
     EXPECT_EQ(st.st_mode & 0700, 0700u);
 }
 
+TEST(Files, APrivateFolderIsOnlyEverOneNoOtherAccountCanChange)
+{
+    TestFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    ASSERT_FALSE(make_private_folder(dir / "mine/").is_error());
+    EXPECT_EQ(entry_info(dir / "mine").mode, 0700u);
+    ::chmod((dir / "mine").c_str(), 0777);
+    ASSERT_FALSE(make_private_folder(dir / "mine").is_error()) << "an own folder is made private again";
+    EXPECT_EQ(entry_info(dir / "mine").mode, 0700u);
+
+    // What another account could have put there, or could swap.
+    fs::create_directory_symlink(dir / "mine", dir / "link");
+    EXPECT_EQ(make_private_folder(dir / "link").error().code, EPERM);
+    ASSERT_FALSE(write_file(dir / "file", "x").is_error());
+    EXPECT_EQ(make_private_folder(dir / "file").error().code, EPERM);
+    ASSERT_FALSE(create_folder(dir / "open").is_error());
+    ::chmod((dir / "open").c_str(), 0777);
+    EXPECT_EQ(make_private_folder(dir / "open/inner").error().code, EPERM);
+    ::chmod((dir / "open").c_str(), 01777); // a sticky folder keeps its entries to their owners
+    EXPECT_FALSE(make_private_folder(dir / "open/inner").is_error());
+    if (::geteuid() == 0) {
+        ASSERT_FALSE(create_folder(dir / "theirs").is_error());
+        ASSERT_EQ(::chown((dir / "theirs").c_str(), 65534, 65534), 0);
+        EXPECT_EQ(make_private_folder(dir / "theirs").error().code, EPERM);
+    }
+}
+
 TEST(Files, FaultsCanBeInjected)
 {
     TestFolder dir;

@@ -33,14 +33,19 @@ protected:
 
     std::string pass_tutorial() const { return GameWindowTest::pass_tutorial("Sorrel", caption); }
 
-    // Pixels of the figures' blue shirts in a rectangle of the field: their
-    // leftmost column, or -1 when there are none.
-    int leftmost_shirt(int x0, int y0, int w, int h) const
+    // The screen as RGB bytes.
+    std::string grab() const
     {
         std::string shot = m_folder + "screen.rgb";
         m_session->run_on_display({ "import", "-window", "root", "-depth", "8", "rgb:" + shot });
         std::ifstream in(shot, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
+    // Pixels of the figures' blue shirts in a rectangle of the field: their
+    // leftmost column, or -1 when there are none.
+    static int leftmost_shirt(std::string const& bytes, int x0, int y0, int w, int h)
+    {
         int found = -1;
         for (int y = y0; y < y0 + h; ++y)
             for (int x = x0; x < x0 + w; ++x) {
@@ -51,6 +56,7 @@ protected:
             }
         return found;
     }
+    int leftmost_shirt(int x0, int y0, int w, int h) const { return leftmost_shirt(grab(), x0, y0, w, h); }
 
 };
 
@@ -72,18 +78,27 @@ TEST_F(SorrelWindow, DoubleClickOnADoorWithAFigureOverItDropsItIntoTheCage)
     m_session->xdotool({ "mousemove", "--sync", std::to_string(door_x), std::to_string(door_y) });
     EXPECT_EQ(leftmost_shirt(294, 438, 29, 28), -1) << "the cage is not empty at the start";
 
-    // A single click does nothing, a double click before the figure comes neither.
+    // A single click does nothing. Then clicks on the door one after another
+    // from well before the figure comes (each third one is a double click to
+    // the toolkit, and those catch nothing yet) until it is in the cage: one
+    // falls while it is over the door, however late a screenshot shows where
+    // it is.
     m_session->xdotool({ "click", "1" });
-    int shirt = -1;
+    ChildProcess::Options display;
+    display.environment = m_session->environment();
+    auto clicks = ChildProcess::start({ "xdotool", "click", "--repeat", "200", "--delay", "120", "1" }, display);
+    bool caught = false;
     ASSERT_TRUE(eventually([&] {
-        shirt = leftmost_shirt(150, 393, 270, 16);
-        if (shirt >= 0 && shirt < 240) // well before the door, even after the screenshot's delay
-            m_session->xdotool({ "click", "--repeat", "2", "--delay", "60", "1" });
-        return shirt >= 272;
-    }, 8s)) << "figure 1 never reached door 1";
-    ASSERT_LE(shirt, 318) << "too late to catch it in time";
+        auto screen = grab();
+        int shirt = leftmost_shirt(screen, 150, 393, 270, 16);
+        caught = leftmost_shirt(screen, 294, 438, 29, 28) >= 0;
+        if (shirt >= 0 && shirt < 240)
+            EXPECT_FALSE(caught) << "a figure in the cage before one came to the door";
+        return caught || shirt > 342; // past the door: missed
+    }, 20s)) << "figure 1 never reached door 1";
+    clicks.kill();
+    ASSERT_TRUE(caught) << "figure 1 walked over door 1 and was not caught";
 
-    m_session->xdotool({ "click", "--repeat", "2", "--delay", "60", "1" });
     // Caught: in the cage from now on, and no longer walking on floor 1.
     EXPECT_TRUE(eventually([&] { return leftmost_shirt(294, 438, 29, 28) >= 0; }, 3s)) << "no figure in the cage";
     std::this_thread::sleep_for(500ms);
