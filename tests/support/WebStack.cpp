@@ -211,8 +211,15 @@ std::string WebStack::build()
             return error;
     }
     auto phppath = without_slash(php_folder());
-    if (auto error = fill_file(php_folder() + "php.ini", { { "%PHPPATH%", phppath } }); !error.empty())
-        return error;
+    for (std::string file : { php_folder() + "php.ini", apache + "conf/vhosts.txt" }) {
+        if (auto error = fill_file(file, { { "%PHPPATH%", phppath } }); !error.empty())
+            return error;
+    }
+    std::string const sessions = php_folder() + "sessions";
+    if (auto made = sys::create_folder(sessions, 0700); !made)
+        return made.error().message;
+    if (auto mode = sys::change_mode(sessions, 01733); !mode)
+        return mode.error().message;
     auto snippet = fill(sys::read_file(php_folder() + "php.conf").value_or(""), "%PHPPATH%", phppath);
     if (auto appended = sys::append_file(apache + "conf/httpd.conf", "\n\n" + snippet); !appended)
         return appended.error().message;

@@ -28,7 +28,10 @@ testsupport::RunResult sites(std::vector<std::string> args)
     return testsupport::run(args, {}, 60s);
 }
 
-std::string sites_as_pupil() { return sites({ "list" }).output; }
+// The pupil runs a copy in the installation folder: the build tree may lie
+// where only root can read (a clone in /root).
+std::string pupils_copy;
+std::string sites_as_pupil() { return testsupport::run({ pupils_copy, "list" }, {}, 60s).output; }
 
 std::size_t count(std::string const& text, std::string const& what)
 {
@@ -114,6 +117,10 @@ TEST(MorvaneSites, ListsGivesANewPasswordAndRemovesAllOrNothing)
     EXPECT_EQ(listed.output.find("alpha"), std::string::npos) << listed.output;
 
     // Root only, and only names of sites.
+    pupils_copy = stack.install_folder() + "morvane-sites";
+    fs::copy_file(MORVANE_SITES, pupils_copy, fs::copy_options::overwrite_existing);
+    fs::permissions(pupils_copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+            | fs::perms::others_read | fs::perms::others_exec);
     EXPECT_NE(run_as(kPupilLogin, sites_as_pupil).find("μόνο ο διαχειριστής (root)"), std::string::npos);
     EXPECT_EQ(sites({}).status, 2);
     EXPECT_EQ(sites({ "remove", "../etc" }).status, 1);
