@@ -3,17 +3,8 @@
 
 namespace platform::ui {
 
-int shift_from_gdk(unsigned state)
-{
-    int shift = 0;
-    if (state & GDK_SHIFT_MASK)
-        shift |= ShiftMask::Shift;
-    if (state & GDK_CONTROL_MASK)
-        shift |= ShiftMask::Ctrl;
-    if (state & GDK_MOD1_MASK)
-        shift |= ShiftMask::Alt;
-    return shift;
-}
+// GDK's modifier bits are X's.
+int shift_from_gdk(unsigned state) { return shift_from_x(state); }
 
 KeyEvent key_event_from_gdk(GdkEventKey const* event)
 {

@@ -68,6 +68,8 @@ uint32_t unicode_from_keysym(uint32_t keysym);
 // pressing Ctrl alone reports Ctrl and releasing it no longer does (X reports
 // the state before the key).
 int shift_after_key(int shift_before, int key_code, bool pressed);
+// The shift mask of an X event's modifier state (Shift, Control, Mod1 = Alt).
+int shift_from_x(unsigned x_state);
 // X button number (1 left, 2 middle, 3 right) to the classic number, 0 for others.
 int mouse_button_from_x(unsigned x_button);
 

@@ -64,6 +64,20 @@ int mouse_button_from_x(unsigned x_button)
     }
 }
 
+int shift_from_x(unsigned state)
+{
+    // X's ShiftMask, ControlMask and Mod1Mask (the names are taken here).
+    constexpr unsigned x_shift = 1u << 0, x_control = 1u << 2, x_alt = 1u << 3;
+    int shift = 0;
+    if (state & x_shift)
+        shift |= ShiftMask::Shift;
+    if (state & x_control)
+        shift |= ShiftMask::Ctrl;
+    if (state & x_alt)
+        shift |= ShiftMask::Alt;
+    return shift;
+}
+
 int shift_after_key(int shift, int key_code, bool pressed)
 {
     int mask = key_code == 16 ? ShiftMask::Shift : key_code == 17 ? ShiftMask::Ctrl : key_code == 18 ? ShiftMask::Alt : 0;

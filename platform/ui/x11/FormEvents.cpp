@@ -8,8 +8,8 @@
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 #undef None
-// X's modifier bits; the names are the toolkit's own shift mask.
-constexpr unsigned x_shift_bit = ShiftMask, x_control_bit = ControlMask, x_alt_bit = Mod1Mask;
+// X's Control bit; the name ShiftMask is the toolkit's own shift mask.
+constexpr unsigned x_control_bit = ControlMask;
 #undef ShiftMask
 
 #include <cstdlib>
@@ -20,18 +20,6 @@ namespace platform::ui {
 // within 400 ms and 5 pixels of the first.
 static constexpr Time double_click_ms = 400;
 static constexpr int double_click_distance = 5;
-
-static int shift_from_x(unsigned state)
-{
-    int shift = 0;
-    if (state & x_shift_bit)
-        shift |= ShiftMask::Shift;
-    if (state & x_control_bit)
-        shift |= ShiftMask::Ctrl;
-    if (state & x_alt_bit)
-        shift |= ShiftMask::Alt;
-    return shift;
-}
 
 static std::string utf8(uint32_t c)
 {
