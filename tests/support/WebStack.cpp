@@ -193,11 +193,6 @@ std::string WebStack::build()
         (void)sys::create_folder(m_root + sub);
     if (auto written = sys::write_file(m_root + "/etc/hosts", "127.0.0.1\tlocalhost\n"); !written)
         return written.error().message;
-    // Every pupil's site runs Debian's WordPress, the machine's own copy.
-    for (std::string sub : { "/usr", "/usr/share" })
-        (void)sys::create_folder(m_root + sub);
-    if (auto linked = sys::make_symlink("/usr/share/wordpress", sys::wordpress_folder()); !linked)
-        return linked.error().message;
 
     // The three packages, unpacked and filled as the installer does.
     for (std::string package : { "apache", "php", "mysql" }) {

@@ -110,7 +110,7 @@ TEST(MorvaneSites, ListsGivesANewPasswordAndRemovesAllOrNothing)
     EXPECT_TRUE(root.value()->has_row("SELECT 1 FROM mysql.user WHERE User = ?", { "beta" }).value_or(false));
     EXPECT_EQ(stack.request("GET", "/", host).body.find("Καλώς ήρθες στη σελίδα " + host), std::string::npos)
         << "alpha still answers";
-    EXPECT_TRUE(fs::exists(stack.system_root() + "/usr/share/wordpress/wp-settings.php")) << "the shared code stays";
+    EXPECT_TRUE(fs::exists("/usr/share/wordpress/wp-settings.php")) << "the shared code stays";
     EXPECT_EQ(stack.request("GET", "/", "beta." + stack.domain()).status, 200);
     EXPECT_EQ(service.read(stack.apache_folder() + "htdocs/domains.txt").find("alpha"), std::string::npos);
     listed = sites({ "list" });
