@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/base/X11Display.h"
 #include "platform/ui/gtk/Internal.h"
 
 #include <gdk/gdkx.h>
@@ -150,6 +151,20 @@ void end_program(int status)
         XSync(gdk_x11_display_get_xdisplay(display), False);
     }
     _exit(status);
+}
+
+}
+
+namespace platform::ui {
+
+Display* x11_display()
+{
+    if (!s_initialized)
+        return nullptr;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return nullptr;
+    return GDK_DISPLAY_XDISPLAY(display);
 }
 
 }

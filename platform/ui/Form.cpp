@@ -322,3 +322,14 @@ GtkWidget* native_container(Form& form)
 GtkWidget* native_window(Form& form) { return form.impl().window; }
 
 }
+
+namespace platform::ui {
+
+void Form::set_pointer_motion(PointerMotion motion)
+{
+    // GDK drops motion that queued up behind a newer one unless told not to.
+    gtk_widget_realize(m_impl->window);
+    gdk_window_set_event_compression(gtk_widget_get_window(m_impl->window), motion != PointerMotion::Every);
+}
+
+}

@@ -20,6 +20,12 @@ enum class WindowState { Normal, Minimized, Maximized };
 // their own widgets: a GtkLayout by default, or a GtkFixed for a layer that
 // places its widget in one (the video player).
 enum class NativeContainer { Layout, Fixed };
+// How pointer motion reaches the controls: the latest position whenever the
+// program looks (motion that queued up behind a newer one is dropped), every
+// position the pointer reported (for rules that follow its whole path), or
+// the latest position only while a button is held (games that read motion
+// for drags alone: a pointer merely passing costs them nothing).
+enum class PointerMotion { Latest, Every, WhileButtonHeld };
 
 class Form {
 public:
@@ -104,6 +110,7 @@ public:
     std::string x11_id_text();
 
     void set_native_container(NativeContainer);
+    void set_pointer_motion(PointerMotion);
 
     struct Impl;
     Impl& impl() { return *m_impl; }

@@ -69,6 +69,13 @@ void XKeys::click(int button)
     XSync(dpy(m_display), False);
 }
 
+void XKeys::sweep(std::vector<std::pair<int, int>> const& points)
+{
+    for (auto [x, y] : points)
+        XTestFakeMotionEvent(dpy(m_display), -1, x, y, CurrentTime);
+    XSync(dpy(m_display), False);
+}
+
 void XKeys::move(int x, int y)
 {
     XTestFakeMotionEvent(dpy(m_display), -1, x, y, CurrentTime);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -30,6 +31,10 @@ public:
     // The pointer to a screen point (sent, not waited for), a button held or let go.
     void move(int x, int y);
     void button(int button, bool down);
+
+    // The pointer through these screen points in one burst: every motion is
+    // sent before the first reaches anyone (a hand far faster than a tick).
+    void sweep(std::vector<std::pair<int, int>> const& points);
 
     void lock_group(int group); // 0 = first layout
     int group();

@@ -95,6 +95,22 @@ TEST_F(ClickWindow, SecondCopyShowsTheMessageAndEndsAlone)
     EXPECT_FALSE(visible("Απλό κλικ").empty());
 }
 
+// A game in play stands on its own window back end: neither the desktop
+// toolkit nor its text or video libraries are loaded (boxes and the tutorial
+// come from programs of their own).
+TEST_F(ClickWindow, InPlayItLoadsNoDesktopToolkitTextOrVideoLibrary)
+{
+    start_session(1024, 768);
+    auto game = start_click();
+    auto window = pass_tutorial();
+    ASSERT_FALSE(window.empty());
+    m_session->xdotool({ "mousemove", "--window", window, "--sync", "350", "270" });
+    m_session->xdotool({ "click", "1" });
+    ASSERT_TRUE(game.running());
+    for (char const* library : { "libgtk-3", "libgdk-3", "libpango", "libcairo", "libgst", "libglib" })
+        EXPECT_FALSE(testsupport::maps_library(game.pid(), library)) << library;
+}
+
 // Without XDG_RUNTIME_DIR, a lock file of the old fixed name in the shared
 // temporary folder, made and held first by someone else, does not keep the
 // game from starting.
