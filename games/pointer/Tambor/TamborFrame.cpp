@@ -111,6 +111,18 @@ FramePainter::Edges const& FramePainter::edges(SpriteId id)
     return slot.emplace(std::move(found));
 }
 
+FramePainter::Edges const& FramePainter::sky_runs()
+{
+    if (m_sky_runs)
+        return *m_sky_runs;
+    Edges found(static_cast<size_t>(field_height));
+    for (int y = 0; y < field_height; ++y)
+        for (int x = 0; x < field_width; ++x)
+            if (platform::Color const c = back_buffer_pixel(m_sky, x, y); x == 0 || c != found[size_t(y)].back().colour)
+                found[size_t(y)].push_back({ int16_t(x), true, c });
+    return m_sky_runs.emplace(std::move(found));
+}
+
 // picSource after a clear, onto a part of the picture: the sky where it
 // reaches, black elsewhere.
 static void copy_area(platform::Raster& to, platform::RasterView sky, Rect r)
@@ -187,6 +199,7 @@ void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, 
     };
     std::vector<Layer> layers;
     std::vector<int> columns;
+    auto const& sky = sky_runs();
     int y0 = field_height, y1 = 0;
     for (auto const& m : moved) {
         y0 = std::min(y0, std::max(m.y, 0));
@@ -217,13 +230,14 @@ void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, 
                 runs ? &(*runs)[size_t(y - item.y)] : nullptr, 0, false, 0 });
         }
         platform::Color* line = picture.pixels() + size_t(y) * field_width;
+        auto const& sky_row = sky[size_t(y)];
+        size_t sky_next = 0; // the sky's first run right of the last column
         int last = -1;
         for (int x : columns) {
             if (x == last || x < 0)
                 continue;
             last = x;
-            // The topmost sprite that draws there, else picSource (read only
-            // then: the sky is a large picture, away from the cache).
+            // The topmost sprite that draws there, else picSource.
             platform::Color value = 0;
             bool drawn = false;
             for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
@@ -252,8 +266,10 @@ void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, 
                     drawn = true;
                 }
             }
-            if (!drawn && y < m_sky.height && x < m_sky.width)
-                value = m_sky.pixels[size_t(y) * m_sky.width + size_t(x)];
+            while (sky_next < sky_row.size() && sky_row[sky_next].x <= x)
+                ++sky_next;
+            if (!drawn)
+                value = sky_row[sky_next - 1].colour;
             line[x] = value;
             damage.mark(x, y);
         }

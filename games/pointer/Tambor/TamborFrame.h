@@ -50,6 +50,10 @@ private:
     };
     using Edges = std::vector<std::vector<Edge>>;
     Edges const& edges(SpriteId);
+    // picSource as it is cleared, row by row as runs of one colour (the sky
+    // is a gradient with hills: a few runs a row), so that the pixels under
+    // the moving clouds are found in the cache, not in the large picture.
+    Edges const& sky_runs();
     // A sprite one pixel from where it was: `left` the smaller of its two x.
     struct Moved {
         SpriteId sprite;
@@ -63,6 +67,7 @@ private:
     std::optional<platform::ui::Rect> m_last_target;
     std::vector<DrawItem> m_last_draws;
     std::array<std::optional<Edges>, sprite_count> m_edges;
+    std::optional<Edges> m_sky_runs;
     Texts const& m_texts;
 };
 
