@@ -221,13 +221,27 @@ void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, 
         if (columns.empty())
             continue;
         layers.clear();
+        // Each sprite's runs entered up to the row's first column at once: a
+        // strip mostly left of the field has most of its runs there.
+        int const first = std::max(columns.front(), 0);
         for (auto const& item : frame.draws) {
             auto const sprite = m_sprites[size_t(item.sprite)];
             if (sprite.is_empty() || y < item.y || y >= item.y + sprite.height)
                 continue;
             auto const& runs = m_edges[size_t(item.sprite)];
-            layers.push_back({ &item, sprite, sprite_info(item.sprite).key & 0xFFFFFF,
-                runs ? &(*runs)[size_t(y - item.y)] : nullptr, 0, false, 0 });
+            Layer layer { &item, sprite, sprite_info(item.sprite).key & 0xFFFFFF,
+                runs ? &(*runs)[size_t(y - item.y)] : nullptr, 0, false, 0 };
+            if (layer.runs) {
+                auto const& row = *layer.runs;
+                auto const entered = std::upper_bound(row.begin(), row.end(), first - item.x,
+                    [](int v, Edge const& e) { return v < e.x; });
+                layer.next = size_t(entered - row.begin());
+                if (layer.next > 0) {
+                    layer.draws = row[layer.next - 1].draws;
+                    layer.colour = row[layer.next - 1].colour;
+                }
+            }
+            layers.push_back(layer);
         }
         platform::Color* line = picture.pixels() + size_t(y) * field_width;
         auto const& sky_row = sky[size_t(y)];
