@@ -211,7 +211,8 @@ void SorrelModel::check()
 
 void SorrelModel::render(platform::Raster& back_buffer, Frame const& frame, SpriteSet const& sprites)
 {
-    auto scale_mode = myTransparentModule::ScaleMode::Pixel;
+    // The figures keyed straight onto the buffer: the same pixels as the
+    // masked draw through its scratch pictures, without them on every tick.
     for (auto const& item : frame.draws) {
         platform::Raster* sprite = sprites[size_t(item.sprite)];
         if (!sprite)
@@ -220,8 +221,7 @@ void SorrelModel::render(platform::Raster& back_buffer, Frame const& frame, Spri
             platform::bit_blt(back_buffer, item.x, item.y, sprite->width(), sprite->height(), *sprite, 0, 0,
                 platform::RasterOp::SRCCOPY);
         else
-            myTransparentModule::TransparentBltNewMasked({ back_buffer, scale_mode }, *sprite, int16_t(item.x),
-                int16_t(item.y), key_colour);
+            myTransparentModule::TransparentBltNew(back_buffer, *sprite, int16_t(item.x), int16_t(item.y), key_colour);
     }
 }
 

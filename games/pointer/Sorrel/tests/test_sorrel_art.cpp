@@ -2,6 +2,8 @@
 
 #include "games/pointer/Sorrel/SorrelArt.h"
 #include "games/pointer/Sorrel/frmGame.h"
+#include "games/shell/myTransparentModule.h"
+#include "platform/raster/BitBlt.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,37 @@ TEST(SorrelFrame, SpriteAreasAreWhereTheSpritesLie)
 {
     Frame const frame { { { SpriteId::Climb0, 436, 300 }, { SpriteId::OpenCage2, 297, 304 } } };
     EXPECT_EQ(sprite_areas(frame), (std::vector<platform::ui::Rect> { { 436, 300, 24, 40 }, { 297, 304, 38, 10 } }));
+}
+
+TEST(SorrelRender, TicksOfTheRealArtMatchTheMaskedDraw)
+{
+    // The figures walking and climbing, caught, and a door open: each tick as
+    // drawn, and the same tick drawn through the masked routine's pictures.
+    auto pictures = load_pictures();
+    auto sprites = pictures.sprite_set();
+    State start;
+    start.figures = { { { 430, 382, 22, 35, Right, true, look_right }, { 436, 300, 22, 35, Up, true, Up },
+        { 210, 157, 22, 35, Right, false, look_right }, { 25, 44, 22, 35, Left, true, look_left } } };
+    start.door_open[3] = true;
+    SorrelModel model(start);
+    for (int tick = 0; tick < 20; ++tick) {
+        Frame const frame = model.frame();
+        model.frame_number_tick();
+        Raster drawn = pictures.background;
+        SorrelModel::render(drawn, frame, sprites);
+        Raster masked = pictures.background;
+        auto mode = myTransparentModule::ScaleMode::Pixel;
+        for (auto const& item : frame.draws) {
+            Raster& sprite = *sprites[size_t(item.sprite)];
+            if (item.sprite >= SpriteId::OpenCage1)
+                platform::bit_blt(masked, item.x, item.y, sprite.width(), sprite.height(), sprite, 0, 0,
+                    platform::RasterOp::SRCCOPY);
+            else
+                myTransparentModule::TransparentBltNewMasked({ masked, mode }, sprite, int16_t(item.x),
+                    int16_t(item.y), key_colour);
+        }
+        ASSERT_EQ(drawn, masked) << "tick " << tick;
+    }
 }
 
 TEST(SorrelProgram, WithoutADisplayItSaysSoAndFails)
