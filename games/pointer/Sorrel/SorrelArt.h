@@ -13,7 +13,7 @@ namespace sorrel {
 struct Pictures {
     platform::Raster background;                         // field_width x field_height
     std::array<platform::Raster, sprite_count> sprites;  // indexed by SpriteId
-    // The sprites to draw with: the masked draw borrows each one during a call.
+    // The sprites to draw with.
     SpriteSet sprite_set();
 };
 

@@ -115,9 +115,7 @@ struct Catch {
     bool operator==(Catch const&) const = default;
 };
 
-// The pictures to draw: sprites[int(SpriteId)]. The masked draw writes into
-// a sprite during the call and puts it back, so they are not const. A null
-// entry draws nothing.
+// The pictures to draw: sprites[int(SpriteId)]. A null entry draws nothing.
 using SpriteSet = std::array<platform::Raster*, sprite_count>;
 
 class SorrelModel {
@@ -142,8 +140,9 @@ public:
     Figure const& figure(int number) const { return m_state.figures.at(size_t(number - 1)); }
     bool game_over() const { return m_state.game_over; }
 
-    // Draws the frame onto the back buffer: the figures with the masked
-    // transparent draw and the key colour, the doors with a plain copy.
+    // Draws the frame onto the back buffer: the figures keyed by the key
+    // colour (the pixels the masked transparent draw gives), the doors with a
+    // plain copy.
     static void render(platform::Raster& back_buffer, Frame const&, SpriteSet const&);
 
 private:
