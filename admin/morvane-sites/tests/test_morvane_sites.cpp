@@ -28,7 +28,10 @@ testsupport::RunResult sites(std::vector<std::string> args)
     return testsupport::run(args, {}, 60s);
 }
 
-std::string sites_as_pupil() { return sites({ "list" }).output; }
+// The program as a pupil runs it: a copy the pupil's account can reach (the
+// build tree may lie in root's own 0700 folder).
+std::string pupils_copy;
+std::string sites_as_pupil() { return testsupport::run({ pupils_copy, "list" }, {}, 60s).output; }
 
 std::size_t count(std::string const& text, std::string const& what)
 {
@@ -114,7 +117,10 @@ TEST(MorvaneSites, ListsGivesANewPasswordAndRemovesAllOrNothing)
     EXPECT_EQ(listed.output.find("alpha"), std::string::npos) << listed.output;
 
     // Root only, and only names of sites.
-    EXPECT_NE(run_as(kPupilLogin, sites_as_pupil).find("μόνο ο διαχειριστής (root)"), std::string::npos);
+    pupils_copy = stack.system_root() + "/morvane-sites";
+    fs::copy_file(MORVANE_SITES, pupils_copy);
+    auto const pupil_says = run_as(kPupilLogin, sites_as_pupil);
+    EXPECT_NE(pupil_says.find("μόνο ο διαχειριστής (root)"), std::string::npos) << pupil_says;
     EXPECT_EQ(sites({}).status, 2);
     EXPECT_EQ(sites({ "remove", "../etc" }).status, 1);
     EXPECT_EQ(sites({ "remove", "gamma" }).status, 1);
