@@ -1,16 +1,28 @@
 include(GoogleTest)
 
-# morvane_tests(<name> LIBS <libs...> [DEFINES <defs...>] [DEPENDS <targets...>])
+# morvane_tests(<name> LIBS <libs...> [DEFINES <defs...>] [DEPENDS <targets...>]
+#               [FROM <folder>] [XTESTS <files...>] [PREFIX <prefix>])
 # In the calling folder, test_*.cpp become the test program <name> (no display
 # needed, label "unit"), xtest_*.cpp become <name>_x (real windows under X,
 # label "x11"). Each GoogleTest case is its own ctest test. DEFINES and
 # DEPENDS (programs the tests start, data they read) apply to both programs.
+# FROM takes the tests of another folder (XTESTS: only those window tests),
+# PREFIX goes before their names: the same tests run on another build of the
+# interface they test (a second window back end).
 function(morvane_tests name)
-  cmake_parse_arguments(T "" "" "LIBS;DEFINES;DEPENDS" ${ARGN})
-  file(GLOB unit_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
-  file(GLOB x_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/xtest_*.cpp)
+  cmake_parse_arguments(T "" "FROM;PREFIX" "LIBS;DEFINES;DEPENDS;XTESTS" ${ARGN})
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(T_FROM)
+    set(folder ${T_FROM})
+  endif()
+  file(GLOB unit_sources CONFIGURE_DEPENDS ${folder}/test_*.cpp)
+  file(GLOB x_sources CONFIGURE_DEPENDS ${folder}/xtest_*.cpp)
+  if(T_XTESTS)
+    set(unit_sources "")
+    list(TRANSFORM T_XTESTS PREPEND ${folder}/ OUTPUT_VARIABLE x_sources)
+  endif()
   if(NOT unit_sources AND NOT x_sources)
-    message(FATAL_ERROR "morvane_tests(${name}): no test_*.cpp or xtest_*.cpp in ${CMAKE_CURRENT_SOURCE_DIR}")
+    message(FATAL_ERROR "morvane_tests(${name}): no test_*.cpp or xtest_*.cpp in ${folder}")
   endif()
   foreach(kind unit x11)
     if(kind STREQUAL unit)
@@ -31,7 +43,8 @@ function(morvane_tests name)
     if(T_DEPENDS)
       add_dependencies(${program} ${T_DEPENDS})
     endif()
-    gtest_discover_tests(${program} NO_PRETTY_VALUES PROPERTIES LABELS ${kind} DISCOVERY_TIMEOUT 30)
+    gtest_discover_tests(${program} NO_PRETTY_VALUES TEST_PREFIX "${T_PREFIX}" PROPERTIES LABELS ${kind}
+      DISCOVERY_TIMEOUT 30)
   endforeach()
 endfunction()
 

@@ -53,12 +53,31 @@ void frmMain::Show()
 {
     if (!m_loaded) {
         m_loaded = true;
-        Form_Load();
+        Form_Load(); // shows the window once the page's load has begun
+        return;
     }
+    Present();
+}
+
+void frmMain::Present()
+{
     m_form->show();
     if (m_borderless)
         m_form->maximize();
     m_form->activate();
+}
+
+void frmMain::Prepare()
+{
+    if (m_wb)
+        return;
+    // The page sees the theme folder and no other file of the machine.
+    auto view = platform::browser::WebView::create(*m_form, modMain::ThemeFolder);
+    if (view.is_error())
+        return;
+    m_wb = view.release_value();
+    m_wb->set_visible(false);
+    (void)m_wb->navigate_blank(modMain::ThemeFolder);
 }
 
 void frmMain::Form_Load()
@@ -80,31 +99,35 @@ void frmMain::Form_Load()
         m_form->center_on_screen();
     }
 
-    // The page sees the theme folder and no other file of the machine.
-    auto view = platform::browser::WebView::create(*m_form, modMain::ThemeFolder);
-    if (view.is_error()) {
+    Prepare();
+    if (!m_wb) {
         // Without a browser there is no page and nothing to click.
         platform::ui::message_box("Δεν ήταν δυνατή η εμφάνιση της σελίδας του προγράμματος.", "Σφάλμα",
             platform::ui::Icon::Error);
         platform::ui::end_program(1);
     }
-    m_wb = view.release_value();
 
     // 4.-10. The page from the template, finished for this window, loaded
-    // hidden with the theme's folder as its base in one load (a blank page
-    // written afterwards would cost a second round trip to the page process).
-    m_wb->set_visible(false);
+    // with the theme's folder as its base in one load (a blank page written
+    // afterwards would cost a second round trip to the page process). The
+    // empty page of Prepare is waited for first, so that its end is not taken
+    // for the end of this load.
     std::string page = modThemes::LoadTemplate("main.tpl");
     page = modThemes::FinishPage(std::move(page), modMain::CommercialBlock, modMain::ThemeFolder, screen.width,
         screen.height);
-    (void)m_wb->navigate_to_page(page, modMain::ThemeFolder);
     m_wb->wait_until_ready(kReadyWait);
-
-    // 11. Bound and shown. The view loads nothing from the network from the
-    // moment it exists, so there is no separate offline switch.
+    // 11. Bound before the page arrives. The view loads nothing from the
+    // network from the moment it exists, so there is no separate offline
+    // switch.
     m_wb->on_click([this](platform::browser::Click const& click) { HTML_Click(click); });
     m_wb->set_context_menu(platform::browser::ContextMenu::Refused);
+    (void)m_wb->navigate_to_page(page, modMain::ThemeFolder);
+    // The window shows while the page loads, so that the page is painted as
+    // it arrives: a hidden view paints nothing, and showing it afterwards
+    // would cost a whole frame of the page process.
     m_wb->set_visible(true);
+    Present();
+    m_wb->wait_until_ready(kReadyWait);
 
     // 12.
     PushSiteList();

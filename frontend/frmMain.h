@@ -26,8 +26,14 @@ public:
     frmMain(frmMain const&) = delete;
     frmMain& operator=(frmMain const&) = delete;
 
+    // Makes the browser in the still hidden window and starts its page
+    // process on an empty page in modMain::ThemeFolder, so that the load
+    // event finds it ready. Shows nothing; a failure is left to the load event.
+    void Prepare();
+
     // The load event on the first call (sizing, the page built and written,
-    // the site list handed over), then the window is shown.
+    // the window shown as soon as the page's load has begun, the site list
+    // handed over once it is loaded); later calls show the window.
     void Show();
 
     // Writes domains.txt from modMain::SiteList and hands the list to the page
@@ -49,6 +55,7 @@ public:
 
 private:
     void Form_Load();
+    void Present(); // shown, maximised when borderless, activated
     void HTML_Click(platform::browser::Click const&);
     void Command1_Click();
 

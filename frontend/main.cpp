@@ -21,5 +21,7 @@ int main(int argc, char** argv)
     }
     platform::ui::set_default_title(
         platform::sys::replace_ignoring_case(modThemes::kApplicationTitle, "<br>", " "));
-    return modMain::Main();
+    // Ended without static destructors: the browser's threads may still run
+    // (its page process is started before the start-up's checks).
+    platform::ui::end_program(modMain::Main());
 }

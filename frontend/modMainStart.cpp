@@ -60,6 +60,19 @@ int Main()
         return 1;
     }
 
+    // The page's window and browser are made now, hidden, and the browser's
+    // page process started on an empty page in the theme folder, so that it
+    // is up when the checks below have passed. Nothing is shown before step
+    // 8: a check that fails ends the program with the window never mapped.
+    // The folders are those of step 5, which makes them.
+    DataFolder = modGeneral::fGetAppDataFolder() + "Veltrano/MorvaneJoomla/";
+    ThemeFolder = DataFolder + "theme";
+    frmMain* window = nullptr;
+    if (platform::ui::is_initialized()) {
+        window = new frmMain; // lives as long as the program (which ends with _exit)
+        window->Prepare();
+    }
+
     // 2. The vendor's content, before the installation is looked at; it is
     // kept in the user's own cache folder. From here every network step of
     // the start is bounded together.
@@ -77,8 +90,6 @@ int Main()
     ListSites(SiteList);
 
     // 5. The per-user folders (a folder that cannot be made is skipped).
-    DataFolder = modGeneral::fGetAppDataFolder() + "Veltrano/MorvaneJoomla/";
-    ThemeFolder = DataFolder + "theme";
     modGeneral::CreateFolderPath(DataFolder);
     modGeneral::CreateFolderPath(ThemeFolder);
     modGeneral::CreateFolderPath(ThemeFolder + "/images");
@@ -88,8 +99,12 @@ int Main()
     modContent::UnpackExtraFiles();
 
     // 8. The page window; the program lives in its events from here on.
-    static frmMain window;
-    window.Show();
+    if (!window)
+        window = new frmMain;
+    window->Show();
+    // What the start read and built (the theme bundle, the page's text, the
+    // answers) goes back to the system.
+    platform::ui::release_unused_memory();
     platform::ui::run();
     return 0;
 }

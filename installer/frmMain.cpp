@@ -82,7 +82,13 @@ frmMain::frmMain(wizard::WizardActions* actions)
         line->set_background(kGrey);
     for (auto* line : { &linTopLight, &linBottomLight })
         line->set_background(kWhite);
-    build_pages();
+    build_first_page();
+    // Pages 2 to 7 are hidden at the start: they are made right after the
+    // window's first frame, before any click is handled.
+    m_form.after_first_frame([this] {
+        build_other_pages();
+        to_window(); // the model into them (nobody could type yet)
+    });
     lay_out_buttons();
     cmdPrevious.set_visible(false);
     m_form.set_cancel_button(&cmdCancel);
@@ -126,12 +132,15 @@ frmMain::Label& frmMain::text(Frame& page, int left, int top, int width, int hei
     return *m_texts.back();
 }
 
-void frmMain::build_pages()
+void frmMain::make_page(int i)
 {
-    for (int i = 1; i <= 7; ++i) {
-        fStep[size_t(i)] = std::make_unique<Frame>(m_form, kPageLeft, kPageTop, kPageWidth, kPageHeight);
-        fStep[size_t(i)]->set_visible(false);
-    }
+    fStep[size_t(i)] = std::make_unique<Frame>(m_form, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+    fStep[size_t(i)]->set_visible(false);
+}
+
+void frmMain::build_first_page()
+{
+    make_page(1);
     int const x = kPageLeft + 16;
     int const w = kPageWidth - 32;
 
@@ -166,6 +175,17 @@ void frmMain::build_pages()
         "Το προϊόν εγκαθίσταται σε έναν κεντρικό υπολογιστή, στον οποίο συνδέονται οι υπολογιστές των μαθητών, "
         "για παράδειγμα maria.gymnasio.gr και nikos.gymnasio.gr, χωρίς όριο στον αριθμό των μαθητών ή των ιστοσελίδων. "
         "Σε κάθε υπολογιστή μαθητή πρέπει να εκτελείται η εφαρμογή των μαθητών για να συνδεθεί με τον κεντρικό υπολογιστή.");
+
+}
+
+void frmMain::build_other_pages()
+{
+    if (fStep[2])
+        return; // made already (after the first frame, or when first asked for)
+    for (int i = 2; i <= 7; ++i)
+        make_page(i);
+    int const x = kPageLeft + 16;
+    int const w = kPageWidth - 32;
 
     auto& p2 = *fStep[2];
     text(p2, x, 168, w, 40,
@@ -280,6 +300,8 @@ void frmMain::from_window()
 {
     m_model.txtFolder = txtFolder->text();
     m_model.optServer = optServer->value();
+    if (!lstAdapters)
+        return; // only page 1 is made yet
     m_model.lstAdaptersIndex = lstAdapters->list_index();
     for (size_t i = 0; i < 4; ++i) {
         m_model.txtIP[i] = txtIP[i]->text();
@@ -291,21 +313,24 @@ void frmMain::from_window()
 void frmMain::to_window()
 {
     for (int i = 1; i <= 7; ++i)
-        fStep[size_t(i)]->set_visible(i == m_model.VisiblePage);
+        if (fStep[size_t(i)])
+            fStep[size_t(i)]->set_visible(i == m_model.VisiblePage);
     txtFolder->set_text(m_model.txtFolder);
-    if (lstAdapters->list_count() != int(m_model.AdapterNames.size())) {
+    if (lstAdapters && lstAdapters->list_count() != int(m_model.AdapterNames.size())) {
         lstAdapters->clear();
         for (auto const& name : m_model.AdapterNames)
             lstAdapters->add_item(name);
     }
     // The run has just drawn it when this page shows.
-    if (m_model.VisiblePage == 6)
+    if (m_model.VisiblePage == 6 && lblMySqlPassword)
         lblMySqlPassword->set_text(root_password_setting());
-    fraDHCP->set_visible(m_model.DhcpGroupVisible);
-    lblDHCP_IP->set_text(m_model.DhcpAddress);
-    for (size_t i = 0; i < 4; ++i) {
-        txtIP[i]->set_text(m_model.txtIP[i]);
-        txtSubnet[i]->set_text(m_model.txtSubnet[i]);
+    if (fraDHCP) {
+        fraDHCP->set_visible(m_model.DhcpGroupVisible);
+        lblDHCP_IP->set_text(m_model.DhcpAddress);
+        for (size_t i = 0; i < 4; ++i) {
+            txtIP[i]->set_text(m_model.txtIP[i]);
+            txtSubnet[i]->set_text(m_model.txtSubnet[i]);
+        }
     }
     cmdNext.set_visible(m_model.NextVisible);
     cmdCancel.set_visible(m_model.CancelVisible);
@@ -315,7 +340,7 @@ void frmMain::to_window()
     }
     if (m_model.FocusTo == wizard::WizardModel::Focus::Folder)
         txtFolder->set_focus();
-    else if (m_model.FocusTo == wizard::WizardModel::Focus::Domain)
+    else if (m_model.FocusTo == wizard::WizardModel::Focus::Domain && txtDomain)
         txtDomain->set_focus();
     m_model.FocusTo = wizard::WizardModel::Focus::None;
     if (m_model.TimerEnabled) {
@@ -338,8 +363,15 @@ void frmMain::next()
     m_busy = false;
 }
 
+Frame& frmMain::page(int step)
+{
+    build_other_pages();
+    return *fStep[size_t(step)];
+}
+
 void frmMain::SetStatus(std::string const& text)
 {
+    build_other_pages();
     do_events();
     lblStatus->set_text(text);
     do_events();
@@ -356,10 +388,15 @@ void frmMain::lay_out_buttons()
     }
 }
 
-void frmMain::HideStepBar() { picStatus->set_visible(false); }
+void frmMain::HideStepBar()
+{
+    build_other_pages();
+    picStatus->set_visible(false);
+}
 
 void frmMain::DrawBars(double overall, double step)
 {
+    build_other_pages();
     if (overall >= 0) {
         DrawProgress(*picOverall, overall, Exact::Yes);
         // "Completed" only once it is.

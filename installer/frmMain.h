@@ -38,7 +38,7 @@ public:
 
     // For window tests: a page's frame, the row of buttons, and the model
     // shown as it stands.
-    platform::ui::Frame& page(int step) { return *fStep[size_t(step)]; }
+    platform::ui::Frame& page(int step);
     std::vector<platform::ui::CommandButton*> buttons() { return { &cmdPrevious, &cmdNext, &cmdCancel }; }
     void refresh() { to_window(); }
 
@@ -46,7 +46,9 @@ private:
     using Label = platform::ui::Label;
     Label& text(platform::ui::Frame& page, int left, int top, int width, int height, std::string const& caption,
         bool bold = false, double points = 8.25);
-    void build_pages();
+    void make_page(int);
+    void build_first_page();
+    void build_other_pages();
     void from_window();
     void to_window();
     void next();

@@ -144,8 +144,15 @@ int Main(int argc, char** argv)
             "Έλεγχος δικαιωμάτων" });
     if (auto e = fOsVersionError(GetOsVersion()))
         return fail(*e);
-    if (auto e = fBrowserEngineError(GetBrowserEngineVersion()))
-        return fail(*e);
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    Command const command = fParseCommandLine(commandLine);
+    // Loading the engine to read its version takes 50-80 ms: the wizard
+    // checks it after its first frame (below), the uninstall runs here.
+    if (command != Command::Install)
+        if (auto e = fBrowserEngineError(GetBrowserEngineVersion()))
+            return fail(*e);
 
     RunningOnWow64 = fIsWow64();
     modInstaller::AppDataFolder = fGetAppDataFolder() + "Veltrano/MORVANEJoomla/";
@@ -154,10 +161,7 @@ int Main(int argc, char** argv)
     RegCreateKeyPath(HKEY_LOCAL_MACHINE, kInstallationKey);
     CreateFolderPath(modInstaller::AppDataFolder);
 
-    std::string commandLine;
-    for (int i = 1; i < argc; ++i)
-        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-    switch (fParseCommandLine(commandLine)) {
+    switch (command) {
     case Command::UninstallRequest:
         modUninstall::UninstallRequest();
         return 0;
@@ -167,12 +171,24 @@ int Main(int argc, char** argv)
     case Command::Install:
         break;
     }
-    if (auto missing = fMissingSourceFile(modInstaller::SourceFolder))
-        return fail({ *missing, "Σφάλμα" });
+    // The wizard shows at once; the engine's check, then the packages',
+    // follow its first frame in that order, and a failure of either shows
+    // its box and ends the program as before the window.
     frmMain window;
+    int status = 0;
+    window.form().after_first_frame([&status] {
+        std::optional<StartupError> error = fBrowserEngineError(GetBrowserEngineVersion());
+        if (!error)
+            if (auto missing = fMissingSourceFile(modInstaller::SourceFolder))
+                error = StartupError { *missing, "Σφάλμα" };
+        if (error) {
+            status = fail(*error);
+            ui::quit();
+        }
+    });
     window.Show();
     ui::run();
-    return 0;
+    return status;
 }
 
 }

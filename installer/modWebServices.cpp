@@ -198,11 +198,26 @@ bool fInstallPhp(WebComponents& c, bool showErrors)
     return true;
 }
 
+static platform::ErrorOr<void> MakeSessionFolder(std::string const& folder)
+{
+    if (!fFolderExists(folder))
+        if (auto made = platform::sys::create_folder(folder, 0700); made.is_error())
+            return made.error();
+    // Debian's own mode for session folders: every web server child may
+    // write its session there, none may list the others' (the installer is
+    // root, so root owns it).
+    return platform::sys::change_mode(folder, 01733);
+}
+
 bool fConfigurePhp(WebComponents& c, bool showErrors)
 {
     c.PhpPath = with_slash(c.PhpPath);
     if (!fReplaceInFile(c.PhpPath + "php.ini", "%PHPPATH%", without_slash(c.PhpPath))) {
         Warn(showErrors, "Δεν ήταν δυνατός ο ορισμός των ρυθμίσεων της PHP.");
+        return false;
+    }
+    if (auto made = MakeSessionFolder(c.PhpPath + "sessions"); made.is_error()) {
+        Warn(showErrors, "Δεν ήταν δυνατή η δημιουργία του φακέλου των συνεδριών της PHP.");
         return false;
     }
     SetPhpRc(c.PhpPath);
@@ -228,6 +243,9 @@ bool fLinkPhpToApache(WebComponents& c, bool showErrors)
         return false;
     }
     snippet = platform::sys::replace_ignoring_case(snippet, "%PHPPATH%", without_slash(c.PhpPath));
+    // A pupil's site may reach PHP's session folder, nothing else of it.
+    if (!fReplaceInFile(c.ApachePath + "conf/vhosts.txt", "%PHPPATH%", without_slash(c.PhpPath)))
+        return false;
     auto old_text = platform::sys::read_file(conf);
     if (old_text.is_error())
         return false;

@@ -1,17 +1,19 @@
 // The games side by side in one run (Click, Tambor, Sorrel, Mouse, Murrel),
-// each on the same private 1024x768 display with a window manager:
-//   - start to first frame without the video: process start until the field's
-//     pixels are on screen (median of several runs, the first one not counted),
+// as installed (with their tutorial), each on the display the bench is given
+// (--display :N or DISPLAY; 1024x768 with a window manager, as
+// scripts/with-display makes one):
+//   - start to first frame: process start until the game window is there and
+//     its field's pixels are on screen, the tutorial closed by Esc as soon as
+//     it shows (median of several runs, the first one not counted),
 //   - CPU of one core while playing (the game process, and the X server beside
 //     it), over a few seconds: Click's targets drive by themselves, as do
 //     Tambor's clouds and target and Sorrel's figures; in Mouse
 //     the pointer sweeps to and fro over the field 64 times a second; in
 //     Murrel the cursor blinks and an arrow key is pressed twice a second,
-//   - resident memory while playing, without the video and after it.
-// Without the video means a copy of the program with no videos folder; the
-// black tutorial window is then closed with Esc as a player would.
+//   - resident memory while playing, and while the tutorial plays (the game
+//     and its tutorial program).
 //
-//   bench_click [runs] [seconds] [game...]   (default 5 runs, 10 seconds of
+//   bench_click [--display :N] [runs] [seconds] [game...]   (default 5 runs, 10 seconds of
 //                                              play, every game of the table)
 //
 // Before and after, side by side: only the CPU while playing, the entries
@@ -20,6 +22,9 @@
 // of the table, or a game with another build of it:
 //
 //   bench_click --play rounds seconds Tambor=/tmp/old/Tambor Tambor ...
+//
+// (another build's game is run where it lies, so that its own tutorial
+// program beside it is used).
 
 #include "tests/support/ProcessTable.h"
 #include "tests/support/XSession.h"
@@ -204,24 +209,18 @@ struct Bench {
     }
 
     // Milliseconds from the start of the process to the game window on
-    // screen (its first frame is composed before it is shown and painted on
-    // its first expose), and to the field's pixels once the black tutorial
-    // window over it is closed.
+    // screen (the tutorial closed by Esc as soon as it shows), and to the
+    // field's pixels in it.
     std::pair<double, double> first_frame(std::string const& program, Game const& about) const
     {
         auto t0 = Clock::now();
         auto game = start(program);
         auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
-        Window window = 0;
-        double shown = -1;
-        while (Clock::now() - t0 < 10s && !window) {
-            window = find_window(display, about.caption);
-            std::this_thread::sleep_for(200us);
-        }
+        close_tutorial(about);
+        Window window = find_window(display, about.caption);
         if (!window)
             return { -1, -1 };
-        shown = ms();
-        close_tutorial(about);
+        double shown = ms();
         auto t1 = Clock::now();
         while (Clock::now() - t1 < 5s) {
             if (field_painted(display, window, about))
@@ -236,7 +235,7 @@ struct Bench {
     {
         Player player(session->display(), about);
         std::this_thread::sleep_for(1s);
-        int server = testsupport::own_child_named("Xvfb");
+        int server = session->server_pid();
         long game0 = testsupport::cpu_clock_ticks(game.pid()), server0 = server ? testsupport::cpu_clock_ticks(server) : 0;
         auto t0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
@@ -254,13 +253,9 @@ struct Bench {
 void measure(Bench const& bench, Game const& game, int runs, int seconds)
 {
     std::printf("== %s\n", game.name.c_str());
-    // A copy of the program with no videos folder beside it.
-    std::string bare = bench.folder + game.name;
-    fs::copy_file(game.program, bare, fs::copy_options::overwrite_existing);
-
     std::vector<double> shown, painted;
     for (int run = 0; run <= runs; ++run) {
-        auto [window, field] = bench.first_frame(bare, game);
+        auto [window, field] = bench.first_frame(game.program, game);
         if (run > 0) {
             shown.push_back(window);
             painted.push_back(field);
@@ -269,32 +264,26 @@ void measure(Bench const& bench, Game const& game, int runs, int seconds)
     }
     std::sort(shown.begin(), shown.end());
     std::sort(painted.begin(), painted.end());
-    std::printf("start to game window with its first frame (no video): median %.1f ms, min %.1f, max %.1f over %d runs\n",
-        shown[shown.size() / 2], shown.front(), shown.back(), runs);
-    std::printf("  (with closing the black tutorial window by Esc through xdotool: median %.1f ms)\n",
-        painted[painted.size() / 2]);
+    std::printf("start to game window, tutorial closed by Esc through xdotool as it shows: median %.1f ms, min %.1f, "
+                "max %.1f over %d runs; its field painted: median %.1f ms\n",
+        shown[shown.size() / 2], shown.front(), shown.back(), runs, painted[painted.size() / 2]);
 
+    std::string video = fs::path(game.program).parent_path() / "videos" / (lower(game.name) + ".avi");
+    if (!fs::exists(video))
+        std::printf("no tutorial video in this build: %s\n", video.c_str());
     {
-        auto process = bench.start(bare);
+        auto process = bench.start(game.program);
+        std::this_thread::sleep_for(3s); // the tutorial plays
+        int player = testsupport::child_named(process.pid(), "tutorial");
+        std::printf("%-28s resident %5.1f MB (its tutorial program %5.1f MB)\n", "tutorial playing:",
+            testsupport::resident_mb(process.pid()), player ? testsupport::resident_mb(player) : 0.0);
         bench.close_tutorial(game);
         if (game.play == Play::PointerSweeps) {
             Game still = game;
             still.play = Play::ByItself;
-            bench.measure_play(process, still, seconds, "pointer still, no video:");
+            bench.measure_play(process, still, seconds, "pointer still:");
         }
-        bench.measure_play(process, game, seconds, "playing, no video:");
-    }
-    std::this_thread::sleep_for(300ms);
-
-    std::string video = fs::path(game.program).parent_path() / "videos" / (lower(game.name) + ".avi");
-    if (fs::exists(video)) {
-        auto process = bench.start(game.program);
-        std::this_thread::sleep_for(3s); // the tutorial plays
-        std::printf("%-28s resident %5.1f MB\n", "tutorial playing:", testsupport::resident_mb(process.pid()));
-        bench.close_tutorial(game);
         bench.measure_play(process, game, seconds, "playing, after the video:");
-    } else {
-        std::printf("no tutorial video in this build: %s\n", video.c_str());
     }
     std::this_thread::sleep_for(300ms);
 }
@@ -313,7 +302,6 @@ int compare_play(Bench const& bench, int rounds, int seconds, std::vector<std::s
     struct Entry {
         std::string label;
         Game game;
-        std::string bare; // the copy that is run (no videos folder beside it)
         std::vector<double> cpu, server;
     };
     std::vector<Entry> chosen;
@@ -325,15 +313,14 @@ int compare_play(Bench const& bench, int rounds, int seconds, std::vector<std::s
             std::fprintf(stderr, "no game %s\n", name.c_str());
             return 2;
         }
-        Entry entry { text, *row, bench.folder + "entry" + std::to_string(chosen.size()) + "-" + name, {}, {} };
+        Entry entry { text, *row, {}, {} };
         if (equals != std::string::npos)
             entry.game.program = text.substr(equals + 1);
-        fs::copy_file(entry.game.program, entry.bare, fs::copy_options::overwrite_existing);
         chosen.push_back(std::move(entry));
     }
     for (int round = 1; round <= rounds; ++round)
         for (auto& entry : chosen) {
-            auto process = bench.start(entry.bare);
+            auto process = bench.start(entry.game.program);
             bench.close_tutorial(entry.game);
             std::string label = "round " + std::to_string(round) + " " + entry.label + ":";
             auto [cpu, server] = bench.measure_play(process, entry.game, seconds, label.c_str());
@@ -350,6 +337,10 @@ int compare_play(Bench const& bench, int rounds, int seconds, std::vector<std::s
 
 int main(int argc, char** argv)
 {
+    // The display it is given (--display :N, or DISPLAY), never the first free one.
+    auto given = testsupport::XSession::given(argc, argv);
+    if (!given)
+        return 1;
     bool compare = argc > 1 && std::string(argv[1]) == "--play";
     if (compare) {
         ++argv;
@@ -360,7 +351,7 @@ int main(int argc, char** argv)
     std::vector<std::string> chosen(argv + std::min(argc, 3), argv + argc);
 
     Bench bench;
-    bench.session = testsupport::XSession::start(1024, 768);
+    bench.session = std::move(given);
     if (!bench.session) {
         std::fprintf(stderr, "cannot start the virtual display\n");
         return 1;

@@ -1,8 +1,8 @@
-// Click, Puzzle, Velloc and Ganzet, one after the other on one private
-// 1024x768 display with a window manager:
-//   - start to the game window with its first frame, without the video (a
-//     copy of the program with no videos folder; median of several runs,
-//     the first not counted),
+// Click, Puzzle, Velloc and Ganzet as installed (with their tutorial), one
+// after the other on the display the bench is given (--display :N or
+// DISPLAY; 1024x768 with a window manager, as scripts/with-display makes one):
+//   - start to the game window with its first frame, the tutorial closed by
+//     Esc as soon as it shows (median of several runs, the first not counted),
 //   - resident memory while playing,
 //   - CPU of one core idle (no input) and, for the drag games, while a
 //     piece, photo or group of icons is dragged in circles at 60 pointer
@@ -11,7 +11,7 @@
 //     the events). Click has no drag: its figure is the CPU while its
 //     targets drive.
 //
-//   bench_games [runs] [seconds]     (default 5 runs, 5 seconds a measure)
+//   bench_games [--display :N] [runs] [seconds]     (default 5 runs, 5 seconds a measure)
 
 #include "tests/support/ProcessTable.h"
 #include "tests/support/XSession.h"
@@ -101,18 +101,27 @@ struct Bench {
         return ChildProcess::start({ program }, options);
     }
 
-    void close_tutorial() const
+    // Esc on the tutorial window until it has gone and the game window is
+    // there; that window (0 when it did not come).
+    Window close_tutorial(std::string const& caption) const
     {
+        auto pressed = Clock::now() - 1s;
+        Window window = 0;
         testsupport::eventually([&] {
             auto r = session->xdotool({ "search", "--onlyvisible", "--name", "^Videos$" });
             if (r.status == 0) {
-                auto id = r.output.substr(0, r.output.find('\n'));
-                session->xdotool({ "windowfocus", "--sync", id });
-                session->xdotool({ "key", "Escape" });
+                // Once, then time to go: a second Esc on the game would end it.
+                if (Clock::now() - pressed > 700ms) {
+                    auto id = r.output.substr(0, r.output.find('\n'));
+                    session->xdotool({ "windowfocus", "--sync", id });
+                    session->xdotool({ "key", "Escape" });
+                    pressed = Clock::now();
+                }
                 return false;
             }
-            return true;
+            return (window = find_window(display, caption)) != 0;
         });
+        return window;
     }
 
     // Milliseconds from the start of the process to the game window on
@@ -122,11 +131,7 @@ struct Bench {
     {
         auto t0 = Clock::now();
         auto game = start(program);
-        Window window = 0;
-        while (Clock::now() - t0 < 10s && !window) {
-            window = find_window(display, caption);
-            std::this_thread::sleep_for(200us);
-        }
+        Window window = close_tutorial(caption);
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         double cpu = 1000.0 * double(testsupport::cpu_clock_ticks(game.pid())) / double(sysconf(_SC_CLK_TCK));
         game.kill();
@@ -154,7 +159,7 @@ struct Bench {
     // CPU in percent of one core of the game and of the X server while `work` runs.
     std::pair<double, double> cpu_during(int pid, std::function<void()> const& work) const
     {
-        int server = testsupport::own_child_named("Xvfb");
+        int server = session->server_pid();
         long game0 = testsupport::cpu_clock_ticks(pid), server0 = server ? testsupport::cpu_clock_ticks(server) : 0;
         auto t0 = Clock::now();
         work();
@@ -169,11 +174,15 @@ struct Bench {
 
 int main(int argc, char** argv)
 {
+    // The display it is given (--display :N, or DISPLAY), never the first free one.
+    auto given = testsupport::XSession::given(argc, argv);
+    if (!given)
+        return 1;
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 
     Bench bench;
-    bench.session = testsupport::XSession::start(1024, 768);
+    bench.session = std::move(given);
     if (!bench.session) {
         std::fprintf(stderr, "cannot start the virtual display\n");
         return 1;
@@ -190,16 +199,11 @@ int main(int argc, char** argv)
         { "Ganzet", GANZET_EXE, "Δεξί κλικ & Επιλογή", true, 507, 142, 330, 180, 120 },
     };
 
-    std::printf("%-7s %-42s %9s %11s %s\n", "game", "first frame, no video (ms; CPU ms of it)", "resident", "idle CPU", "CPU while dragging (X server)");
+    std::printf("%-7s %-42s %9s %11s %s\n", "game", "first frame, tutorial Esc (ms; CPU ms of it)", "resident", "idle CPU", "CPU while dragging (X server)");
     for (auto const& g : games) {
-        // A copy of the program with no videos folder beside it.
-        std::string bare = bench.folder + g.program + "/" + g.program;
-        fs::create_directories(fs::path(bare).parent_path());
-        fs::copy_file(g.exe, bare, fs::copy_options::overwrite_existing);
-
         std::vector<double> times, cpus;
         for (int run = 0; run <= runs; ++run) {
-            auto [ms, cpu] = bench.first_frame(bare, g.caption);
+            auto [ms, cpu] = bench.first_frame(g.exe, g.caption);
             if (run > 0) {
                 times.push_back(ms);
                 cpus.push_back(cpu);
@@ -209,11 +213,8 @@ int main(int argc, char** argv)
         std::sort(times.begin(), times.end());
         std::sort(cpus.begin(), cpus.end());
 
-        auto game = bench.start(bare);
-        // The black tutorial window opens first and stays over the game until Esc.
-        Window window = 0;
-        testsupport::eventually([&] { return (window = find_window(bench.display, g.caption)) != 0; });
-        bench.close_tutorial();
+        auto game = bench.start(g.exe);
+        Window window = bench.close_tutorial(g.caption);
         std::this_thread::sleep_for(1s);
         auto [ox, oy] = origin_of(bench.display, window);
         if (getenv("BENCH_DEBUG"))

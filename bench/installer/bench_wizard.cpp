@@ -2,16 +2,25 @@
 // with openbox, in a network of its own, under a scratch system root (needs
 // root):
 //   first frame: start of Quintral until its window shows with the banner
-//                painted (goal <= 200 ms)
+//                painted (the banner's pixel read back from the X server),
+//                alternating with the floor, wizard_floor: a bare GTK window
+//                of the same size and caption painting the same banner
+//                (goals: <= 200 ms and <= 1.2 x the floor)
 //   install:     the click on page 1 until page 6 (goal <= 30 s)
 //   uninstall:   "/force" until its closing box (goal <= 10 s)
-// Run: bench_wizard [rounds] (default 3); prints each round and the medians.
+// Run: bench_wizard [install rounds] [first-frame rounds] (default 3 and 9);
+// prints each round and the medians. The first first-frame round of each
+// program warms the caches and is not counted.
 
 #include "tests/support/ChildProcess.h"
+#include "art/installer/InstallerArt.h"
 #include "tests/support/LocalNetwork.h"
+#include "tests/support/XKeys.h"
 #include "tests/support/XSession.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,52 +41,133 @@ static double median(std::vector<double> v)
 
 static double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// A scratch system root with the folders the installer writes to.
+static std::string make_root(std::string const& name)
+{
+    std::string root = "/tmp/" + name + "-XXXXXX";
+    if (!mkdtemp(root.data()))
+        return {};
+    chmod(root.c_str(), 0755);
+    for (auto folder : { "/etc", "/opt", "/home/teacher/Desktop" })
+        testsupport::run({ "mkdir", "-p", root + folder });
+    return root;
+}
+
+static std::map<std::string, std::string> environment_for(testsupport::XSession const& session, std::string const& root)
+{
+    auto environment = session.environment();
+    environment["KIT_SYSROOT"] = root;
+    environment["HOME"] = root + "/home/teacher";
+    environment["XDG_DATA_HOME"] = root + "/home/teacher/.local/share";
+    return environment;
+}
+
+constexpr int kProbe = 10;
+
+// The screen position of a window's client area, or {-1, -1}.
+static std::pair<int, int> client_origin(testsupport::XSession const& session, std::string const& id)
+{
+    auto info = session.run_on_display({ "xwininfo", "-id", id });
+    auto number = [&](std::string const& label) {
+        auto at = info.output.find(label);
+        return at == std::string::npos ? -1 : std::atoi(info.output.c_str() + at + label.size());
+    };
+    return { number("Absolute upper-left X:"), number("Absolute upper-left Y:") };
+}
+
+// Waits until the wizard's window (or the floor's) is on screen with its
+// banner painted; its id, or "" after the time-out.
+static std::string wait_for_banner(testsupport::XSession const& session, testsupport::XKeys& screen, Clock::time_point start)
+{
+    uint32_t const banner = art::installer::picBanner.pixels[kProbe * art::installer::picBanner.width + kProbe];
+    std::string id;
+    int x = -1, y = -1;
+    while (seconds_since(start) < 20) {
+        if (id.empty()) {
+            auto found = session.xdotool({ "search", "--onlyvisible", "--name", "^Morvane Quintral Installer$" });
+            if (found.status == 0 && !found.output.empty()) {
+                id = found.output.substr(0, found.output.find('\n'));
+                std::tie(x, y) = client_origin(session, id);
+            }
+        }
+        if (x >= 0) {
+            auto pixel = screen.pixels(x + kProbe, y + kProbe, 1, 1);
+            if (!pixel.empty() && pixel[0] == banner)
+                return id;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return {};
+}
+
+// Start of the program until its first frame, -1 when it never came.
+static double first_frame_ms(testsupport::XSession const& session, testsupport::XKeys& screen,
+    std::vector<std::string> const& argv, std::string const& root)
+{
+    auto start = Clock::now();
+    auto program = testsupport::ChildProcess::start(argv, { environment_for(session, root), root + "/frame.log", {} });
+    double shown = wait_for_banner(session, screen, start).empty() ? -1 : seconds_since(start) * 1000;
+    program.kill();
+    program.wait_for(5s);
+    return shown;
+}
+
 int main(int argc, char** argv)
 {
+    // The display it is given (--display :N, or DISPLAY), never the first free one.
+    auto given = testsupport::XSession::given(argc, argv);
+    if (!given)
+        return 1;
     int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
     if (auto error = testsupport::enter_own_network(); !error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    auto session = testsupport::XSession::start(1024, 768);
-    if (!session)
+    auto session = std::move(given);
+    auto screen = session ? testsupport::XKeys::open(session->display()) : nullptr;
+    if (!session || !screen)
         return 1;
     std::string const installer = std::string(MORVANE_BUILD_DIR) + "/dist/Quintral";
-    std::vector<double> frames, installs, uninstalls;
-    for (int round = 0; round < rounds; ++round) {
-        char scratch[] = "/tmp/bench-wizard-XXXXXX";
-        if (!mkdtemp(scratch))
+    std::string const floor = std::string(MORVANE_BUILD_DIR) + "/bench/installer/wizard_floor";
+
+    // The first frame beside the floor, alternating which goes first.
+    int frame_rounds = argc > 2 ? std::atoi(argv[2]) : 9;
+    std::vector<double> wizard_frames, floor_frames;
+    for (int round = 0; round <= frame_rounds; ++round) {
+        std::string root = make_root("bench-wizard-frame");
+        double wizard = 0, bare = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == (round % 2 == 0))
+                wizard = first_frame_ms(*session, *screen, { installer }, root);
+            else
+                bare = first_frame_ms(*session, *screen, { floor }, root);
+        }
+        testsupport::run({ "rm", "-rf", root });
+        if (wizard < 0 || bare < 0) {
+            std::fprintf(stderr, "bench_wizard: the %s did not show its banner\n", wizard < 0 ? "wizard" : "floor");
             return 1;
-        std::string root = scratch;
-        chmod(scratch, 0755);
-        for (auto folder : { "/etc", "/opt", "/home/teacher/Desktop" })
-            testsupport::run({ "mkdir", "-p", root + folder });
-        auto environment = session->environment();
-        environment["KIT_SYSROOT"] = root;
-        environment["HOME"] = root + "/home/teacher";
-        environment["XDG_DATA_HOME"] = root + "/home/teacher/.local/share";
+        }
+        if (round == 0)
+            continue;
+        wizard_frames.push_back(wizard);
+        floor_frames.push_back(bare);
+        std::printf("first frame, round %d: wizard %.0f ms, floor %.0f ms\n", round, wizard, bare);
+        std::fflush(stdout);
+    }
+    std::printf("first frame, median of %d: wizard %.0f ms (goal <= 200), floor %.0f ms, wizard / floor %.2f x (goal <= 1.2)\n\n",
+        frame_rounds, median(wizard_frames), median(floor_frames), median(wizard_frames) / median(floor_frames));
+    std::fflush(stdout);
+
+    std::vector<double> installs, uninstalls;
+    for (int round = 0; round < rounds; ++round) {
+        std::string root = make_root("bench-wizard");
+        if (root.empty())
+            return 1;
+        auto environment = environment_for(*session, root);
         std::string const target = root + "/opt/MORVANE_WEB/";
 
-        auto start = Clock::now();
         auto wizard = testsupport::ChildProcess::start({ installer }, { environment, root + "/quintral.log", {} });
-        std::string id;
-        // The banner's blue at its top left is the first frame.
-        while (seconds_since(start) < 20) {
-            auto r = session->xdotool({ "search", "--onlyvisible", "--name", "^Morvane Quintral Installer$" });
-            if (r.status == 0) {
-                id = r.output.substr(0, r.output.find('\n'));
-                auto geometry = session->xdotool({ "getwindowgeometry", "--shell", id }).output;
-                int x = std::atoi(geometry.substr(geometry.find("X=") + 2).c_str());
-                int y = std::atoi(geometry.substr(geometry.find("Y=") + 2).c_str());
-                auto pixel = session->run_on_display({ "import", "-window", "root", "-crop",
-                    "1x1+" + std::to_string(x + 10) + "+" + std::to_string(y + 10), "-depth", "8", "txt:-" });
-                if (pixel.output.find("#FFFFFF") == std::string::npos && pixel.output.find("#000000") == std::string::npos
-                    && pixel.output.find('#') != std::string::npos)
-                    break;
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        frames.push_back(seconds_since(start) * 1000);
+        std::string id = wait_for_banner(*session, *screen, Clock::now());
         session->xdotool({ "mousemove", "--window", id, "644", "550" });
         auto clicked = Clock::now();
         session->xdotool({ "click", "1" });
@@ -93,11 +183,10 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(20ms);
         uninstalls.push_back(seconds_since(removing));
         removal.kill();
-        std::printf("round %d: first frame %.0f ms, install %.1f s, uninstall %.1f s\n", round, frames.back(), installs.back(),
-            uninstalls.back());
+        std::printf("round %d: install %.1f s, uninstall %.1f s\n", round, installs.back(), uninstalls.back());
         testsupport::run({ "rm", "-rf", root });
     }
-    std::printf("median: first frame %.0f ms (goal <= 200), install %.1f s (goal <= 30), uninstall %.1f s (goal <= 10)\n",
-        median(frames), median(installs), median(uninstalls));
+    if (rounds > 0)
+        std::printf("median: install %.1f s (goal <= 30), uninstall %.1f s (goal <= 10)\n", median(installs), median(uninstalls));
     return 0;
 }

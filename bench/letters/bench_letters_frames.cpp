@@ -28,8 +28,12 @@ using Clock = std::chrono::steady_clock;
 
 int main(int argc, char** argv)
 {
+    // The display it is given (--display :N, or DISPLAY), never the first free one.
+    auto given = testsupport::XSession::given(argc, argv);
+    if (!given)
+        return 1;
     int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
-    auto session = testsupport::XSession::start(1024, 768);
+    auto session = std::move(given);
     if (!session)
         return 1;
     setenv("DISPLAY", session->display().c_str(), 1);
@@ -72,8 +76,7 @@ int main(int argc, char** argv)
         std::vector<double> drawing;
         auto end = Clock::now() + std::chrono::seconds(seconds);
         while (Clock::now() < end) {
-            platform::ui::do_events();
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+            platform::ui::pause_with_events(pause); // as the game pauses
             auto t0 = Clock::now();
             engine->clear(0);
             draw_score(*engine, model.score(), field_height);

@@ -118,10 +118,14 @@ struct Bench {
 
 int main(int argc, char** argv)
 {
+    // The display it is given (--display :N, or DISPLAY), never the first free one.
+    auto given = testsupport::XSession::given(argc, argv);
+    if (!given)
+        return 1;
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     Bench bench;
-    bench.session = testsupport::XSession::start(1024, 768);
+    bench.session = std::move(given);
     if (!bench.session)
         return 1;
     bench.keys = testsupport::XKeys::open(bench.session->display());

@@ -6,6 +6,7 @@
 
 #include "platform/registry/Registry.h"
 #include "tests/support/HostileServer.h"
+#include "tests/support/ProcessTable.h"
 #include "tests/support/SchoolServer.h"
 #include "tests/support/XSession.h"
 
@@ -178,7 +179,8 @@ protected:
         using platform::registry::Value;
         auto create = platform::registry::Registry::CreateKey::Yes;
         ASSERT_FALSE(registry.set_value(key, "Domain", Value::string(kDomain), create).is_error());
-        ASSERT_FALSE(registry.set_value(key, "Installation", Value::string(m_folder + "install"), create).is_error());
+        std::string installation = m_installation.empty() ? m_folder + "install" : m_installation;
+        ASSERT_FALSE(registry.set_value(key, "Installation", Value::string(installation), create).is_error());
         ASSERT_FALSE(registry.set_value(key, "IP", Value::string(" " + address + " "), create).is_error());
         std::string content = m_content_server.empty() ? "http://" + address : m_content_server;
         ASSERT_FALSE(registry.set_value(key, "ContentServer", Value::string(content), create).is_error());
@@ -210,9 +212,18 @@ protected:
             m_window = found.output.substr(0, found.output.find('\n'));
             return true;
         }, 30s)) << read_text(m_folder + "parvik.log");
-        // The page is written before the window is shown; give the first
-        // paint a moment to reach the screen.
-        ASSERT_TRUE(eventually([&] { return pixel(20, 20) != "#000000"; }, 30s));
+        if (!m_expect_page)
+            return;
+        // The window shows while the page loads; the page is complete once
+        // the site list has been handed over (domains.txt is written first,
+        // then the test theme draws the first site at the top left).
+        ASSERT_TRUE(eventually([&] {
+            if (m_user_folders_are_files) // no theme folder: the page says the template is missing
+                return fs::exists(m_install + "apache/htdocs/domains.txt") && pixel(20, 20) != "#000000";
+            if (theme == Theme::Kit)
+                return fs::exists(m_install + "apache/htdocs/domains.txt") && pixel(20, 20) != "#000000";
+            return pixel(30, 215) == "#ffffcc";
+        }, 30s)) << read_text(m_folder + "parvik.log");
     }
 
     void TearDown() override
@@ -292,11 +303,35 @@ protected:
     std::string m_folder, m_root, m_install, m_kit, m_window;
     std::unique_ptr<SchoolServer> m_server;
     std::string m_content_server; // set before start: the ContentServer value (default: the school server)
+    std::string m_installation;   // set before start: the Installation value (default: the test's folder)
+    bool m_expect_page = true;    // false: start returns once any window of Parvik shows
     bool m_user_folders_are_files = false; // set before start: the user's data, settings and cache "folders" are files
     std::unique_ptr<XSession> m_x;
     std::unique_ptr<ChildProcess> m_parvik;
 };
 
+}
+
+// The browser's page process is started before the checks, in a window that
+// stays hidden: a check that fails shows its box as the only window, and the
+// program ends when it is closed.
+TEST_F(ParvikTest, AFailedCheckShowsOnlyItsBoxAndEnds)
+{
+    m_installation = "/nonexistent/morvane";
+    m_expect_page = false;
+    START_PARVIK(1024, 768);
+    EXPECT_TRUE(eventually([&] {
+        for (int pid : testsupport::process_tree(m_parvik->pid()))
+            if (testsupport::command_name(pid).rfind("WebKitWebProces", 0) == 0)
+                return true;
+        return false;
+    })) << "the page process runs behind the box";
+    auto windows = m_x->xdotool({ "search", "--onlyvisible", "--pid", std::to_string(m_parvik->pid()) });
+    EXPECT_EQ(windows.output, m_window) << "one window only";
+    EXPECT_EQ(m_x->xdotool({ "getwindowname", m_window }).output, "Σφάλμα");
+    m_x->xdotool({ "windowfocus", "--sync", m_window });
+    m_x->xdotool({ "key", "Return" });
+    EXPECT_TRUE(ended_with(1));
 }
 
 TEST_F(ParvikTest, ShowsTheKitThemeWithGreekAndTheSites)

@@ -1,8 +1,6 @@
 #include "games/shell/GameShell.h"
 #include "games/shell/CommandLine.h"
-#include "games/shell/frmAvi.h"
-#include "games/shell/frmAviTest.h"
-#include "platform/media/MediaPlayer.h"
+#include "games/shell/TutorialProcess.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Events.h"
@@ -11,13 +9,8 @@
 #include "platform/sys/Process.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace shell {
-
-bool aviPlayerOK = false;
-bool aviShowing = false;
 
 frmGame::frmGame(GameInfo const& game)
     : m_game(game)
@@ -59,16 +52,29 @@ void exit_action(int32_t parentHWND)
     platform::ui::end_program(0);
 }
 
-static bool file_exists(std::string const& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
 int run_game(int argc, char** argv, GameInfo const& game, std::function<std::unique_ptr<frmGame>()> const& make_game)
 {
     using namespace platform::ui;
-    // The first window is the black tutorial window, drawn by the shell alone.
+    // 1. Single instance, held until the process ends. Taken before the
+    // display, so that a first copy starts its tutorial at once.
+    static std::optional<SingleInstance> instance;
+    bool first = true;
+    if (auto lock = SingleInstance::acquire(std::string(game.program)); !lock.is_error()) {
+        instance.emplace(lock.release_value());
+        first = instance->is_first();
+    }
+
+    // The tutorial program beside the games shows the video in a process of
+    // its own (the game never loads the video libraries); its black window is
+    // the first on screen, and it starts while the game starts the toolkit
+    // and makes its windows.
+    std::unique_ptr<TutorialProcess> tutorial;
+    if (first && !game.video.empty()) {
+        std::string folder = platform::sys::program_folder();
+        tutorial = TutorialProcess::start(folder + "tutorial", game, folder + "videos/" + std::string(game.video));
+    }
+
+    // The game's first window is drawn by the shell alone.
     if (!game.video.empty())
         load_theme_after_first_frame();
     if (auto started = initialize(argc, argv, Graphics::CairoOnly); started.is_error()) {
@@ -80,21 +86,10 @@ int run_game(int argc, char** argv, GameInfo const& game, std::function<std::uni
     }
     // Boxes without a title of their own carry the program's name.
     set_default_title(std::string(game.program));
-
-    // 1. Single instance. Held until the process ends.
-    static std::optional<SingleInstance> instance;
-    if (auto lock = SingleInstance::acquire(std::string(game.program)); !lock.is_error()) {
-        instance.emplace(lock.release_value());
-        if (!instance->is_first()) {
-            message_box("Το παιχνίδι εκτελείται ήδη", {}, Icon::Information);
-            end_program(0);
-        }
+    if (!first) {
+        message_box("Το παιχνίδι εκτελείται ήδη", {}, Icon::Information);
+        end_program(0);
     }
-
-    // The tutorial's player is made soon: its media framework starts on a
-    // thread of its own while the game's windows are made.
-    if (!game.video.empty())
-        platform::media::MediaPlayer::prepare();
 
     auto form = make_game();
     // 2. Command line.
@@ -103,29 +98,10 @@ int run_game(int argc, char** argv, GameInfo const& game, std::function<std::uni
     form->myTime = 0;
     form->reset_counters();
 
-    // 4. Tutorial.
-    static std::unique_ptr<frmAvi> avi;
-    if (!game.video.empty()) {
-        {
-            frmAviTest probe;
-            probe.Form_Load();
-            probe.Form_Unload();
-        }
-        release_unused_memory();
-        aviShowing = true;
-        avi = std::make_unique<frmAvi>(game);
-        avi->on_closed([&form] {
-            if (form->form().is_visible())
-                form->form().activate();
-        });
-        avi->myFormLoad();
-        std::string video = platform::sys::program_folder() + "videos/" + std::string(game.video);
-        if (aviPlayerOK && file_exists(video)) {
-            avi->SetFile(video);
-            while (aviShowing)
-                wait_for_events();
-        }
-    }
+    // 4. Tutorial: the game waits until its window has closed, or starts at
+    // once when there is no video to show (or the program could not start).
+    if (tutorial)
+        tutorial->wait_until_game_may_start();
 
     // 5. Window size.
     form->size_window();
@@ -138,10 +114,12 @@ int run_game(int argc, char** argv, GameInfo const& game, std::function<std::uni
     }
     form->form().show();
     // A tutorial window still open stays above the game and keeps the keyboard.
-    if (avi && avi->is_loaded())
-        avi->form().activate();
-    else
+    if (tutorial && tutorial->running()) {
+        auto* shown = &form->form();
+        tutorial->after_game_shown([shown] { shown->activate(); });
+    } else {
         form->form().activate();
+    }
 
     run();
     return 0;

@@ -18,10 +18,6 @@
 
 namespace shell {
 
-// Process-wide flags shared by the start-up and the tutorial windows.
-extern bool aviPlayerOK; // the player control could be made
-extern bool aviShowing;  // the tutorial window is open
-
 // The game window. A game derives from it, makes its controls in its
 // constructor (hidden; nothing is shown before the load ends) and fills in
 // the game's parts of the load.

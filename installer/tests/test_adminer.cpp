@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -65,6 +68,18 @@ TEST_F(Adminer, OnlyABrowserOnTheServerGetsItAndOnlyOnTheSchoolsOwnHost)
         EXPECT_TRUE(has_status(answer, "200")) << name << ": " << answer;
         EXPECT_NE(answer.find("Adminer"), std::string::npos) << name;
     }
+    // Its session is kept in the kit's PHP folder under the system root,
+    // never in the machine's own session folder.
+    std::string const headers = testsupport::run({ "ip", "netns", "exec", ns("srv"), "curl", "-s", "-m", "10", "-o",
+                                                     "/dev/null", "-D", "-", "http://10.200.7.6/adminer/" })
+                                    .output;
+    std::smatch cookie;
+    ASSERT_TRUE(std::regex_search(headers, cookie, std::regex("Set-Cookie: adminer_sid=([0-9a-zA-Z,-]+)", std::regex::icase)))
+        << headers;
+    std::string const file = "sess_" + cookie[1].str();
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "opt/MORVANE_WEB/php/sessions/" + file)) << file;
+    EXPECT_FALSE(std::filesystem::exists("/var/lib/php/sessions/" + file)) << file;
+
     // From a computer of the school's LAN: refused, though the site answers.
     std::string site = get("n2", "www.school.gr", "/");
     EXPECT_TRUE(has_status(site, "200")) << site;

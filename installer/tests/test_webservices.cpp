@@ -15,6 +15,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace modWebServices;
@@ -108,6 +109,19 @@ TEST_F(WebServices, InstallsTheStackStartsItAndRemovesItAgain)
         EXPECT_NE(text.find("127.0.0.127"), std::string::npos) << file;
     }
     EXPECT_EQ(read(target + "mysql/my.ini").find("%SQLPATH%"), std::string::npos);
+    // PHP's sessions in its own folder, which pupils' sites may reach:
+    // root's, writable by all but listed by none, like Debian's.
+    for (auto file : { "php/php.ini", "apache/conf/vhosts.txt" }) {
+        std::string text = read(target + file);
+        EXPECT_EQ(text.find("%PHPPATH%"), std::string::npos) << file;
+        EXPECT_NE(text.find(target + "php/sessions"), std::string::npos) << file;
+        EXPECT_EQ(text.find("/var/lib/php"), std::string::npos) << file;
+    }
+    struct stat sessions {};
+    ASSERT_EQ(::stat((target + "php/sessions").c_str(), &sessions), 0);
+    EXPECT_TRUE(S_ISDIR(sessions.st_mode));
+    EXPECT_EQ(sessions.st_mode & 07777, 01733u);
+    EXPECT_EQ(sessions.st_uid, 0u);
     EXPECT_NE(conf.find(target + "php"), std::string::npos); // the PHP snippet went to the end
 
     // Both services run and the school site answers.

@@ -23,6 +23,7 @@
 #include "site/modSiteDatabase.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,6 +98,20 @@ constexpr char kInstaller[] = "Morvane Quintral Installer";
 // cmdNext and cmdCancel, in the window's own pixels.
 constexpr int kNextX = 644, kNextY = 550, kCancelX = 742, kCancelY = 550;
 
+}
+
+// The wizard shows before the checks that load the browser engine and look
+// for the packages; a missing package still ends the program with its box.
+TEST_F(QuintralWindow, AMissingPackageEndsWithItsBoxAfterTheWizardShows)
+{
+    std::string dist = root + "/dist/";
+    CreateFolderPath(dist + "data");
+    ASSERT_TRUE(std::filesystem::copy_file(std::string(MORVANE_BUILD_DIR) + "/dist/Quintral", dist + "Quintral"));
+    ASSERT_TRUE(std::filesystem::copy_file(std::string(MORVANE_BUILD_DIR) + "/dist/data/apache.zip", dist + "data/apache.zip"));
+    auto installer = start({ dist + "Quintral" });
+    EXPECT_FALSE(window(kInstaller).empty());
+    answer_box("Σφάλμα");
+    EXPECT_EQ(installer.wait_for(10s), 1) << platform::sys::read_file(root + "/quintral.log").value_or("");
 }
 
 TEST_F(QuintralWindow, StandAloneInstallationThenUninstall)

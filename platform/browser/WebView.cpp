@@ -107,6 +107,10 @@ struct WebView::Impl {
     bool fill = true;
     bool load_pending = false;
     bool committed = false;
+    // The last navigation ended with its load event: the document is
+    // complete, which needs no question to the page.
+    bool loaded = false;
+    bool load_failed = false;
     bool process_ended = false;
     std::chrono::milliseconds call_timeout { 5000 };
     ContextMenu context_menu = ContextMenu::Refused;
@@ -233,16 +237,21 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data)
     if (event == WEBKIT_LOAD_STARTED) {
         impl->load_pending = true;
         impl->committed = false;
+        impl->loaded = false;
+        impl->load_failed = false;
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         impl->committed = true;
     } else if (event == WEBKIT_LOAD_FINISHED) {
         impl->load_pending = false;
+        impl->loaded = !impl->load_failed;
     }
 }
 
 gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer data)
 {
-    static_cast<WebView::Impl*>(data)->load_pending = false;
+    auto* impl = static_cast<WebView::Impl*>(data);
+    impl->load_pending = false;
+    impl->load_failed = true;
     return FALSE;
 }
 
@@ -523,6 +532,7 @@ ErrorOr<void> WebView::navigate_to_page(std::string const& html, std::string con
     m_impl->load_pending = true;
     m_impl->process_ended = false;
     m_impl->committed = false;
+    m_impl->loaded = false;
     if (base_folder.empty() && html.empty()) {
         webkit_web_view_load_uri(m_impl->view, "about:blank");
         return {};
@@ -559,6 +569,8 @@ ReadyState WebView::Impl::ready_state(std::chrono::milliseconds timeout)
         return ReadyState::Uninitialized;
     if (load_pending)
         return committed ? ReadyState::Loaded : ReadyState::Loading;
+    if (loaded)
+        return ReadyState::Complete;
     auto state = call("return document.readyState;", nullptr, timeout);
     if (state.is_error())
         return ReadyState::Uninitialized;
@@ -581,14 +593,18 @@ bool WebView::wait_until_ready(std::chrono::milliseconds timeout)
             return true;
         if (std::chrono::steady_clock::now() >= deadline || m_impl->process_ended)
             return false;
-        // Ten milliseconds during which the window's events run.
+        // Ten milliseconds during which the window's events run, cut short
+        // when the navigation under way ends.
         bool ticked = false;
-        g_timeout_add(10, [](gpointer flag) -> gboolean {
+        guint tick = g_timeout_add(10, [](gpointer flag) -> gboolean {
             *static_cast<bool*>(flag) = true;
             return G_SOURCE_REMOVE;
         }, &ticked);
-        while (!ticked)
+        bool const navigating = m_impl->load_pending;
+        while (!ticked && !(navigating && !m_impl->load_pending))
             g_main_context_iteration(nullptr, TRUE);
+        if (!ticked)
+            g_source_remove(tick);
     }
 }
 
@@ -597,6 +613,8 @@ ErrorOr<void> WebView::write_document(std::string const& html)
     GVariantDict dict;
     g_variant_dict_init(&dict, nullptr);
     g_variant_dict_insert(&dict, "html", "s", valid_utf8(html).c_str());
+    // A written document has its own ready state, which the page tells.
+    m_impl->loaded = false;
     // Writing a document may drop the document's listeners; the click
     // listener is put back (adding it again when it survived does nothing).
     TRY(m_impl->call("document.open(); document.write(html); document.close();"

@@ -40,8 +40,9 @@ std::vector<TileRect> Damage::rectangles() const
 {
     std::vector<TileRect> done;
     std::vector<TileRect> open; // runs that reached the row above
+    std::vector<TileRect> runs, next;
     for (int row = 0; row < m_rows; ++row) {
-        std::vector<TileRect> runs;
+        runs.clear();
         for (int column = 0; column < m_columns;) {
             if (!m_tiles[size_t(row) * size_t(m_columns) + size_t(column)]) {
                 ++column;
@@ -53,7 +54,7 @@ std::vector<TileRect> Damage::rectangles() const
             int x = first * tile, y = row * tile;
             runs.push_back({ x, y, std::min(column * tile, m_width) - x, std::min(y + tile, m_height) - y });
         }
-        std::vector<TileRect> next;
+        next.clear();
         for (auto run : runs) {
             auto above = std::find_if(open.begin(), open.end(),
                 [&](TileRect const& r) { return r.x == run.x && r.width == run.width; });
@@ -66,7 +67,7 @@ std::vector<TileRect> Damage::rectangles() const
             }
         }
         done.insert(done.end(), open.begin(), open.end());
-        open = std::move(next);
+        std::swap(open, next);
     }
     done.insert(done.end(), open.begin(), open.end());
     return done;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Which parts of a frame changed, on a grid of 32 x 32 pixel tiles: marking
+// Which parts of a frame changed, on a grid of 16 x 16 pixel tiles: marking
 // costs the same however many small things are drawn (an explosion is a
 // thousand 2 x 2 dots), and the changed tiles come out as a few rectangles,
 // runs of tiles in a row joined with equal runs below them.
@@ -17,7 +17,7 @@ struct TileRect {
 
 class Damage {
 public:
-    static constexpr int tile = 32;
+    static constexpr int tile = 16;
 
     void resize(int width, int height);
     void mark(int x, int y, int width, int height); // clipped to the frame

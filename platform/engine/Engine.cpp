@@ -15,10 +15,13 @@ Colour rgba(float red, float green, float blue, float alpha)
     return channel(alpha) << 24 | channel(red) << 16 | channel(green) << 8 | channel(blue);
 }
 
-void Engine::Impl::damage(double x, double y, double width, double height)
+void Engine::Impl::forget_texts()
 {
-    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-    drawn.mark(x0, y0, int(std::ceil(x + width)) - x0, int(std::ceil(y + height)) - y0);
+    for (auto& [key, text] : texts) {
+        cairo_surface_destroy(pictures[text.id]);
+        pictures.erase(text.id);
+    }
+    texts.clear();
 }
 
 Engine::Engine() : m_impl(std::make_unique<Impl>()) { }
@@ -35,17 +38,17 @@ Engine::~Engine()
         g_signal_handler_disconnect(d.window, d.event_handler);
     if (d.draw_handler && d.window)
         g_signal_handler_disconnect(d.window, d.draw_handler);
-    d.forget_text_layouts();
     for (auto& [name, font] : d.fonts)
         pango_font_description_free(font);
-    for (auto* t : d.textures)
-        cairo_surface_destroy(t);
+    for (auto& [id, picture] : d.pictures)
+        cairo_surface_destroy(picture);
     if (d.background)
         cairo_surface_destroy(d.background);
     if (d.cr)
         cairo_destroy(d.cr);
     if (d.frame)
         cairo_surface_destroy(d.frame);
+    d.stop_filtering();
     d.release_shm();
     if (d.gc && d.gdk_window)
         XFreeGC(GDK_WINDOW_XDISPLAY(d.gdk_window), d.gc);
@@ -136,45 +139,44 @@ void Engine::clear(Colour colour)
 {
     auto& d = *m_impl;
     d.make_frame(width(), height());
-    cairo_surface_flush(d.frame);
-    auto* pixels = cairo_image_surface_get_data(d.frame);
-    int stride = cairo_image_surface_get_stride(d.frame);
     int w = cairo_image_surface_get_width(d.frame), h = cairo_image_surface_get_height(d.frame);
-    int bw = 0, bh = 0, bstride = 0;
-    unsigned char const* background = nullptr;
-    if (d.background) {
-        cairo_surface_flush(d.background);
-        background = cairo_image_surface_get_data(d.background);
-        bw = std::min(w, cairo_image_surface_get_width(d.background));
-        bh = std::min(h, cairo_image_surface_get_height(d.background));
-        bstride = cairo_image_surface_get_stride(d.background);
-    }
-    uint32_t fill = colour & 0xFFFFFF;
-    if (!background || bw < w || bh < h || colour != d.last_colour)
+    bool covers = d.background && cairo_image_surface_get_width(d.background) >= w
+        && cairo_image_surface_get_height(d.background) >= h;
+    if (!covers || colour != d.last_colour)
         d.whole = true;
     d.last_colour = colour;
-    // The background is opaque: its rows are copied, the rest is the colour.
-    auto restore = [&](int x0, int y0, int x1, int y1) {
-        for (int y = y0; y < y1; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
-            int from = x0;
-            if (y < bh && x0 < bw) {
-                int to = std::min(x1, bw);
-                std::memcpy(row + x0, background + size_t(y) * size_t(bstride) + size_t(x0) * 4, size_t(to - x0) * 4);
-                from = to;
-            }
-            std::fill(row + from, row + x1, fill);
-        }
-    };
-    if (d.whole) {
-        restore(0, 0, w, h);
-    } else {
-        // Everything else still shows the background: only the parts drawn
-        // on last time get it back.
-        for (auto const& r : d.previous.rectangles())
-            restore(r.x, r.y, r.x + r.width, r.y + r.height);
+    d.ops.clear();
+    // Texts kept from frame to frame: a score that keeps changing makes new
+    // ones, and the old go between frames, when no operation names them.
+    if (d.texts.size() > 16)
+        d.forget_texts();
+}
+
+void Engine::Impl::restore(TileRect const& r)
+{
+    cairo_surface_flush(frame);
+    auto* pixels = cairo_image_surface_get_data(frame);
+    int stride = cairo_image_surface_get_stride(frame);
+    int bw = 0, bh = 0, bstride = 0;
+    unsigned char const* picture = nullptr;
+    if (background) {
+        picture = cairo_image_surface_get_data(background);
+        bw = cairo_image_surface_get_width(background);
+        bh = cairo_image_surface_get_height(background);
+        bstride = cairo_image_surface_get_stride(background);
     }
-    cairo_surface_mark_dirty(d.frame);
+    uint32_t fill = last_colour & 0xFFFFFF;
+    // The background is opaque: its rows are copied, the rest is the colour.
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
+        int from = r.x;
+        if (y < bh && r.x < bw) {
+            int to = std::min(r.x + r.width, bw);
+            std::memcpy(row + r.x, picture + size_t(y) * size_t(bstride) + size_t(r.x) * 4, size_t(to - r.x) * 4);
+            from = to;
+        }
+        std::fill(row + from, row + r.x + r.width, fill);
+    }
 }
 
 void Engine::present()
@@ -186,16 +188,27 @@ void Engine::present()
     d.presented = true;
     if (!d.gdk_window || !d.frame || !gdk_window_is_viewable(d.gdk_window)) {
         d.whole = true;
+        d.previous_ops.clear();
         return;
     }
-    cairo_surface_flush(d.frame);
-    Damage changed = d.drawn;
+    int w = cairo_image_surface_get_width(d.frame), h = cairo_image_surface_get_height(d.frame);
+    d.changed.resize(w, h);
     if (d.whole)
-        changed.mark_all();
-    changed.add(d.previous);
-    d.put(changed.rectangles());
-    std::swap(d.previous, d.drawn);
-    d.drawn.clear();
+        d.changed.mark_all();
+    else
+        mark_changes(d.previous_ops, d.ops, d.changed);
+    auto rectangles = d.changed.rectangles();
+    if (!rectangles.empty())
+        d.wait_until_frame_read();
+    for (auto const& r : rectangles) {
+        d.restore(r);
+        for (auto const& op : d.ops)
+            if (op.x < r.x + r.width && r.x < op.x + op.width && op.y < r.y + r.height && r.y < op.y + op.height)
+                d.draw(op, r);
+    }
+    cairo_surface_mark_dirty(d.frame);
+    d.put(rectangles);
+    std::swap(d.previous_ops, d.ops);
     d.whole = false;
 }
 

@@ -16,6 +16,7 @@ void Engine::Impl::release_shm()
     Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
     XShmDetach(display, &shm);
     XSync(display, False);
+    puts_synced = puts_sent;
     shm_image->data = nullptr;
     XDestroyImage(shm_image);
     shmdt(shm.shmaddr);
@@ -79,10 +80,9 @@ void Engine::Impl::make_frame(int width, int height)
     if (frame)
         cairo_surface_destroy(frame);
     release_shm();
-    forget_text_layouts();
+    forget_texts();
     whole = true;
-    drawn.resize(width, height);
-    previous.resize(width, height);
+    previous_ops.clear();
     if (direct)
         shm_image = make_shm_image(gdk_window, width, height, shm);
     if (shm_image)
@@ -91,6 +91,32 @@ void Engine::Impl::make_frame(int width, int height)
     else
         frame = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cr = cairo_create(frame);
+}
+
+static GdkFilterReturn on_x_event(GdkXEvent* native, GdkEvent*, gpointer data)
+{
+    auto& d = *static_cast<Engine::Impl*>(data);
+    auto* event = static_cast<XEvent*>(native);
+    if (d.shm_event_base < 0 || event->type != d.shm_event_base + ShmCompletion)
+        return GDK_FILTER_CONTINUE;
+    ++d.puts_read;
+    return GDK_FILTER_REMOVE;
+}
+
+void Engine::Impl::wait_until_frame_read()
+{
+    if (puts_read >= puts_sent || puts_synced >= puts_sent)
+        return;
+    // The server handles requests in order: after a round trip it has read them all.
+    XSync(GDK_WINDOW_XDISPLAY(gdk_window), False);
+    puts_synced = puts_sent;
+}
+
+void Engine::Impl::stop_filtering()
+{
+    if (filtering)
+        gdk_window_remove_filter(nullptr, on_x_event, this);
+    filtering = false;
 }
 
 void Engine::Impl::put(std::vector<TileRect> const& rectangles)
@@ -104,11 +130,19 @@ void Engine::Impl::put(std::vector<TileRect> const& rectangles)
             f(r);
     };
     if (shm_image) {
-        each([&](TileRect const& r) {
-            XShmPutImage(display, xid, gc, shm_image, r.x, r.y, r.x, r.y, unsigned(r.width), unsigned(r.height), False);
-        });
-        // The server has read the frame before the next one is drawn into it.
-        XSync(display, False);
+        if (!filtering) {
+            shm_event_base = XShmGetEventBase(display);
+            gdk_window_add_filter(nullptr, on_x_event, this);
+            filtering = true;
+        }
+        for (size_t i = 0; i < rectangles.size(); ++i) {
+            auto const& r = rectangles[i];
+            bool last = i + 1 == rectangles.size();
+            XShmPutImage(display, xid, gc, shm_image, r.x, r.y, r.x, r.y, unsigned(r.width), unsigned(r.height),
+                last ? True : False);
+        }
+        ++puts_sent;
+        XFlush(display);
         return;
     }
     if (direct) {

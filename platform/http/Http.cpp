@@ -1,5 +1,6 @@
 #include "platform/http/Http.h"
 #include "platform/http/ErrorMap.h"
+#include "platform/sys/Library.h"
 #include "platform/sys/Process.h"
 
 #include <curl/curl.h>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <mutex>
 #include <set>
+#include <type_traits>
 
 namespace platform::http {
 
@@ -60,19 +62,67 @@ int wininet_error_from_curl(int curl_code)
 
 namespace {
 
-void global_init()
+// libcurl is loaded on the first request, not with the program: the front
+// end's page and the installer's first frame need none of it (with its TLS,
+// LDAP and SSH libraries it is some 30 of the front end's libraries, about
+// 4 ms of loading). It stays loaded to the end (OpenSSL pins itself anyway).
+struct Curl {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_reset) easy_reset = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&curl_url) url = nullptr;
+    decltype(&curl_url_set) url_set = nullptr;
+    decltype(&curl_url_get) url_get = nullptr;
+    decltype(&curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&curl_free) free = nullptr;
+};
+
+// The library's functions, loaded and initialised once; nullptr when it
+// cannot be loaded.
+Curl const* curl_library()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static Curl const* loaded = [] () -> Curl const* {
+        auto library = sys::Library::load("libcurl.so.4");
+        if (library.is_error())
+            return nullptr;
+        static auto& kept = *new sys::Library(library.release_value());
+        auto* api = new Curl;
+        auto bind = [&](auto& function, char const* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(kept.symbol(name));
+            return function != nullptr;
+        };
+        bool const complete = bind(api->global_init, "curl_global_init") && bind(api->easy_init, "curl_easy_init")
+            && bind(api->easy_cleanup, "curl_easy_cleanup") && bind(api->easy_reset, "curl_easy_reset")
+            && bind(api->easy_setopt, "curl_easy_setopt") && bind(api->easy_perform, "curl_easy_perform")
+            && bind(api->easy_getinfo, "curl_easy_getinfo") && bind(api->easy_strerror, "curl_easy_strerror")
+            && bind(api->slist_append, "curl_slist_append") && bind(api->slist_free_all, "curl_slist_free_all")
+            && bind(api->url, "curl_url") && bind(api->url_set, "curl_url_set") && bind(api->url_get, "curl_url_get")
+            && bind(api->url_cleanup, "curl_url_cleanup") && bind(api->free, "curl_free");
+        if (!complete)
+            return nullptr;
+        api->global_init(CURL_GLOBAL_DEFAULT);
+        return api;
+    }();
+    return loaded;
 }
+
+// Only called once a client exists, so the library is there.
+Curl const& lib() { return *curl_library(); }
 
 struct SList {
     curl_slist* list = nullptr;
     SList() = default;
     SList(SList const&) = delete;
     SList& operator=(SList const&) = delete;
-    ~SList() { curl_slist_free_all(list); }
-    void append(std::string const& line) { list = curl_slist_append(list, line.c_str()); }
+    ~SList() { lib().slist_free_all(list); }
+    void append(std::string const& line) { list = lib().slist_append(list, line.c_str()); }
 };
 
 std::string lower(std::string_view text)
@@ -85,23 +135,23 @@ std::string lower(std::string_view text)
 // Host name and port of an http(s) URL, as curl itself reads it.
 bool host_and_port(std::string const& url, std::string& host, long& port)
 {
-    CURLU* handle = curl_url();
+    CURLU* handle = lib().url();
     if (!handle)
         return false;
     bool ok = false;
-    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    if (lib().url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
         char* h = nullptr;
         char* p = nullptr;
-        if (curl_url_get(handle, CURLUPART_HOST, &h, 0) == CURLUE_OK
-            && curl_url_get(handle, CURLUPART_PORT, &p, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        if (lib().url_get(handle, CURLUPART_HOST, &h, 0) == CURLUE_OK
+            && lib().url_get(handle, CURLUPART_PORT, &p, CURLU_DEFAULT_PORT) == CURLUE_OK) {
             host = h;
             port = std::strtol(p, nullptr, 10);
             ok = true;
         }
-        curl_free(h);
-        curl_free(p);
+        lib().free(h);
+        lib().free(p);
     }
-    curl_url_cleanup(handle);
+    lib().url_cleanup(handle);
     return ok;
 }
 
@@ -184,7 +234,7 @@ struct Client::Impl {
     ~Impl()
     {
         if (curl)
-            curl_easy_cleanup(curl);
+            lib().easy_cleanup(curl);
     }
 };
 
@@ -199,9 +249,11 @@ Client::~Client() = default;
 
 ErrorOr<Client> Client::create(Settings settings)
 {
-    global_init();
+    Curl const* api = curl_library();
+    if (!api)
+        return Error { wininet::out_of_handles, "libcurl.so.4 could not be loaded" };
     auto impl = std::make_unique<Impl>();
-    impl->curl = curl_easy_init();
+    impl->curl = api->easy_init();
     if (!impl->curl)
         return Error { wininet::out_of_handles, "curl_easy_init failed" };
     impl->settings = std::move(settings);
@@ -216,7 +268,7 @@ ErrorOr<Response> Client::perform(Request const& request, BodySink const& sink)
 {
     CURL* curl = m_impl->curl;
     Settings const& settings = m_impl->settings;
-    curl_easy_reset(curl);
+    lib().easy_reset(curl);
 
     Response response;
     Transfer transfer { &sink, &response, false, request.max_body_bytes, 0, false };
@@ -224,50 +276,50 @@ ErrorOr<Response> Client::perform(Request const& request, BodySink const& sink)
     SList headers;
     SList resolve;
 
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.request_timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib().easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+    lib().easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    lib().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib().easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    lib().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
+    lib().easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.request_timeout.count()));
+    lib().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.user_agent.empty())
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, settings.user_agent.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
+        lib().easy_setopt(curl, CURLOPT_USERAGENT, settings.user_agent.c_str());
+    lib().easy_setopt(curl, CURLOPT_HTTP_VERSION,
         request.version == HttpVersion::Http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
     if (request.max_body_bytes)
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+        lib().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_body_bytes));
+    lib().easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    lib().easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib().easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+    lib().easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
 
     if (request.method == Method::Post) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        lib().easy_setopt(curl, CURLOPT_POST, 1L);
+        lib().easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        lib().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         if (!request.content_type.empty())
             headers.append("Content-Type: " + request.content_type);
         headers.append("Expect:");
     }
     if (headers.list)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+        lib().easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
 
     std::string proxy_address;
     if (request.proxy) {
         proxy_address = request.proxy->host;
         if (!request.proxy->port.empty())
             proxy_address += ":" + request.proxy->port;
-        curl_easy_setopt(curl, CURLOPT_PROXY, proxy_address.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+        lib().easy_setopt(curl, CURLOPT_PROXY, proxy_address.c_str());
+        lib().easy_setopt(curl, CURLOPT_NOPROXY, "");
         if (!request.proxy->user_name.empty()) {
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxy->user_name.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy->password.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
+            lib().easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxy->user_name.c_str());
+            lib().easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxy->password.c_str());
+            lib().easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_ANY));
         }
     }
 
@@ -290,18 +342,18 @@ ErrorOr<Response> Client::perform(Request const& request, BodySink const& sink)
     for (auto const& entry : entries)
         resolve.append(entry);
     if (resolve.list)
-        curl_easy_setopt(curl, CURLOPT_RESOLVE, resolve.list);
+        lib().easy_setopt(curl, CURLOPT_RESOLVE, resolve.list);
 
-    CURLcode result = curl_easy_perform(curl);
+    CURLcode result = lib().easy_perform(curl);
     if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED)
         return Error { wininet::too_large, "the answer is longer than " + std::to_string(request.max_body_bytes) + " bytes" };
     if (result != CURLE_OK) {
         int code = transfer.cancelled ? wininet::operation_cancelled : wininet_error_from_curl(result);
-        std::string message = error_text[0] ? error_text : curl_easy_strerror(result);
+        std::string message = error_text[0] ? error_text : lib().easy_strerror(result);
         return Error { code, message };
     }
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
     return response;
 }

@@ -2,10 +2,17 @@
 
 // How many sound output devices the machine has (the classic waveOutGetNumDevs).
 
+#include <string>
+
 namespace platform::media {
 
-// The number of audio output devices the media framework can see; 0 when it
-// sees none or cannot start. Never fails.
+// The kernel's playback devices (ALSA), or 1 when there are none but a sound
+// server runs for this user (PulseAudio, PipeWire, or one named by
+// PULSE_SERVER). Read from the system's files without starting the media
+// framework, so that a program that only asks loads none of it. Never fails.
 int sound_output_devices();
+
+// The count from the text of /proc/asound/pcm and whether a sound server runs.
+int sound_outputs_from(std::string const& pcm_list, bool sound_server);
 
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -52,8 +53,10 @@ std::vector<std::string> environment_for(SpawnOptions const& options)
     return list;
 }
 
-// stdout_fd >= 0: the child's stdout goes there (run_and_capture).
-ErrorOr<int> spawn_with(std::vector<std::string> const& argv, SpawnOptions const& options, int stdout_fd)
+// stdout_fd >= 0: the child's stdout goes there (run_and_capture, piped
+// children); with stderr_null also its stderr to /dev/null.
+ErrorOr<int> spawn_with(std::vector<std::string> const& argv, SpawnOptions const& options, int stdout_fd,
+    bool stderr_null = true)
 {
     if (argv.empty() || argv[0].empty())
         return Error { EINVAL, "spawn: no program given" };
@@ -72,7 +75,11 @@ ErrorOr<int> spawn_with(std::vector<std::string> const& argv, SpawnOptions const
 
     if (stdout_fd >= 0) {
         posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (stderr_null || options.output == SpawnOptions::Output::Null)
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        else if (options.output == SpawnOptions::Output::File)
+            posix_spawn_file_actions_addopen(&actions, 2, options.output_file.c_str(),
+                O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0600);
     } else if (options.output == SpawnOptions::Output::Null) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
@@ -278,6 +285,53 @@ std::vector<std::string> split_command_line(std::string const& command_line)
     if (in_argument)
         args.push_back(current);
     return args;
+}
+
+ChildOutput::State ChildOutput::read_now(std::string& into)
+{
+    if (!m_fd.valid())
+        return State::Closed;
+    State state = State::Quiet;
+    char buffer[512];
+    for (;;) {
+        ssize_t n = ::read(m_fd.get(), buffer, sizeof buffer);
+        if (n > 0) {
+            into.append(buffer, size_t(n));
+            state = State::Wrote;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return state;
+        // End of the pipe (or an error on it): nothing more will come.
+        m_fd.reset();
+        return state == State::Wrote ? state : State::Closed;
+    }
+}
+
+ErrorOr<PipedChild> spawn_with_output_pipe(std::vector<std::string> const& argv, SpawnOptions const& options)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return Error::from_errno(errno, "pipe");
+    auto pid = spawn_with(argv, options, fds[1], false);
+    ::close(fds[1]);
+    if (pid.is_error()) {
+        ::close(fds[0]);
+        return pid.release_error();
+    }
+    ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    return PipedChild { pid.value(), ChildOutput(FileDescriptor(fds[0])) };
+}
+
+void end_with_parent()
+{
+    pid_t parent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The parent may have gone before the request was made.
+    if (::getppid() != parent)
+        ::raise(SIGTERM);
 }
 
 ErrorOr<RunOutput> run_and_capture(std::vector<std::string> const& argv, std::chrono::milliseconds timeout,

@@ -5,6 +5,7 @@
 // never counts as running.
 
 #include "platform/core/Error.h"
+#include "platform/sys/FileDescriptor.h"
 
 #include <chrono>
 #include <map>
@@ -29,6 +30,35 @@ struct SpawnOptions {
 
 // argv[0] without a "/" is searched in PATH. Returns the process id.
 ErrorOr<int> spawn(std::vector<std::string> const& argv, SpawnOptions const& = {});
+
+// The read end of a pipe that a child writes its standard output into, read
+// without ever waiting (a window program looks at it between its events).
+// Move-only; closes the pipe when it goes.
+class ChildOutput {
+public:
+    explicit ChildOutput(FileDescriptor fd = FileDescriptor()) : m_fd(std::move(fd)) { }
+
+    enum class State { Quiet, Wrote, Closed };
+    // Appends what the child has written since the last call. Closed: the
+    // child has ended (or closed its output) and everything has been read.
+    State read_now(std::string& into);
+
+private:
+    FileDescriptor m_fd;
+};
+
+struct PipedChild {
+    int pid = -1;
+    ChildOutput output;
+};
+
+// Like spawn(), but the child's standard output comes back through the pipe
+// (its standard error follows the options' output setting).
+ErrorOr<PipedChild> spawn_with_output_pipe(std::vector<std::string> const& argv, SpawnOptions const& = {});
+
+// For a helper program started by another: this process gets SIGTERM when
+// its parent ends, so that nothing of it outlives the program it serves.
+void end_with_parent();
 
 // Waits at most `timeout` for the child; its exit code (128 + signal when
 // killed), or nullopt when it is still running. Error when pid is not a child

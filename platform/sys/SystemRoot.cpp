@@ -49,7 +49,7 @@ std::string system_folder_32() { return system_root() + "/usr/local/lib"; }
 std::string program_files_folder() { return system_root() + "/opt/"; }
 std::string hosts_file() { return system_root() + "/etc/hosts"; }
 std::string registry_folder() { return system_root() + "/var/lib/morvane/registry/"; }
-std::string wordpress_folder() { return system_root() + "/usr/share/wordpress"; }
+std::string wordpress_folder() { return "/usr/share/wordpress"; }
 
 std::string home_folder()
 {

@@ -19,7 +19,8 @@ std::string system_folder_32();       // <root>/usr/local/lib (libraries the ins
 std::string program_files_folder();   // <root>/opt/  (with its trailing "/")
 std::string hosts_file();             // <root>/etc/hosts
 std::string registry_folder();        // <root>/var/lib/morvane/registry/ (with its trailing "/")
-std::string wordpress_folder();       // <root>/usr/share/wordpress (Debian's WordPress, every site's code)
+std::string wordpress_folder();       // /usr/share/wordpress: Debian's WordPress, every site's code; the
+                                      // machine's program files, like Apache's and MariaDB's, so not under the root
 
 // Per-user folders (not under the root): they belong to the user, not the machine.
 std::string home_folder();            // $HOME, else the password database's entry

@@ -1,10 +1,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Events.h"
+#include "platform/ui/base/X11Display.h"
 #include "platform/ui/gtk/Internal.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <clocale>
 #include <cstring>
@@ -117,6 +119,22 @@ void do_events()
     }
 }
 
+void pause_with_events(int ms)
+{
+    if (!s_initialized) {
+        g_usleep(gulong(std::max(ms, 0)) * 1000);
+        return;
+    }
+    bool over = false;
+    auto end = [](gpointer data) -> gboolean {
+        *static_cast<bool*>(data) = true;
+        return G_SOURCE_REMOVE;
+    };
+    g_timeout_add_full(G_PRIORITY_HIGH, guint(std::max(ms, 0)), end, &over, nullptr);
+    while (!over)
+        gtk_main_iteration_do(TRUE);
+}
+
 void wait_for_events()
 {
     if (s_initialized)
@@ -133,6 +151,20 @@ void end_program(int status)
         XSync(gdk_x11_display_get_xdisplay(display), False);
     }
     _exit(status);
+}
+
+}
+
+namespace platform::ui {
+
+Display* x11_display()
+{
+    if (!s_initialized)
+        return nullptr;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return nullptr;
+    return GDK_DISPLAY_XDISPLAY(display);
 }
 
 }

@@ -30,6 +30,11 @@ void load_theme_after_first_frame();
 // do_events() in Events.h runs what is pending without waiting).
 void wait_for_events();
 
+// Waits that many milliseconds while window events (timers included) run as
+// they come: a frame loop's pause that costs one wake-up at its end, where a
+// sleep after do_events() costs the sleep and several looks for events.
+void pause_with_events(int ms);
+
 // Gives memory that closed windows and players have freed back to the
 // system, so that it no longer counts as the program's own.
 void release_unused_memory();

@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/base/DialogNative.h"
 #include "platform/ui/gtk/Internal.h"
 
 #include <gtk/gtk.h>
@@ -8,16 +9,6 @@
 
 namespace platform::ui {
 
-static std::string s_default_title;
-static DialogScript s_script;
-
-void set_default_title(std::string title) { s_default_title = std::move(title); }
-void set_dialog_script(DialogScript script) { s_script = std::move(script); }
-
-static std::string title_of(DialogRequest const& request)
-{
-    return request.title.empty() ? s_default_title : request.title;
-}
 
 struct ButtonSpec {
     char const* label;
@@ -37,17 +28,6 @@ static std::vector<ButtonSpec> buttons_of(Buttons buttons)
         return { { "Τερματισμός", Answer::Abort }, { "Επανάληψη", Answer::Retry }, { "Παράβλεψη", Answer::Ignore } };
     }
     return { { "OK", Answer::Ok } };
-}
-
-// What closing the box (Esc, the window's close button) answers.
-static Answer answer_on_close(Buttons buttons)
-{
-    switch (buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::YesNo: return Answer::No;
-    case Buttons::AbortRetryIgnore: return Answer::Abort;
-    default: return Answer::Cancel;
-    }
 }
 
 static GtkMessageType message_type(Icon icon)
@@ -193,36 +173,17 @@ static DialogResult run_folder(DialogRequest const& request)
     return result;
 }
 
-DialogResult show_dialog(DialogRequest const& request)
+// A box looks as it always does, even before a game's first frame.
+void prepare_dialog() { load_pending_theme(); }
+
+DialogResult show_native_dialog(DialogRequest const& request)
 {
-    // A box looks as it always does, even before a game's first frame.
-    load_pending_theme();
-    if (s_script)
-        return s_script(request);
-    if (!is_initialized()) {
-        // No display: nobody can answer, so the box answers as if closed.
-        DialogResult result;
-        result.answer = request.kind == DialogRequest::Kind::Message ? answer_on_close(request.buttons) : Answer::Cancel;
-        return result;
-    }
     switch (request.kind) {
     case DialogRequest::Kind::Message: return run_message(request);
     case DialogRequest::Kind::Input: return run_input(request);
     case DialogRequest::Kind::Folder: return run_folder(request);
     }
     return {};
-}
-
-Answer message_box(std::string const& text, std::string const& title, Icon icon, Buttons buttons, Answer default_button)
-{
-    DialogRequest request;
-    request.kind = DialogRequest::Kind::Message;
-    request.text = text;
-    request.title = title;
-    request.icon = icon;
-    request.buttons = buttons;
-    request.default_button = default_button;
-    return show_dialog(request).answer;
 }
 
 }

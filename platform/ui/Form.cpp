@@ -16,6 +16,19 @@ static gboolean on_layout_draw(GtkWidget*, cairo_t* cr, gpointer data)
     set_source_color(cr, impl->background);
     cairo_paint(cr);
     load_pending_theme_soon();
+    if (!impl->after_first_frame.empty()) {
+        // Once the frame being drawn has reached the X server, and before any
+        // input that came meanwhile is handled.
+        using Work = std::vector<std::function<void()>>;
+        auto* work = new Work(std::move(impl->after_first_frame));
+        impl->after_first_frame.clear();
+        g_idle_add_full(G_PRIORITY_HIGH, [](gpointer data) -> gboolean {
+            gdk_display_flush(gdk_display_get_default());
+            for (auto& each : *static_cast<Work*>(data))
+                each();
+            return G_SOURCE_REMOVE;
+        }, work, [](gpointer data) { delete static_cast<Work*>(data); });
+    }
     return FALSE;
 }
 
@@ -179,6 +192,11 @@ int Form::top() const { return m_impl->top; }
 int Form::width() const { return m_impl->width; }
 int Form::height() const { return m_impl->height; }
 
+void Form::after_first_frame(std::function<void()> work)
+{
+    m_impl->after_first_frame.push_back(std::move(work));
+}
+
 void Form::center_on_screen()
 {
     m_impl->center = true;
@@ -302,5 +320,16 @@ GtkWidget* native_container(Form& form)
     return impl.native == NativeContainer::Fixed ? impl.fixed : impl.layout;
 }
 GtkWidget* native_window(Form& form) { return form.impl().window; }
+
+}
+
+namespace platform::ui {
+
+void Form::set_pointer_motion(PointerMotion motion)
+{
+    // GDK drops motion that queued up behind a newer one unless told not to.
+    gtk_widget_realize(m_impl->window);
+    gdk_window_set_event_compression(gtk_widget_get_window(m_impl->window), motion != PointerMotion::Every);
+}
 
 }

@@ -20,6 +20,12 @@ enum class WindowState { Normal, Minimized, Maximized };
 // their own widgets: a GtkLayout by default, or a GtkFixed for a layer that
 // places its widget in one (the video player).
 enum class NativeContainer { Layout, Fixed };
+// How pointer motion reaches the controls: the latest position whenever the
+// program looks (motion that queued up behind a newer one is dropped), every
+// position the pointer reported (for rules that follow its whole path), or
+// the latest position only while a button is held (games that read motion
+// for drags alone: a pointer merely passing costs them nothing).
+enum class PointerMotion { Latest, Every, WhileButtonHeld };
 
 class Form {
 public:
@@ -90,6 +96,11 @@ public:
     // The handler runs first, then the window is hidden. A form can be shown
     // again after it was unloaded.
     void on_unload(std::function<void()>);
+    // Runs `work` once from the main loop, as soon as the window's next
+    // frame (its first, when set before show) is drawn and on the X server,
+    // before any input that came meanwhile: for slow work that need not hold
+    // up the window's first sight. Several run in the order given.
+    void after_first_frame(std::function<void()> work);
     void unload();
     bool is_loaded() const;
 
@@ -99,6 +110,7 @@ public:
     std::string x11_id_text();
 
     void set_native_container(NativeContainer);
+    void set_pointer_motion(PointerMotion);
 
     struct Impl;
     Impl& impl() { return *m_impl; }

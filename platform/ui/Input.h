@@ -61,10 +61,15 @@ struct KeyEvent {
 // X hardware key code to the set-1 scan code. Pure functions.
 int key_code_from_keysym(uint32_t keysym, uint16_t hardware_keycode);
 int scan_code_from_x_keycode(uint16_t hardware_keycode);
+// The character (Unicode) an X key symbol types: Latin-1, the symbols that
+// carry their Unicode number, the Greek letters; 0 for the others.
+uint32_t unicode_from_keysym(uint32_t keysym);
 // The modifier state a key event reports: the state after the key, so that
 // pressing Ctrl alone reports Ctrl and releasing it no longer does (X reports
 // the state before the key).
 int shift_after_key(int shift_before, int key_code, bool pressed);
+// The shift mask of an X event's modifier state (Shift, Control, Mod1 = Alt).
+int shift_from_x(unsigned x_state);
 // X button number (1 left, 2 middle, 3 right) to the classic number, 0 for others.
 int mouse_button_from_x(unsigned x_button);
 

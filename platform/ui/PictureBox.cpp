@@ -1,4 +1,5 @@
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/base/SharedImage.h"
 #include "platform/ui/gtk/Internal.h"
 
 #include <gdk/gdkx.h>
@@ -76,33 +77,6 @@ PictureBox::PictureBox(Form& form, int left, int top, int width, int height, Col
     g_signal_connect(m_impl->widget, "draw", G_CALLBACK(on_picture_draw), this);
 }
 
-void PictureBox::set_image(Raster const& image)
-{
-    if (image.width() == m_image.width() && image.height() == m_image.height()) {
-        m_image = image;
-        return;
-    }
-    m_image.fill(m_background);
-    int w = std::min(image.width(), m_image.width());
-    int h = std::min(image.height(), m_image.height());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(m_image.pixels() + size_t(y) * m_image.width(), image.pixels() + size_t(y) * image.width(),
-            size_t(w) * sizeof(Color));
-}
-
-void PictureBox::set_background(Color color) { m_background = color; }
-
-void PictureBox::size_changed()
-{
-    Raster old = std::move(m_image);
-    m_image = Raster(std::max(width(), 0), std::max(height(), 0), m_background);
-    set_image(old);
-}
-
-void PictureBox::refresh() { refresh({ 0, 0, width(), height() }); }
-
-void PictureBox::refresh(Rect const& area) { refresh(std::span<Rect const>(&area, 1)); }
-
 // Straight X uploads of a picture box's parts: the raster's pixels sent as
 // they are with XPutImage into the top-level X window, at the box's place and
 // only where the box is visible (GDK's own clip of the box's window). Cairo
@@ -124,74 +98,6 @@ struct DirectUpload {
 // changed part is copied there and the server reads it in place, instead of
 // travelling through the socket. Made once per box and size; a display that
 // refuses it (remote, no extension) gets plain uploads.
-struct PictureBox::SharedImage {
-    Display* display = nullptr;
-    XShmSegmentInfo segment {};
-    XImage* image = nullptr;
-
-    SharedImage(Display* d, Visual* visual, int depth, int width, int height)
-        : display(d)
-    {
-        image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment, unsigned(width),
-            unsigned(height));
-        if (!image)
-            return;
-        if (image->bits_per_pixel != 32 || image->bytes_per_line != width * 4) {
-            drop_image();
-            return;
-        }
-        segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-        if (segment.shmid < 0) {
-            drop_image();
-            return;
-        }
-        void* address = shmat(segment.shmid, nullptr, 0);
-        if (address == reinterpret_cast<void*>(-1)) {
-            shmctl(segment.shmid, IPC_RMID, nullptr);
-            drop_image();
-            return;
-        }
-        segment.shmaddr = image->data = static_cast<char*>(address);
-        segment.readOnly = True;
-        GdkDisplay* gdk_display = gdk_x11_lookup_xdisplay(display);
-        gdk_x11_display_error_trap_push(gdk_display);
-        XShmAttach(display, &segment);
-        XSync(display, False);
-        bool failed = gdk_x11_display_error_trap_pop(gdk_display) != 0;
-        // Removed by the system once both sides have let go of it.
-        shmctl(segment.shmid, IPC_RMID, nullptr);
-        if (failed) {
-            shmdt(segment.shmaddr);
-            segment = {};
-            drop_image();
-        }
-    }
-
-    ~SharedImage()
-    {
-        if (!image)
-            return;
-        XShmDetach(display, &segment);
-        XSync(display, False);
-        shmdt(segment.shmaddr);
-        drop_image();
-    }
-
-    SharedImage(SharedImage const&) = delete;
-    SharedImage& operator=(SharedImage const&) = delete;
-
-    bool usable() const { return image != nullptr; }
-    int width() const { return image->width; }
-    int height() const { return image->height; }
-
-    void drop_image()
-    {
-        image->data = nullptr;
-        XDestroyImage(image);
-        image = nullptr;
-    }
-};
-
 PictureBox::~PictureBox() = default;
 
 // From this many pixels (64 KB) on, a refresh goes through shared memory.

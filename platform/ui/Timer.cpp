@@ -6,25 +6,6 @@
 
 namespace platform::ui {
 
-int64_t timer_schedule::period_us(int interval_ms)
-{
-    if (interval_ms <= 0)
-        return 0;
-    return std::max<int64_t>(int64_t(interval_ms) * 1000, minimum_period_us);
-}
-
-int64_t timer_schedule::next_due(int64_t due, int64_t now, int64_t period)
-{
-    if (period <= 0)
-        return due;
-    int64_t next = due + period;
-    if (next > now)
-        return next;
-    // Ticks missed while busy are dropped; the grid stays where it was.
-    int64_t missed = (now - next) / period + 1;
-    return next + missed * period;
-}
-
 struct TimerSource {
     GSource source;
     Timer::Impl* owner;
@@ -72,20 +53,6 @@ Timer::~Timer()
         g_source_destroy(m_impl->source);
         g_source_unref(m_impl->source);
     }
-}
-
-void Timer::set_interval(int ms)
-{
-    if (ms == m_interval_ms)
-        return;
-    m_interval_ms = ms;
-    rearm();
-}
-
-void Timer::set_enabled(bool enabled)
-{
-    m_enabled = enabled;
-    rearm();
 }
 
 void Timer::on_tick(std::function<void()> handler) { m_impl->tick = std::move(handler); }

@@ -64,18 +64,7 @@ protected:
     }
 
     // The first visible window of exactly that name, or empty.
-    std::string visible(std::string const& name) const
-    {
-        // xdotool takes a regular expression: the name's own "(" and "." are letters.
-        std::string pattern = "^";
-        for (char c : name) {
-            if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
-                pattern += '\\';
-            pattern += c;
-        }
-        auto r = m_session->xdotool({ "search", "--onlyvisible", "--name", pattern + "$" });
-        return r.status == 0 ? r.output.substr(0, r.output.find('\n')) : std::string();
-    }
+    std::string visible(std::string const& name) const { return m_session->visible(name); }
 
     void press(std::string const& window, std::string const& key) const
     {

@@ -193,11 +193,6 @@ std::string WebStack::build()
         (void)sys::create_folder(m_root + sub);
     if (auto written = sys::write_file(m_root + "/etc/hosts", "127.0.0.1\tlocalhost\n"); !written)
         return written.error().message;
-    // Every pupil's site runs Debian's WordPress, the machine's own copy.
-    for (std::string sub : { "/usr", "/usr/share" })
-        (void)sys::create_folder(m_root + sub);
-    if (auto linked = sys::make_symlink("/usr/share/wordpress", sys::wordpress_folder()); !linked)
-        return linked.error().message;
 
     // The three packages, unpacked and filled as the installer does.
     for (std::string package : { "apache", "php", "mysql" }) {
@@ -211,8 +206,15 @@ std::string WebStack::build()
             return error;
     }
     auto phppath = without_slash(php_folder());
-    if (auto error = fill_file(php_folder() + "php.ini", { { "%PHPPATH%", phppath } }); !error.empty())
-        return error;
+    for (std::string file : { php_folder() + "php.ini", apache + "conf/vhosts.txt" }) {
+        if (auto error = fill_file(file, { { "%PHPPATH%", phppath } }); !error.empty())
+            return error;
+    }
+    std::string const sessions = php_folder() + "sessions";
+    if (auto made = sys::create_folder(sessions, 0700); !made)
+        return made.error().message;
+    if (auto mode = sys::change_mode(sessions, 01733); !mode)
+        return mode.error().message;
     auto snippet = fill(sys::read_file(php_folder() + "php.conf").value_or(""), "%PHPPATH%", phppath);
     if (auto appended = sys::append_file(apache + "conf/httpd.conf", "\n\n" + snippet); !appended)
         return appended.error().message;

@@ -4,10 +4,10 @@
 // installer lays it out, under a system root of its own:
 //   <root>/opt/morvane/apache/, php/, mysql/  the three packages unpacked,
 //                                             their placeholders filled,
-//                                             php.conf appended to httpd.conf
+//                                             php.conf appended to httpd.conf,
+//                                             PHP's sessions in php/sessions/
 //   <root>/etc/odbcinst.ini                   "MySQL ODBC 3.51 Driver" registered
 //   <root>/etc/hosts                          "127.0.0.1 localhost" only
-//   <root>/usr/share/wordpress                a link to Debian's WordPress
 //   the installation key                      Installation, Domain, IP and the
 //                                             password settings
 // and the services "jmorvaneapache" (port 80 of a loopback address of this

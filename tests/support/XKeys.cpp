@@ -69,6 +69,25 @@ void XKeys::click(int button)
     XSync(dpy(m_display), False);
 }
 
+void XKeys::sweep(std::vector<std::pair<int, int>> const& points)
+{
+    for (auto [x, y] : points)
+        XTestFakeMotionEvent(dpy(m_display), -1, x, y, CurrentTime);
+    XSync(dpy(m_display), False);
+}
+
+void XKeys::move(int x, int y)
+{
+    XTestFakeMotionEvent(dpy(m_display), -1, x, y, CurrentTime);
+    XFlush(dpy(m_display));
+}
+
+void XKeys::button(int button, bool down)
+{
+    XTestFakeButtonEvent(dpy(m_display), unsigned(button), down ? True : False, CurrentTime);
+    XSync(dpy(m_display), False);
+}
+
 void XKeys::lock_group(int group)
 {
     XkbLockGroup(dpy(m_display), XkbUseCoreKbd, unsigned(group));

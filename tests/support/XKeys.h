@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -27,6 +28,13 @@ public:
 
     // A mouse button pressed and released where the pointer is (1 left).
     void click(int button = 1);
+    // The pointer to a screen point (sent, not waited for), a button held or let go.
+    void move(int x, int y);
+    void button(int button, bool down);
+
+    // The pointer through these screen points in one burst: every motion is
+    // sent before the first reaches anyone (a hand far faster than a tick).
+    void sweep(std::vector<std::pair<int, int>> const& points);
 
     void lock_group(int group); // 0 = first layout
     int group();
@@ -43,6 +51,7 @@ private:
 // Evdev X key codes of the keys the tests use (X key code = evdev code + 8).
 namespace xkey {
 constexpr int Escape = 9, Q = 24, E = 26, Y = 29, I = 31, O = 32, A = 38, H = 43, Accent = 47;
+constexpr int Return = 36, ControlLeft = 37, Down = 116;
 constexpr int ShiftLeft = 50, Z = 52, X = 53, C = 54, V = 55, B = 56, N = 57, M = 58, AltGr = 108;
 }
 

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +63,70 @@ std::unique_ptr<XSession> XSession::start(int width, int height)
     return session;
 }
 
+std::unique_ptr<XSession> XSession::given(int& argc, char** argv)
+{
+    std::string display;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) != "--display" || i + 1 >= argc)
+            continue;
+        display = argv[i + 1];
+        for (int j = i; j + 2 <= argc; ++j)
+            argv[j] = argv[j + 2];
+        argc -= 2;
+        break;
+    }
+    if (display.empty() && std::getenv("DISPLAY"))
+        display = std::getenv("DISPLAY");
+    if (!display.empty() && display[0] != ':')
+        display = ":" + display;
+    if (display.empty()) {
+        std::fprintf(stderr, "no display given: --display :N, or DISPLAY (scripts/with-display starts one)\n");
+        return nullptr;
+    }
+    std::unique_ptr<XSession> session(new XSession);
+    session->m_display = display;
+    if (session->run_on_display({ "xdpyinfo" }).status != 0) {
+        std::fprintf(stderr, "display %s does not answer\n", display.c_str());
+        return nullptr;
+    }
+    return session;
+}
+
+int XSession::server_pid() const
+{
+    // The listening socket of display :N is /tmp/.X11-unix/XN (also abstract);
+    // its inode leads to the process holding it.
+    std::string number = m_display.substr(1, m_display.find('.') == std::string::npos ? std::string::npos : m_display.find('.') - 1);
+    std::string const path = "/tmp/.X11-unix/X" + number;
+    std::ifstream unix_sockets("/proc/net/unix");
+    std::string line, inode;
+    while (std::getline(unix_sockets, line)) {
+        std::istringstream fields(line);
+        std::string num, ref, protocol, flags, type, state, node, name;
+        if (fields >> num >> ref >> protocol >> flags >> type >> state >> node >> name
+            && (name == path || name == "@" + path) && state == "01") {
+            inode = node;
+            break;
+        }
+    }
+    if (inode.empty())
+        return 0;
+    std::string const wanted = "socket:[" + inode + "]";
+    std::error_code error;
+    for (auto const& process : std::filesystem::directory_iterator("/proc", error)) {
+        auto pid = process.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code fd_error;
+        for (auto const& fd : std::filesystem::directory_iterator(process.path() / "fd", fd_error)) {
+            std::error_code link_error;
+            if (std::filesystem::read_symlink(fd.path(), link_error).string() == wanted)
+                return std::stoi(pid);
+        }
+    }
+    return 0;
+}
+
 XSession::~XSession()
 {
     m_window_manager.reset();
@@ -89,6 +157,19 @@ RunResult XSession::xdotool(std::vector<std::string> const& args) const
 bool XSession::screenshot(std::string const& png_path) const
 {
     return run_on_display({ "import", "-window", "root", png_path }).status == 0;
+}
+
+std::string XSession::visible(std::string const& name) const
+{
+    // xdotool takes a regular expression: the name's own "(" and "." are letters.
+    std::string pattern = "^";
+    for (char c : name) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    auto r = xdotool({ "search", "--onlyvisible", "--name", pattern + "$" });
+    return r.status == 0 ? r.output.substr(0, r.output.find('\n')) : std::string();
 }
 
 std::optional<std::uint32_t> XSession::pixel(int x, int y) const

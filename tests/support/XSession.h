@@ -18,6 +18,14 @@ namespace testsupport {
 class XSession {
 public:
     static std::unique_ptr<XSession> start(int width = 1024, int height = 768);
+    // For a benchmark: the display it is given, "--display :N" among the
+    // arguments (taken out of them) or else DISPLAY, with the window manager
+    // that runs there (scripts/with-display gives one of 1024x768 with
+    // openbox). Nullptr, after a line on standard error, when there is none or
+    // it does not answer.
+    static std::unique_ptr<XSession> given(int& argc, char** argv);
+    // The X server's process (the listener on the display's socket), or 0.
+    int server_pid() const;
     ~XSession();
 
     std::string const& display() const { return m_display; }         // ":N"
@@ -27,6 +35,8 @@ public:
     RunResult xdotool(std::vector<std::string> const& args) const;
     // Whole-screen PNG, for a person to look at and for pixel checks.
     bool screenshot(std::string const& png_path) const;
+    // The first visible window of exactly that name now, or "".
+    std::string visible(std::string const& name) const;
     // The colour of one pixel of the screen (0xRRGGBB); nullopt when it cannot be read.
     std::optional<std::uint32_t> pixel(int x, int y) const;
     // The id of a visible window with exactly this name, once it shows ("" after the time-out).

@@ -28,8 +28,8 @@ testsupport::RunResult sites(std::vector<std::string> args)
     return testsupport::run(args, {}, 60s);
 }
 
-// The program as a pupil runs it: a copy the pupil's account can reach (the
-// build tree may lie in root's own 0700 folder).
+// The pupil runs a copy in the installation folder: the build tree may lie
+// where only root can read (a clone in /root).
 std::string pupils_copy;
 std::string sites_as_pupil() { return testsupport::run({ pupils_copy, "list" }, {}, 60s).output; }
 
@@ -110,17 +110,18 @@ TEST(MorvaneSites, ListsGivesANewPasswordAndRemovesAllOrNothing)
     EXPECT_TRUE(root.value()->has_row("SELECT 1 FROM mysql.user WHERE User = ?", { "beta" }).value_or(false));
     EXPECT_EQ(stack.request("GET", "/", host).body.find("Καλώς ήρθες στη σελίδα " + host), std::string::npos)
         << "alpha still answers";
-    EXPECT_TRUE(fs::exists(stack.system_root() + "/usr/share/wordpress/wp-settings.php")) << "the shared code stays";
+    EXPECT_TRUE(fs::exists("/usr/share/wordpress/wp-settings.php")) << "the shared code stays";
     EXPECT_EQ(stack.request("GET", "/", "beta." + stack.domain()).status, 200);
     EXPECT_EQ(service.read(stack.apache_folder() + "htdocs/domains.txt").find("alpha"), std::string::npos);
     listed = sites({ "list" });
     EXPECT_EQ(listed.output.find("alpha"), std::string::npos) << listed.output;
 
     // Root only, and only names of sites.
-    pupils_copy = stack.system_root() + "/morvane-sites";
-    fs::copy_file(MORVANE_SITES, pupils_copy);
-    auto const pupil_says = run_as(kPupilLogin, sites_as_pupil);
-    EXPECT_NE(pupil_says.find("μόνο ο διαχειριστής (root)"), std::string::npos) << pupil_says;
+    pupils_copy = stack.install_folder() + "morvane-sites";
+    fs::copy_file(MORVANE_SITES, pupils_copy, fs::copy_options::overwrite_existing);
+    fs::permissions(pupils_copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+            | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_NE(run_as(kPupilLogin, sites_as_pupil).find("μόνο ο διαχειριστής (root)"), std::string::npos);
     EXPECT_EQ(sites({}).status, 2);
     EXPECT_EQ(sites({ "remove", "../etc" }).status, 1);
     EXPECT_EQ(sites({ "remove", "gamma" }).status, 1);

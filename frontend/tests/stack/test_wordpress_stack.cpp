@@ -275,6 +275,26 @@ TEST_F(WordPressStack, AnotherSitesCookieGivesNothing)
     EXPECT_EQ(theirs.status, 302);
 }
 
+// A PHP session of a pupil's site is kept in the kit's PHP folder under the
+// system root, never in the machine's own session folder.
+TEST_F(WordPressStack, PhpSessionsStayInTheKitsFolder)
+{
+    PupilSite epsilon = create("epsilon");
+    ASSERT_EQ(epsilon.login().status, 302);
+    ASSERT_FALSE(sys::write_file(epsilon.folder() + "session-probe.php",
+        "<?php session_start(); $_SESSION['seen'] = 1; echo session_save_path(), '|', session_id();")
+                     .is_error());
+    auto answer = epsilon.get("/session-probe.php");
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    std::string const folder = m_site->stack().php_folder() + "sessions";
+    auto bar = answer.body.find('|');
+    ASSERT_NE(bar, std::string::npos) << answer.body;
+    EXPECT_EQ(answer.body.substr(0, bar), folder);
+    std::string const file = "sess_" + answer.body.substr(bar + 1);
+    EXPECT_TRUE(fs::is_regular_file(folder + "/" + file)) << file;
+    EXPECT_FALSE(fs::exists("/var/lib/php/sessions/" + file)) << file;
+}
+
 // PHP never runs from the uploads: WordPress refuses the upload, and a script
 // put there anyway is not run, whatever its ending.
 TEST_F(WordPressStack, UploadedScriptsNeverRun)

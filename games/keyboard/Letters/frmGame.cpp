@@ -9,7 +9,6 @@
 #include "platform/ui/KeyboardLayout.h"
 
 #include <cstdio>
-#include <thread>
 
 namespace letters {
 
@@ -90,8 +89,9 @@ void frmGame::Form_Load()
 bool frmGame::frame()
 {
     auto& engine = *m_engine;
-    platform::ui::do_events();
-    std::this_thread::sleep_for(std::chrono::milliseconds(FramePause));
+    // Pending window events run, then the pause; events that come during the
+    // pause run as they come (the same for the game: it reads the keys later).
+    platform::ui::pause_with_events(FramePause);
     engine.clear(0);
 
     draw_score(engine, m_model.score(), FieldHeight);

@@ -32,6 +32,8 @@ frmGame::frmGame()
         m_cursor = { e.screen_x, e.screen_y };
         picMain_MouseDown(e.button, e.shift, e.x, e.y);
     });
+    // Motion matters to the rules only while a piece is dragged.
+    m_form.set_pointer_motion(platform::ui::PointerMotion::WhileButtonHeld);
     picMain.on_mouse_move([this](auto const& e) {
         m_cursor = { e.screen_x, e.screen_y };
         picMain_MouseMove(e.button, e.shift, e.x, e.y);

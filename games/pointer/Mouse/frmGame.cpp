@@ -17,6 +17,8 @@ frmGame::frmGame()
     m_sprites = m_pictures.sprite_set();
     picSource = m_pictures.background;
     m_form.set_background(0x000000);
+    // The rules light the footprints along the pointer's whole path.
+    m_form.set_pointer_motion(platform::ui::PointerMotion::Every);
     Picture1.on_mouse_move([this](platform::ui::MouseEvent const& e) { Picture1_MouseMove(e.button, e.shift, e.x, e.y); });
     Timer1.on_tick([this] { Timer1_Timer(); });
     Timer2.on_tick([this] { Timer2_Timer(); });
@@ -27,25 +29,46 @@ frmGame::~frmGame() = default;
 platform::ErrorOr<void> frmGame::set_up_game()
 {
     m_model = MouseModel();
-    // The first frame is there when the window shows; Timer1 keeps it up to date.
+    // The first frame is there when the window shows; the moves draw the rest.
     m_shown = m_model.frame();
     show_frame(m_shown, { 0, 0, field_width, field_height });
-    Timer1.set_interval(1);
-    Timer1.set_enabled(true);
+    Timer1.set_interval(1); // started by a move that came too soon after a frame
     Timer2.set_interval(1000);
     Timer2.set_enabled(true);
     return {};
 }
 
-void frmGame::Picture1_MouseMove(int, int, int X, int Y) { m_model.mouse_move(X, Y); }
+// The picture changes only when the pointer moves. A move is drawn at once
+// unless a frame went out less than a tick ago; then Timer1 draws it at the
+// tick (so a pointer reporting faster than 64 times a second costs no more
+// frames), and stops again. A pointer at rest costs nothing.
+void frmGame::Picture1_MouseMove(int, int, int X, int Y)
+{
+    m_model.mouse_move(X, Y);
+    auto since = std::chrono::steady_clock::now() - m_drawn_at;
+    if (since >= std::chrono::microseconds(platform::ui::timer_schedule::minimum_period_us))
+        draw_changes();
+    else if (!Timer1.enabled())
+        Timer1.set_enabled(true);
+}
 
 void frmGame::Timer1_Timer()
 {
+    draw_changes();
+    Timer1.set_enabled(false);
+}
+
+bool frmGame::draw_changes()
+{
     Frame frame = m_model.frame();
     // Nothing moved and nothing lit (or only off the field): the frame on screen is this one.
-    if (auto area = changed_area(m_shown, frame))
+    auto area = changed_area(m_shown, frame);
+    if (area) {
         show_frame(frame, *area);
+        m_drawn_at = std::chrono::steady_clock::now();
+    }
     m_shown = std::move(frame);
+    return area.has_value();
 }
 
 void frmGame::Timer2_Timer()

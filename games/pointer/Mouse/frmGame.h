@@ -10,6 +10,7 @@
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/Timer.h"
 
+#include <chrono>
 #include <optional>
 
 namespace mouse {
@@ -31,6 +32,8 @@ private:
 
     // The frame cycle for the part of the field the frame changed, shown at once.
     void show_frame(Frame const&, Area);
+    // Draws what changed since the last frame on screen; false when nothing did.
+    bool draw_changes();
 
     Pictures m_pictures;
     SpriteSet m_sprites {};
@@ -43,6 +46,7 @@ private:
     platform::ui::Timer Timer2;
     MouseModel m_model;
     Frame m_shown;
+    std::chrono::steady_clock::time_point m_drawn_at {}; // the last frame drawn
 };
 
 // Frame cycle for one part of the field: the background under it onto the

@@ -23,6 +23,8 @@ frmGame::frmGame()
 {
     m_form.set_background(0x000000);
     picMain.on_mouse_down([this](auto const& e) { picMain_MouseDown(e.button, e.shift, e.x, e.y); });
+    // Motion matters to the rules only while a piece is dragged.
+    m_form.set_pointer_motion(platform::ui::PointerMotion::WhileButtonHeld);
     picMain.on_mouse_move([this](auto const& e) { picMain_MouseMove(e.button, e.shift, e.x, e.y); });
     picMain.on_mouse_up([this](auto const& e) { picMain_MouseUp(e.button, e.shift, e.x, e.y); });
 }

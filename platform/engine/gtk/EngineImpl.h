@@ -4,6 +4,7 @@
 // they include this header).
 
 #include "platform/engine/Damage.h"
+#include "platform/engine/DrawList.h"
 #include "platform/engine/Engine.h"
 
 #include <gdk/gdkx.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::engine {
@@ -33,7 +35,7 @@ struct Engine::Impl {
     cairo_surface_t* frame = nullptr; // RGB24, the drawing area's size
     cairo_t* cr = nullptr;
     cairo_surface_t* background = nullptr;
-    std::vector<cairo_surface_t*> textures;
+    int texture_count = 0;
     std::map<std::string, PangoFontDescription*> fonts;
     GC gc = nullptr;
     bool direct = false; // the window takes the frame's pixels as they are
@@ -43,28 +45,44 @@ struct Engine::Impl {
     XImage* shm_image = nullptr;
 
     void release_shm();
+    // Frames put through shared memory are not waited for: the server says
+    // when it has read one (a completion event, caught by an event filter),
+    // and the next frame is drawn into the memory only after that, or after
+    // a round trip when the event has not come yet.
+    int shm_event_base = -1;
+    bool filtering = false;
+    uint64_t puts_sent = 0, puts_read = 0, puts_synced = 0;
+    void wait_until_frame_read();
+    void stop_filtering();
     std::chrono::steady_clock::time_point last_present {};
     bool presented = false;
 
-    // Only what changed goes to the window: the parts drawn on in this frame
-    // and in the last one (which clear() gives back their background). The
-    // whole frame after a resize, a new background, a colour change or when
-    // the window was painted over.
-    Damage drawn;
-    Damage previous;
+    // A frame is a list of drawing operations, carried out at present():
+    // only where it differs from the last frame's list is the background
+    // given back, drawn on and sent to the window. The whole frame after a
+    // resize, a new background, a colour change or when the window was
+    // painted over.
+    std::vector<DrawOp> ops;
+    std::vector<DrawOp> previous_ops;
+    Damage changed;
     bool whole = true;
     Colour last_colour = 0;
 
-    std::map<std::string, PangoLayout*> text_layouts;
-    void forget_text_layouts()
-    {
-        for (auto& [key, layout] : text_layouts)
-            g_object_unref(layout);
-        text_layouts.clear();
-    }
+    // Ready pictures by id, premultiplied ARGB32: the textures (id = index
+    // + 1) and every text of the text writer drawn once in its colour.
+    std::unordered_map<uint64_t, cairo_surface_t*> pictures;
+    struct TextPicture {
+        uint64_t id;
+        int x, y, width, height; // the picture's place relative to the text's point
+    };
+    std::map<std::string, TextPicture> texts;
+    uint64_t next_text_id = uint64_t(1) << 32;
+    void forget_texts();
 
     void make_frame(int width, int height);
-    void damage(double x, double y, double width, double height);
+    // The background (or the clear colour) back inside the rectangle.
+    void restore(TileRect const&);
+    void draw(DrawOp const&, TileRect const& clip);
     void put(std::vector<TileRect> const&);
 };
 

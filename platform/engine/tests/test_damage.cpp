@@ -18,10 +18,10 @@ TEST(Damage, SmallMarksCoverTheirTilesAndJoinIntoFewRectangles)
         damage.mark(40 + i % 20, 40 + i % 10, 2, 2);
     EXPECT_EQ(damage.rectangles(), (std::vector<TileRect> { { 32, 32, 32, 32 } }));
 
-    // A 64 x 64 glyph across tile edges: a 3 x 3 block, one rectangle.
+    // A 64 x 64 glyph across tile edges: a 5 x 5 block, one rectangle.
     damage.clear();
     damage.mark(100, 100, 64, 64);
-    EXPECT_EQ(damage.rectangles(), (std::vector<TileRect> { { 96, 96, 96, 96 } }));
+    EXPECT_EQ(damage.rectangles(), (std::vector<TileRect> { { 96, 96, 80, 80 } }));
 }
 
 TEST(Damage, EdgesAreClippedToTheFrame)
@@ -46,7 +46,7 @@ TEST(Damage, TwoFramesTogether)
     now.mark(300, 0, 10, 10);
     Damage both = now;
     both.add(last);
-    EXPECT_EQ(both.rectangles(), (std::vector<TileRect> { { 0, 0, 32, 32 }, { 288, 0, 32, 32 } }));
+    EXPECT_EQ(both.rectangles(), (std::vector<TileRect> { { 0, 0, 16, 16 }, { 288, 0, 32, 16 } }));
 }
 
 }

@@ -9,8 +9,20 @@ TEST(SoundDevices, CountsWithoutFailing)
 {
     int first = platform::media::sound_output_devices();
     EXPECT_GE(first, 0);
-    // Asking again (the framework already running) gives the same answer.
     EXPECT_EQ(platform::media::sound_output_devices(), first);
+}
+
+TEST(SoundDevices, PlaybackDevicesOrASoundServer)
+{
+    using platform::media::sound_outputs_from;
+    std::string const card = "00-00: ALC892 Analog : ALC892 Analog : playback 1 : capture 1\n"
+                             "00-01: ALC892 Digital : ALC892 Digital : playback 1\n"
+                             "00-02: ALC892 Alt Analog : ALC892 Alt Analog : capture 1\n";
+    EXPECT_EQ(sound_outputs_from(card, false), 2) << "the capture-only device is no output";
+    EXPECT_EQ(sound_outputs_from(card, true), 2);
+    EXPECT_EQ(sound_outputs_from("", false), 0);
+    EXPECT_EQ(sound_outputs_from("", true), 1) << "a sound server with no card of this machine (a remote one)";
+    EXPECT_EQ(sound_outputs_from("01-00: USB Audio : USB Audio : capture 1\n", false), 0);
 }
 
 TEST(MediaPlayerVersion, IsFourNumbersWithAMajorTheTutorialAccepts)

@@ -95,6 +95,31 @@ TEST(Process, RunAndCapture)
     EXPECT_EQ(slow.value().exit_code, -1);
 }
 
+// A window program reads its child's output between events: never waiting,
+// data kept across partial reads, and the end told apart from silence.
+TEST(Process, OutputPipeIsReadWithoutWaiting)
+{
+    auto child = spawn_with_output_pipe({ "sh", "-c", "printf 'go 1'; printf '2\\n'; exec sleep 30" });
+    ASSERT_FALSE(child.is_error());
+    auto& output = child.value().output;
+    std::string received;
+    auto state = ChildOutput::State::Quiet;
+    for (int i = 0; i < 1000 && received.find('\n') == std::string::npos; ++i) {
+        state = output.read_now(received);
+        ASSERT_NE(state, ChildOutput::State::Closed) << "ended before it finished writing";
+        if (received.find('\n') == std::string::npos)
+            usleep(5000);
+    }
+    EXPECT_EQ(received, "go 12\n");
+    EXPECT_EQ(output.read_now(received), ChildOutput::State::Quiet) << "the child still runs and says nothing";
+    ASSERT_FALSE(kill(child.value().pid, Force::Yes).is_error());
+    ASSERT_TRUE(wait_for(child.value().pid, 10s).value().has_value());
+    EXPECT_EQ(output.read_now(received), ChildOutput::State::Closed);
+    EXPECT_EQ(output.read_now(received), ChildOutput::State::Closed);
+    EXPECT_EQ(received, "go 12\n");
+    EXPECT_TRUE(spawn_with_output_pipe({ "/nonexistent/program" }).is_error());
+}
+
 struct SplitCase {
     char const* name;
     std::string line;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // The GTK side of Form and Control, shared by the toolkit's implementation files.
 
 #include "platform/ui/CommandButton.h"
@@ -37,6 +39,7 @@ struct Form::Impl {
     std::function<void(KeyEvent const&)> key_down;
     std::function<void(KeyEvent const&)> key_up;
     std::function<void()> unload;
+    std::vector<std::function<void()>> after_first_frame; // each runs once, in order
 
     void apply_border();
     void apply_geometry();

@@ -1,5 +1,6 @@
 #include "platform/ui/Input.h"
 
+#include <gdk/gdk.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,4 +50,20 @@ TEST(Input, AModifierKeyReportsTheStateAfterItself)
     // Other keys keep the state as it is.
     EXPECT_EQ(shift_after_key(ShiftMask::Ctrl, 'A', true), ShiftMask::Ctrl);
     EXPECT_EQ(shift_after_key(ShiftMask::Ctrl, 'A', false), ShiftMask::Ctrl);
+}
+
+// The games' back end turns key symbols into characters itself: the same
+// characters GDK gives, over Latin-1, the Greek block and Unicode symbols.
+TEST(Input, KeySymbolsTypeWhatGdkSaysTheyType)
+{
+    std::vector<uint32_t> symbols;
+    for (uint32_t k = 0x20; k <= 0xFF; ++k)
+        symbols.push_back(k);
+    for (uint32_t k = 0x7A1; k <= 0x7F9; ++k)
+        symbols.push_back(k);
+    for (uint32_t k : { 0x10003B1u, 0x1002015u, 0x1000100u })
+        symbols.push_back(k);
+    for (uint32_t k : symbols)
+        EXPECT_EQ(unicode_from_keysym(k), gdk_keyval_to_unicode(k)) << std::hex << "keysym 0x" << k;
+    EXPECT_EQ(unicode_from_keysym(0xFF1B), 0u); // Escape types nothing
 }

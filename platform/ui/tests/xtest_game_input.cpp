@@ -6,7 +6,9 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PictureBox.h"
+#include "platform/ui/KeyboardLayout.h"
 #include "tests/support/WindowTest.h"
+#include "tests/support/XKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,35 @@ TEST_F(GameInput, KeyDownGivesTheCodesOfTheArrowsBackspaceAndDelete)
         xdotool({ "key", key });
     ASSERT_TRUE(pump_until([&] { return keys.size() >= 7; }));
     EXPECT_EQ(keys, (std::vector<int> { 8, 46, 37, 38, 39, 40, 46 }));
+}
+
+// The keyboard group decides what a key types, not its code: the A key types
+// "a" in the Latin layout and "α" in the Greek one, and the language follows.
+TEST_F(GameInput, TheAKeyTypesTheLetterOfTheActiveLayout)
+{
+    ASSERT_EQ(on_display({ "setxkbmap", "-layout", "us,gr" }).status, 0);
+    auto keys = testsupport::XKeys::open(m_session->display());
+    ASSERT_TRUE(keys);
+    Form form(BorderStyle::None);
+    form.set_caption("Layouts");
+    form.set_bounds(100, 100, 200, 100);
+    PictureBox picture(form, 0, 0, 200, 100);
+    std::vector<KeyEvent> typed;
+    form.on_key_down([&](KeyEvent const& key) { typed.push_back(key); });
+    show_and_focus(form);
+    std::vector<int> languages;
+    for (int group : { 0, 1 }) {
+        keys->lock_group(group);
+        keys->tap(testsupport::xkey::A);
+        ASSERT_TRUE(pump_until([&] { return typed.size() == size_t(group) + 1; })) << "group " << group;
+        languages.push_back(keyboard_language());
+    }
+    EXPECT_EQ(typed[0].text, "a");
+    EXPECT_EQ(typed[1].text, "α");
+    EXPECT_EQ(typed[0].key_code, 'A');
+    EXPECT_EQ(typed[1].key_code, 'A');
+    EXPECT_EQ(languages, (std::vector<int> { 1033, 1032 }));
+    keys->lock_group(0);
 }
 
 }

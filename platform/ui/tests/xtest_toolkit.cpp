@@ -116,6 +116,9 @@ TEST_F(Toolkit, HotSpotLabelOverAPictureGetsButtonsInClassicNumbers)
 
 TEST_F(Toolkit, LabelShowsItsTextBorderAndColours)
 {
+#ifdef MORVANE_GAME_WINDOWS
+    GTEST_SKIP() << "the games' window back end draws no label text (its labels are hot-spots)";
+#endif
     Form form(BorderStyle::None);
     form.set_caption("Labels");
     form.set_background(platform::rgb(0, 128, 0));
@@ -184,6 +187,9 @@ TEST_F(Toolkit, EscPressesTheCancelButtonEvenOutOfSight)
 
 TEST_F(Toolkit, MessageBoxIsAnsweredFromTheKeyboard)
 {
+#ifdef MORVANE_GAME_WINDOWS
+    GTEST_SKIP() << "the games' boxes come from morvane-box beside the games (their window tests show them)";
+#endif
     set_default_title("ToolkitTest");
     auto answer_with = [&](std::string key) {
         return std::async(std::launch::async, [this, key] {

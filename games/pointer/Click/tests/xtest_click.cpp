@@ -3,6 +3,7 @@
 
 #include "games/pointer/Click/ClickArt.h"
 #include "tests/support/GameWindowTest.h"
+#include "tests/support/ProcessTable.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,19 @@ protected:
     }
 
     std::string pass_tutorial() const { return GameWindowTest::pass_tutorial("Click", "Απλό κλικ"); }
+
+    static std::string games_folder() { return std::string(CLICK_EXE).substr(0, std::string(CLICK_EXE).rfind('/') + 1); }
+
+    // A copy of Click in the test's folder, with the tutorial program beside it
+    // or not, and never a videos folder.
+    ChildProcess start_copy(bool with_tutorial) const
+    {
+        auto const overwrite = std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy_file(CLICK_EXE, m_folder + "Click", overwrite);
+        if (with_tutorial)
+            std::filesystem::copy_file(games_folder() + "tutorial", m_folder + "tutorial", overwrite);
+        return start_program(m_folder + "Click", {}, "click.log");
+    }
 
 };
 
@@ -79,6 +93,22 @@ TEST_F(ClickWindow, SecondCopyShowsTheMessageAndEndsAlone)
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(first.running());
     EXPECT_FALSE(visible("Απλό κλικ").empty());
+}
+
+// A game in play stands on its own window back end: neither the desktop
+// toolkit nor its text or video libraries are loaded (boxes and the tutorial
+// come from programs of their own).
+TEST_F(ClickWindow, InPlayItLoadsNoDesktopToolkitTextOrVideoLibrary)
+{
+    start_session(1024, 768);
+    auto game = start_click();
+    auto window = pass_tutorial();
+    ASSERT_FALSE(window.empty());
+    m_session->xdotool({ "mousemove", "--window", window, "--sync", "350", "270" });
+    m_session->xdotool({ "click", "1" });
+    ASSERT_TRUE(game.running());
+    for (char const* library : { "libgtk-3", "libgdk-3", "libpango", "libcairo", "libgst", "libglib" })
+        EXPECT_FALSE(testsupport::maps_library(game.pid(), library)) << library;
 }
 
 // Without XDG_RUNTIME_DIR, a lock file of the old fixed name in the shared
@@ -164,6 +194,10 @@ TEST_P(ClickTutorial, PlaysUntilClosedThenTheGameStarts)
     }
     EXPECT_TRUE(eventually([&] { return visible("Videos").empty() && !visible("Απλό κλικ").empty(); }, 5s));
     EXPECT_TRUE(game.running());
+    // The video played in a program of its own, which has ended: the game
+    // never loaded the video libraries.
+    EXPECT_TRUE(eventually([&] { return testsupport::child_named(game.pid(), "tutorial") == 0; }));
+    EXPECT_FALSE(testsupport::maps_library(game.pid(), "libgst"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Close, ClickTutorial, testing::Values(CloseBy::Esc, CloseBy::ClosePicture),
@@ -198,12 +232,7 @@ TEST_F(ClickWindow, EscWhileTheVideoOpensStartsTheGameWithoutAnErrorBox)
 TEST_F(ClickWindow, WithoutTheVideoTheGameStartsUnderTheBlackWindow)
 {
     start_session(1024, 768);
-    // The program alone, with no videos folder beside it.
-    std::string copy = m_folder + "Click";
-    std::filesystem::copy_file(CLICK_EXE, copy, std::filesystem::copy_options::overwrite_existing);
-    ChildProcess::Options options;
-    options.environment = environment();
-    auto game = ChildProcess::start({ copy }, options);
+    auto game = start_copy(true);
 
     std::string videos, window;
     ASSERT_TRUE(eventually([&] {
@@ -217,6 +246,29 @@ TEST_F(ClickWindow, WithoutTheVideoTheGameStartsUnderTheBlackWindow)
     EXPECT_FALSE(game.wait_for(300ms).has_value()) << "Esc on the video window ended the game";
     press(window, "Escape");
     EXPECT_TRUE(game.wait_for(5s).has_value());
+}
+
+TEST_F(ClickWindow, WithoutTheTutorialProgramTheGameStartsAtOnce)
+{
+    start_session(1024, 768);
+    auto game = start_copy(false);
+    std::string window;
+    ASSERT_TRUE(eventually([&] { return !(window = visible("Απλό κλικ")).empty(); }, 20s));
+    EXPECT_TRUE(visible("Videos").empty());
+    EXPECT_TRUE(visible("Click").empty()) << "a box about the missing player";
+    press(window, "Escape");
+    EXPECT_TRUE(game.wait_for(5s).has_value());
+}
+
+TEST_F(ClickWindow, TheTutorialEndsWithTheGame)
+{
+    start_session(1024, 768);
+    auto game = start_click();
+    ASSERT_TRUE(eventually([&] { return !visible("Videos").empty(); }, 20s));
+    int player = testsupport::child_named(game.pid(), "tutorial");
+    ASSERT_GT(player, 0);
+    game.kill();
+    EXPECT_TRUE(eventually([&] { return visible("Videos").empty() && !testsupport::is_alive(player); }));
 }
 
 // The screen as RGB bytes, and whether a part of the field shows only background.

@@ -4,6 +4,7 @@
 
 #include "games/pointer/Mouse/MouseArt.h"
 #include "tests/support/GameWindowTest.h"
+#include "tests/support/XKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,28 @@ TEST_F(MouseWindow, TheWholeTrailEndsTheGameWithinASecond)
     }
     auto status = game.wait_for(3s);
     ASSERT_TRUE(status.has_value()) << "the game did not end at the goal";
+    EXPECT_EQ(*status, 0);
+}
+
+// A fast hand: the whole trail in one burst of motion, far faster than the
+// game's ticks. Every position counts, so no footprint is missed.
+TEST_F(MouseWindow, AFastSweepAlongTheTrailMissesNoFootprint)
+{
+    start_session(1024, 768);
+    auto game = start_mouse();
+    ASSERT_FALSE(pass_tutorial().empty());
+    auto keys = testsupport::XKeys::open(m_session->display());
+    ASSERT_TRUE(keys);
+    std::vector<std::pair<int, int>> points;
+    mouse::Point at { 10, 50 };
+    for (int k = 1; k <= 32; ++k) {
+        for (int i = 1; i <= 4; ++i)
+            points.emplace_back(m_left + at.x + (on_step(k).x - at.x) * i / 4, m_top + at.y + (on_step(k).y - at.y) * i / 4);
+        at = on_step(k);
+    }
+    keys->sweep(points);
+    auto status = game.wait_for(3s);
+    ASSERT_TRUE(status.has_value()) << "a footprint was missed: the game did not end at the goal";
     EXPECT_EQ(*status, 0);
 }
 

@@ -1,7 +1,6 @@
-#include "games/shell/frmAvi.h"
+#include "games/tutorial/frmAvi.h"
 #include "games/shell/ArtPicture.h"
-#include "games/shell/GameShell.h"
-#include "games/shell/Tutorial.h"
+#include "games/tutorial/Tutorial.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Screen.h"
@@ -120,10 +119,6 @@ void frmAvi::Unload()
     if (!m_form.is_loaded())
         return;
     m_form.unload();
-    if (m_closed) {
-        auto closed = m_closed;
-        closed();
-    }
 }
 
 }

@@ -1,5 +1,5 @@
 #include "games/shell/GameTable.h"
-#include "games/shell/Tutorial.h"
+#include "games/tutorial/Tutorial.h"
 
 #include <gtest/gtest.h>
 

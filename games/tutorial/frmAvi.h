@@ -4,13 +4,12 @@
 // bar, with the player, the close picture at the top right and an out-of-sight
 // cancel button so Esc closes it. Closing it clears aviShowing.
 
-#include "games/shell/AviPlayer.h"
+#include "games/tutorial/AviPlayer.h"
 #include "games/shell/GameTable.h"
 #include "platform/ui/CommandButton.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/PictureBox.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,8 +29,6 @@ public:
 
     bool is_loaded() const { return m_form.is_loaded(); }
     platform::ui::Form& form() { return m_form; }
-    // Runs after the window has closed (the game window takes the keyboard back).
-    void on_closed(std::function<void()> handler) { m_closed = std::move(handler); }
 
 private:
     void myWmp_StatusChange();
@@ -41,7 +38,6 @@ private:
     platform::ui::CommandButton cmdCancel;
     platform::ui::PictureBox picClose;
     std::unique_ptr<AviPlayer> myWmp;
-    std::function<void()> m_closed;
     int m_last_state = -1;
 };
 

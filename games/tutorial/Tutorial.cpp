@@ -1,7 +1,10 @@
-#include "games/shell/Tutorial.h"
+#include "games/tutorial/Tutorial.h"
 #include "games/shell/CommandLine.h"
 
 namespace shell {
+
+bool aviPlayerOK = false;
+bool aviShowing = false;
 
 PlayerPlace player_place_on_load(int screen_width, int player_width)
 {

@@ -1,6 +1,5 @@
-#include "games/shell/frmAviTest.h"
-#include "games/shell/GameShell.h"
-#include "games/shell/Tutorial.h"
+#include "games/tutorial/frmAviTest.h"
+#include "games/tutorial/Tutorial.h"
 #include "platform/ui/Dialogs.h"
 
 namespace shell {

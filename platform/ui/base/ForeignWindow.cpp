@@ -1,10 +1,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ForeignWindow.h"
+#include "platform/ui/base/X11Display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gdk/gdkx.h>
 
 namespace platform::ui {
 
@@ -27,7 +27,7 @@ static int ignore_errors(Display*, XErrorEvent*) { return 0; }
 ErrorOr<void> show_foreign_window(uint64_t x11_id, ShowCommand command)
 {
     bool own = !is_initialized();
-    Display* display = own ? XOpenDisplay(nullptr) : gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    Display* display = own ? XOpenDisplay(nullptr) : x11_display();
     if (!display)
         return Error { 1, "cannot open the X display" };
     Window window = Window(x11_id);

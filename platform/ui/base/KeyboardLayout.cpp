@@ -1,6 +1,7 @@
 #include "platform/ui/KeyboardLayout.h"
 
-#include <gdk/gdkx.h>
+#include "platform/ui/base/X11Display.h"
+
 #include <X11/XKBlib.h>
 #include <X11/extensions/XKBstr.h>
 
@@ -55,17 +56,9 @@ int language_of_layout(std::string_view layout)
     return 0;
 }
 
-static Display* x_display()
-{
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display || !GDK_IS_X11_DISPLAY(display))
-        return nullptr;
-    return GDK_DISPLAY_XDISPLAY(display);
-}
-
 int keyboard_language()
 {
-    Display* display = x_display();
+    Display* display = x11_display();
     if (!display)
         return 0;
     XkbStateRec state {};
@@ -87,7 +80,7 @@ int keyboard_language()
 
 bool caps_lock_on()
 {
-    Display* display = x_display();
+    Display* display = x11_display();
     if (!display)
         return false;
     XkbStateRec state {};

@@ -3,7 +3,7 @@
 // The never-shown window that finds out whether the player can be made and
 // how old it is: its load sets aviPlayerOK.
 
-#include "games/shell/AviPlayer.h"
+#include "games/tutorial/AviPlayer.h"
 #include "platform/ui/Form.h"
 
 #include <memory>

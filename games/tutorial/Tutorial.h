@@ -7,6 +7,10 @@
 
 namespace shell {
 
+// Process-wide flags of the tutorial program's two windows.
+extern bool aviPlayerOK; // the player control could be made
+extern bool aviShowing;  // the tutorial window is open
+
 struct PlayerPlace {
     int left = 0;
     int top = 0;

@@ -1,4 +1,4 @@
-#include "games/shell/AviPlayer.h"
+#include "games/tutorial/AviPlayer.h"
 
 #include "platform/media/MediaPlayer.h"
 

@@ -1,0 +1,25 @@
+#include "games/shell/TutorialMessage.h"
+
+#include <charconv>
+
+namespace shell {
+
+std::string tutorial_go_message(uint64_t window) { return "go " + std::to_string(window) + "\n"; }
+
+std::optional<uint64_t> parse_tutorial_go(std::string const& received)
+{
+    auto end = received.find('\n');
+    if (end == std::string::npos)
+        return std::nullopt;
+    std::string_view line(received.data(), end);
+    if (!line.starts_with("go "))
+        return 0;
+    line.remove_prefix(3);
+    uint64_t window = 0;
+    auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), window);
+    if (error != std::errc() || rest != line.data() + line.size())
+        return 0;
+    return window;
+}
+
+}
