@@ -78,14 +78,25 @@ protected:
     std::string pass_tutorial(std::string const& box_title, std::string const& caption) const
     {
         std::string game;
+        // A window that closes on its key stays visible a moment: the key
+        // again would reach the window below it (Esc there ends the game), so
+        // a window gets it once, and again only if it is still there later.
+        std::map<std::string, std::chrono::steady_clock::time_point> pressed;
+        auto press_once = [&](std::string const& window, std::string const& key) {
+            auto now = std::chrono::steady_clock::now();
+            if (auto it = pressed.find(window); it != pressed.end() && now - it->second < std::chrono::seconds(3))
+                return;
+            pressed[window] = now;
+            press(window, key);
+        };
         bool ready = eventually(
             [&] {
                 if (auto box = visible(box_title); !box.empty()) {
-                    press(box, "Return");
+                    press_once(box, "Return");
                     return false;
                 }
                 if (auto videos = visible("Videos"); !videos.empty()) {
-                    press(videos, "Escape");
+                    press_once(videos, "Escape");
                     return false;
                 }
                 game = visible(caption);

@@ -321,8 +321,10 @@ TEST_F(SiteService, KilledMidRequestThenStartedAgain)
         EXPECT_TRUE(block.size() >= 2 && block.substr(block.size() - 2) == "\r\n");
         EXPECT_NE(block.find("</VirtualHost>"), std::string::npos) << block;
     }
+    // The whole entry: an empty line and the site's line after the old
+    // lines (whose last LF ends one more, empty, line).
     EXPECT_TRUE(hostsAfter == hosts
-        || hostsAfter == hosts + "\n" + m_service->stack().address() + "\tdelta.example.gr\t# joomla morvane\n")
+        || hostsAfter == hosts + "\n\n" + m_service->stack().address() + "\tdelta.example.gr\t# joomla morvane\n")
         << hostsAfter;
     EXPECT_TRUE(fs::exists(modSiteService::fSocketPath())) << "the killed service's socket stays";
 

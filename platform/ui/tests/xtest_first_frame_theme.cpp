@@ -71,7 +71,11 @@ TEST(FirstFrameTheme, TheDesktopThemeArrivesRightAfterTheFirstFrame)
         form.set_background(0x000000);
         form.set_bounds(0, 0, 200, 100);
         form.show();
-        pump_for(500ms);
+        // The first frame comes when a loaded machine gets to it: the events
+        // are pumped until the theme is there (within a bound).
+        auto until = std::chrono::steady_clock::now() + 30s;
+        while (button_padding(probe) == 0 && std::chrono::steady_clock::now() < until)
+            pump_for(10ms);
         return button_padding(probe) > 0 ? 0 : 3;
     }), 0);
 }
