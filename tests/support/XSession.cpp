@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -49,18 +51,36 @@ std::unique_ptr<XSession> XSession::start(int width, int height)
         return nullptr;
     session->m_display = ":" + number;
 
-    ChildProcess::Options wm;
-    wm.environment = session->environment();
-    session->m_window_manager = std::make_unique<ChildProcess>(
-        ChildProcess::start({ "openbox", "--sm-disable" }, wm));
-    // Ready when the window manager announces itself on the root window.
-    bool managed = eventually([&] {
-        auto r = session->run_on_display({ "xprop", "-root", "_NET_SUPPORTING_WM_CHECK" });
-        return r.status == 0 && r.output.find("window id") != std::string::npos;
-    });
-    if (!managed)
+    if (!session->start_window_manager())
         return nullptr;
     return session;
+}
+
+bool XSession::start_window_manager()
+{
+    // Ready only once openbox runs its start-up command, just before its
+    // event loop. Its mark on the root window comes earlier: a map request
+    // sent between the two waits in its queue until some later event wakes
+    // it, and the window never shows.
+    char folder[] = "/tmp/morvane-wm-XXXXXX";
+    if (!mkdtemp(folder))
+        return false;
+    std::string const fifo = std::string(folder) + "/ready";
+    int fd = mkfifo(fifo.c_str(), 0600) == 0 ? open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd >= 0) {
+        ChildProcess::Options wm;
+        wm.environment = environment();
+        m_window_manager = std::make_unique<ChildProcess>(ChildProcess::start(
+            { "openbox", "--sm-disable", "--startup", "sh -c 'echo ready > " + fifo + "'" }, wm));
+    }
+    // Bounded only so that a window manager that never comes fails the test.
+    pollfd p { fd, POLLIN, 0 };
+    bool ready = fd >= 0 && poll(&p, 1, 30000) > 0;
+    if (fd >= 0)
+        close(fd);
+    unlink(fifo.c_str());
+    rmdir(folder);
+    return ready;
 }
 
 std::unique_ptr<XSession> XSession::given(int& argc, char** argv)

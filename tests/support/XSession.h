@@ -48,6 +48,7 @@ public:
 
 private:
     XSession() = default;
+    bool start_window_manager();
     std::string m_display;
     std::unique_ptr<ChildProcess> m_server;
     std::unique_ptr<ChildProcess> m_window_manager;
