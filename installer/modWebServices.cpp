@@ -243,9 +243,6 @@ bool fLinkPhpToApache(WebComponents& c, bool showErrors)
         return false;
     }
     snippet = platform::sys::replace_ignoring_case(snippet, "%PHPPATH%", without_slash(c.PhpPath));
-    // A pupil's site may reach PHP's session folder, nothing else of it.
-    if (!fReplaceInFile(c.ApachePath + "conf/vhosts.txt", "%PHPPATH%", without_slash(c.PhpPath)))
-        return false;
     auto old_text = platform::sys::read_file(conf);
     if (old_text.is_error())
         return false;

@@ -109,14 +109,13 @@ TEST_F(WebServices, InstallsTheStackStartsItAndRemovesItAgain)
         EXPECT_NE(text.find("127.0.0.127"), std::string::npos) << file;
     }
     EXPECT_EQ(read(target + "mysql/my.ini").find("%SQLPATH%"), std::string::npos);
-    // PHP's sessions in its own folder, which pupils' sites may reach:
-    // root's, writable by all but listed by none, like Debian's.
-    for (auto file : { "php/php.ini", "apache/conf/vhosts.txt" }) {
-        std::string text = read(target + file);
-        EXPECT_EQ(text.find("%PHPPATH%"), std::string::npos) << file;
-        EXPECT_NE(text.find(target + "php/sessions"), std::string::npos) << file;
-        EXPECT_EQ(text.find("/var/lib/php"), std::string::npos) << file;
-    }
+    // PHP's sessions in its own folder (a pupil's site keeps its own in
+    // its folder): root's, writable by all but listed by none, like Debian's.
+    std::string const ini = read(target + "php/php.ini");
+    EXPECT_EQ(ini.find("%PHPPATH%"), std::string::npos);
+    EXPECT_NE(ini.find(target + "php/sessions"), std::string::npos);
+    for (auto file : { "php/php.ini", "apache/conf/vhosts.txt" })
+        EXPECT_EQ(read(target + file).find("/var/lib/php"), std::string::npos) << file;
     struct stat sessions {};
     ASSERT_EQ(::stat((target + "php/sessions").c_str(), &sessions), 0);
     EXPECT_TRUE(S_ISDIR(sessions.st_mode));

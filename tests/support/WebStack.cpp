@@ -206,10 +206,8 @@ std::string WebStack::build()
             return error;
     }
     auto phppath = without_slash(php_folder());
-    for (std::string file : { php_folder() + "php.ini", apache + "conf/vhosts.txt" }) {
-        if (auto error = fill_file(file, { { "%PHPPATH%", phppath } }); !error.empty())
-            return error;
-    }
+    if (auto error = fill_file(php_folder() + "php.ini", { { "%PHPPATH%", phppath } }); !error.empty())
+        return error;
     std::string const sessions = php_folder() + "sessions";
     if (auto made = sys::create_folder(sessions, 0700); !made)
         return made.error().message;

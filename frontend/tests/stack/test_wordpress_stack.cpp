@@ -275,8 +275,8 @@ TEST_F(WordPressStack, AnotherSitesCookieGivesNothing)
     EXPECT_EQ(theirs.status, 302);
 }
 
-// A PHP session of a pupil's site is kept in the kit's PHP folder under the
-// system root, never in the machine's own session folder.
+// A PHP session of a pupil's site is kept in the site's own folder (no other
+// site reaches it), never in the kit's shared one or the machine's.
 TEST_F(WordPressStack, PhpSessionsStayInTheKitsFolder)
 {
     PupilSite epsilon = create("epsilon");
@@ -286,7 +286,7 @@ TEST_F(WordPressStack, PhpSessionsStayInTheKitsFolder)
                      .is_error());
     auto answer = epsilon.get("/session-probe.php");
     ASSERT_EQ(answer.status, 200) << answer.body;
-    std::string const folder = m_site->stack().php_folder() + "sessions";
+    std::string const folder = epsilon.folder() + "tmp";
     auto bar = answer.body.find('|');
     ASSERT_NE(bar, std::string::npos) << answer.body;
     EXPECT_EQ(answer.body.substr(0, bar), folder);
