@@ -468,7 +468,8 @@ ErrorOr<void> make_symlink(std::string const& target, std::string const& path)
 
 ErrorOr<void> change_mode(std::string const& path, unsigned mode)
 {
-    if (::fchmodat(AT_FDCWD, path.c_str(), static_cast<mode_t>(mode & 07777), 0) != 0)
+    // A link in the path's place is refused (EOPNOTSUPP), never followed.
+    if (::fchmodat(AT_FDCWD, path.c_str(), static_cast<mode_t>(mode & 07777), AT_SYMLINK_NOFOLLOW) != 0)
         return Error::from_errno(errno, "change the mode of " + path);
     return {};
 }

@@ -276,6 +276,23 @@ TEST(Files, APrivateFolderIsOnlyEverOneNoOtherAccountCanChange)
     }
 }
 
+TEST(Files, ChangeModeSetsTheBitsOfThePathItselfNeverOfALinksTarget)
+{
+    TestFolder dir;
+    ASSERT_FALSE(create_folder(dir / "site").is_error());
+    ASSERT_FALSE(change_mode(dir / "site", 02770).is_error());
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "site").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 02770u);
+
+    ASSERT_FALSE(write_file(dir / "target", "x").is_error());
+    ::chmod((dir / "target").c_str(), 0600);
+    fs::create_symlink(dir / "target", dir / "planted");
+    EXPECT_TRUE(change_mode(dir / "planted", 0777).is_error());
+    ASSERT_EQ(::stat((dir / "target").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST(Files, FaultsCanBeInjected)
 {
     TestFolder dir;
