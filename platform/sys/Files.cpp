@@ -454,7 +454,13 @@ ErrorOr<void> change_group(std::string const& path, std::string const& group)
     char buffer[4096];
     if (::getgrnam_r(group.c_str(), &entry, buffer, sizeof buffer, &found) != 0 || !found)
         return Error { ENOENT, "no group " + group };
-    if (::chown(path.c_str(), static_cast<uid_t>(-1), found->gr_gid) != 0)
+    // Never through a link in the path's place: root would hand its target over.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return Error::from_errno(errno, "change the group of " + path);
+    if (S_ISLNK(st.st_mode))
+        return Error { ELOOP, "change the group of " + path + ": a link" };
+    if (::lchown(path.c_str(), static_cast<uid_t>(-1), found->gr_gid) != 0)
         return Error::from_errno(errno, "change the group of " + path);
     return {};
 }

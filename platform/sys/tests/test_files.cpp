@@ -276,7 +276,7 @@ TEST(Files, APrivateFolderIsOnlyEverOneNoOtherAccountCanChange)
     }
 }
 
-TEST(Files, ChangeModeSetsTheBitsOfThePathItselfNeverOfALinksTarget)
+TEST(Files, ModeAndGroupChangeThePathItselfNeverALinksTarget)
 {
     TestFolder dir;
     ASSERT_FALSE(create_folder(dir / "site").is_error());
@@ -291,6 +291,13 @@ TEST(Files, ChangeModeSetsTheBitsOfThePathItselfNeverOfALinksTarget)
     EXPECT_TRUE(change_mode(dir / "planted", 0777).is_error());
     ASSERT_EQ(::stat((dir / "target").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // The group: root's own group, so any test account can ask for it.
+    gid_t const before = st.st_gid;
+    EXPECT_FALSE(change_group(dir / "site", "root").is_error());
+    EXPECT_TRUE(change_group(dir / "planted", "root").is_error());
+    ASSERT_EQ(::stat((dir / "target").c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, before);
 }
 
 TEST(Files, FaultsCanBeInjected)
