@@ -8,9 +8,11 @@ std::string tutorial_go_message(uint64_t window) { return "go " + std::to_string
 
 std::optional<uint64_t> parse_tutorial_go(std::string const& received)
 {
+    // The line is short: more without its end counts as any other text.
+    constexpr size_t longest_line = 64;
     auto end = received.find('\n');
     if (end == std::string::npos)
-        return std::nullopt;
+        return received.size() > longest_line ? std::optional<uint64_t>(0) : std::nullopt;
     std::string_view line(received.data(), end);
     if (!line.starts_with("go "))
         return 0;

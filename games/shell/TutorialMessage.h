@@ -16,7 +16,8 @@ namespace shell {
 std::string tutorial_go_message(uint64_t window);
 
 // The window id of the first complete line of `received` (0 when that line
-// names none); nullopt while no line is complete. Any line means "go".
+// names none); nullopt while no line is complete and it is still short. Any
+// line means "go".
 std::optional<uint64_t> parse_tutorial_go(std::string const& received);
 
 }

@@ -31,6 +31,10 @@ bool TutorialProcess::look()
     }
     if (!m_window)
         m_window = parse_tutorial_go(m_received);
+    // What the program says after that line is not read: it is dropped as it
+    // comes, so that a talkative player does not fill the game's memory.
+    if (m_window)
+        m_received.clear();
     return m_window.has_value();
 }
 

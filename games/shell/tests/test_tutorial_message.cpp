@@ -20,6 +20,7 @@ TEST_P(TutorialGo, OnlyACompleteLineSaysGo)
 INSTANTIATE_TEST_SUITE_P(Cases, TutorialGo,
     testing::Values(GoCase { "Nothing", "", std::nullopt },
         GoCase { "HalfALine", "go 4194", std::nullopt },
+        GoCase { "EndlessLine", "GStreamer says hello GStreamer says hello GStreamer says hello ....", 0 },
         GoCase { "Window", "go 4194310\n", 4194310 },
         GoCase { "NoWindow", "go 0\n", 0 },
         GoCase { "OtherText", "GStreamer says hello\n", 0 },
