@@ -182,23 +182,33 @@ static Rect counter_area(Texts const& texts)
 }
 
 // The pixels that a sprite moved by one pixel changes, composed again row by
-// row: in each row the changed columns in order, each sprite's runs followed
-// along with them (no search, nothing read from the large pictures but the
-// sky under the clouds).
+// row: in each row the changed columns in order, and at each the topmost
+// layer that draws there. Each layer's runs are followed along as the columns
+// grow (no search per column, nothing read from the large pictures), and the
+// layers under the one that draws are not looked at.
 void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, std::vector<Moved> const& moved,
     TileDamage& damage)
 {
-    struct Layer {
-        DrawItem const* item;
-        platform::RasterView sprite;
-        platform::Color key;
-        std::vector<Edge> const* runs; // this row's, when the sprite has them
-        size_t next;                   // the first run not yet entered
-        bool draws;
-        platform::Color colour;
+    // Where a row's changes come from: the edges of a moved sprite, at `offset + x` on the field.
+    struct Changes {
+        Edge const* next;
+        Edge const* end;
+        int offset;
     };
-    std::vector<Layer> layers;
-    std::vector<int> columns;
+    // A sprite as the row meets it, topmost first: its runs (`next` the
+    // first one not yet entered) or, with no runs, its pixels.
+    struct Layer {
+        Edge const* next = nullptr;
+        Edge const* end = nullptr;
+        int offset = 0;
+        bool draws = false;
+        platform::Color colour = 0;
+        platform::Color const* pixels = nullptr; // the row, for a sprite without runs
+        int width = 0;
+        platform::Color key = 0;
+    };
+    std::array<Changes, sprite_count> changes;
+    std::array<Layer, sprite_count + 1> layers; // the sprites, then the sky
     auto const& sky = sky_runs();
     int y0 = field_height, y1 = 0;
     for (auto const& m : moved) {
@@ -206,84 +216,89 @@ void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, 
         y1 = std::max(y1, std::min(m.y + m.height, field_height));
     }
     for (int y = y0; y < y1; ++y) {
-        columns.clear();
+        size_t sources = 0;
         for (auto const& m : moved) {
             if (y < m.y || y >= m.y + m.height)
                 continue;
             // Only the edges that fall on the field (they are in order).
             auto const& row = (*m_edges[size_t(m.sprite)])[size_t(y - m.y)];
-            auto e = std::lower_bound(row.begin(), row.end(), -m.left, [](Edge const& a, int v) { return a.x < v; });
-            auto const middle = columns.size();
-            for (; e != row.end() && m.left + e->x < field_width; ++e)
-                columns.push_back(m.left + e->x);
-            std::inplace_merge(columns.begin(), columns.begin() + std::ptrdiff_t(middle), columns.end());
+            auto const first = std::lower_bound(row.begin(), row.end(), -m.left,
+                [](Edge const& a, int v) { return a.x < v; });
+            auto const last = std::lower_bound(first, row.end(), field_width - m.left,
+                [](Edge const& a, int v) { return a.x < v; });
+            if (first != last)
+                changes[sources++] = { row.data() + (first - row.begin()), row.data() + (last - row.begin()), m.left };
         }
-        if (columns.empty())
+        if (sources == 0)
             continue;
-        layers.clear();
-        // Each sprite's runs entered up to the row's first column at once: a
-        // strip mostly left of the field has most of its runs there.
-        int const first = std::max(columns.front(), 0);
-        for (auto const& item : frame.draws) {
-            auto const sprite = m_sprites[size_t(item.sprite)];
-            if (sprite.is_empty() || y < item.y || y >= item.y + sprite.height)
+        // Each sprite's runs entered up to the row's first changed column at
+        // once: a strip mostly left of the field has most of its runs there.
+        int first = field_width;
+        for (size_t i = 0; i < sources; ++i)
+            first = std::min(first, changes[i].offset + changes[i].next->x);
+        size_t depth = 0;
+        for (auto item = frame.draws.rbegin(); item != frame.draws.rend(); ++item) {
+            auto const sprite = m_sprites[size_t(item->sprite)];
+            if (sprite.is_empty() || y < item->y || y >= item->y + sprite.height)
                 continue;
-            auto const& runs = m_edges[size_t(item.sprite)];
-            Layer layer { &item, sprite, sprite_info(item.sprite).key & 0xFFFFFF,
-                runs ? &(*runs)[size_t(y - item.y)] : nullptr, 0, false, 0 };
-            if (layer.runs) {
-                auto const& row = *layer.runs;
-                auto const entered = std::upper_bound(row.begin(), row.end(), first - item.x,
+            Layer& layer = layers[depth++];
+            layer = {};
+            layer.offset = item->x;
+            if (auto const& runs = m_edges[size_t(item->sprite)]) {
+                auto const& row = (*runs)[size_t(y - item->y)];
+                auto const entered = std::upper_bound(row.begin(), row.end(), first - item->x,
                     [](int v, Edge const& e) { return v < e.x; });
-                layer.next = size_t(entered - row.begin());
-                if (layer.next > 0) {
-                    layer.draws = row[layer.next - 1].draws;
-                    layer.colour = row[layer.next - 1].colour;
+                layer.next = row.data() + (entered - row.begin());
+                layer.end = row.data() + row.size();
+                if (entered != row.begin()) {
+                    layer.draws = entered[-1].draws;
+                    layer.colour = entered[-1].colour;
                 }
+            } else {
+                layer.pixels = sprite.pixels + size_t(y - item->y) * sprite.width;
+                layer.width = sprite.width;
+                layer.key = sprite_info(item->sprite).key & 0xFFFFFF;
             }
-            layers.push_back(layer);
         }
-        platform::Color* line = picture.pixels() + size_t(y) * field_width;
         auto const& sky_row = sky[size_t(y)];
-        size_t sky_next = 0; // the sky's first run right of the last column
-        int last = -1;
-        for (int x : columns) {
-            if (x == last || x < 0)
-                continue;
-            last = x;
-            // The topmost sprite that draws there, else picSource.
+        Layer& ground = layers[depth++];
+        ground = {};
+        ground.next = sky_row.data();
+        ground.end = sky_row.data() + sky_row.size();
+
+        platform::Color* line = picture.pixels() + size_t(y) * field_width;
+        for (;;) {
+            // The next changed column, and past it in every source.
+            int x = field_width;
+            for (size_t i = 0; i < sources; ++i)
+                if (changes[i].next != changes[i].end)
+                    x = std::min(x, changes[i].offset + changes[i].next->x);
+            if (x == field_width)
+                break;
+            for (size_t i = 0; i < sources; ++i)
+                if (changes[i].next != changes[i].end && changes[i].offset + changes[i].next->x == x)
+                    ++changes[i].next;
             platform::Color value = 0;
-            bool drawn = false;
-            for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-                int const sx = x - layer->item->x;
-                if (sx < 0 || sx >= layer->sprite.width)
-                    continue;
-                if (layer->runs) {
-                    // Runs are followed along in every layer, so each stays in step.
-                    auto const& runs = *layer->runs;
-                    while (layer->next < runs.size() && runs[layer->next].x <= sx) {
-                        layer->draws = runs[layer->next].draws;
-                        layer->colour = runs[layer->next].colour;
-                        ++layer->next;
-                    }
-                    if (!drawn && layer->draws) {
-                        value = layer->colour;
-                        drawn = true;
+            for (size_t i = 0; i < depth; ++i) {
+                Layer& layer = layers[i];
+                int const sx = x - layer.offset;
+                if (layer.pixels) {
+                    if (sx >= 0 && sx < layer.width && (layer.pixels[sx] & 0xFFFFFF) != layer.key) {
+                        value = layer.pixels[sx];
+                        break;
                     }
                     continue;
                 }
-                if (drawn)
-                    continue;
-                platform::Color const c = layer->sprite.pixels[size_t(y - layer->item->y) * layer->sprite.width + size_t(sx)];
-                if ((c & 0xFFFFFF) != layer->key) {
-                    value = c;
-                    drawn = true;
+                while (layer.next != layer.end && layer.next->x <= sx) {
+                    layer.draws = layer.next->draws;
+                    layer.colour = layer.next->colour;
+                    ++layer.next;
+                }
+                if (layer.draws) {
+                    value = layer.colour;
+                    break;
                 }
             }
-            while (sky_next < sky_row.size() && sky_row[sky_next].x <= x)
-                ++sky_next;
-            if (!drawn)
-                value = sky_row[sky_next - 1].colour;
             line[x] = value;
             damage.mark(x, y);
         }
