@@ -181,22 +181,19 @@ static Rect counter_area(Texts const& texts)
     return box;
 }
 
-// The pixels that a sprite moved by one pixel changes, composed again row by
-// row: in each row the changed columns in order, and at each the topmost
-// layer that draws there. Each layer's runs are followed along as the columns
-// grow (no search per column, nothing read from the large pictures), and the
-// layers under the one that draws are not looked at.
+// The pixels that a sprite moved by one pixel changes, composed again: for
+// each moved sprite, row by row, its edges on the field in order. Where a
+// sprite above it draws, the field has not changed (or that sprite's own
+// edge shows it); elsewhere the moved sprite's new pixel is its edge's run
+// (moved left) or the run before it (moved right), and where that is the key,
+// the topmost sprite under it that draws, else the sky. The other sprites'
+// runs are followed along as the columns grow (no search per column, nothing
+// read from the large pictures).
 void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, std::vector<Moved> const& moved,
     TileDamage& damage)
 {
-    // Where a row's changes come from: the edges of a moved sprite, at `offset + x` on the field.
-    struct Changes {
-        Edge const* next;
-        Edge const* end;
-        int offset;
-    };
-    // A sprite as the row meets it, topmost first: its runs (`next` the
-    // first one not yet entered) or, with no runs, its pixels.
+    // A sprite as a row meets it: its runs (`next` the first one not yet
+    // entered) or, with no runs, its pixels.
     struct Layer {
         Edge const* next = nullptr;
         Edge const* end = nullptr;
@@ -206,101 +203,108 @@ void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, 
         platform::Color const* pixels = nullptr; // the row, for a sprite without runs
         int width = 0;
         platform::Color key = 0;
+
+        // Whether it draws at field column x (never smaller than the last one asked).
+        bool at(int x)
+        {
+            int const sx = x - offset;
+            if (pixels) {
+                if (sx < 0 || sx >= width || (pixels[sx] & 0xFFFFFF) == key)
+                    return false;
+                colour = pixels[sx];
+                return true;
+            }
+            while (next != end && next->x <= sx) {
+                draws = next->draws;
+                colour = next->colour;
+                ++next;
+            }
+            return draws;
+        }
     };
-    std::array<Changes, sprite_count> changes;
-    std::array<Layer, sprite_count + 1> layers; // the sprites, then the sky
+    std::array<Layer, sprite_count> above, below;
     auto const& sky = sky_runs();
-    int y0 = field_height, y1 = 0;
     for (auto const& m : moved) {
-        y0 = std::min(y0, std::max(m.y, 0));
-        y1 = std::max(y1, std::min(m.y + m.height, field_height));
-    }
-    for (int y = y0; y < y1; ++y) {
-        size_t sources = 0;
-        for (auto const& m : moved) {
-            if (y < m.y || y >= m.y + m.height)
-                continue;
+        auto const me = std::find_if(frame.draws.begin(), frame.draws.end(),
+            [&](DrawItem const& d) { return d.sprite == m.sprite; });
+        auto const& rows = *m_edges[size_t(m.sprite)];
+        int const y0 = std::max(m.y, 0), y1 = std::min(m.y + m.height, field_height);
+        for (int y = y0; y < y1; ++y) {
             // Only the edges that fall on the field (they are in order).
-            auto const& row = (*m_edges[size_t(m.sprite)])[size_t(y - m.y)];
+            auto const& row = rows[size_t(y - m.y)];
             auto const first = std::lower_bound(row.begin(), row.end(), -m.left,
                 [](Edge const& a, int v) { return a.x < v; });
             auto const last = std::lower_bound(first, row.end(), field_width - m.left,
                 [](Edge const& a, int v) { return a.x < v; });
-            if (first != last)
-                changes[sources++] = { row.data() + (first - row.begin()), row.data() + (last - row.begin()), m.left };
-        }
-        if (sources == 0)
-            continue;
-        // Each sprite's runs entered up to the row's first changed column at
-        // once: a strip mostly left of the field has most of its runs there.
-        int first = field_width;
-        for (size_t i = 0; i < sources; ++i)
-            first = std::min(first, changes[i].offset + changes[i].next->x);
-        size_t depth = 0;
-        for (auto item = frame.draws.rbegin(); item != frame.draws.rend(); ++item) {
-            auto const sprite = m_sprites[size_t(item->sprite)];
-            if (sprite.is_empty() || y < item->y || y >= item->y + sprite.height)
+            if (first == last)
                 continue;
-            Layer& layer = layers[depth++];
-            layer = {};
-            layer.offset = item->x;
-            if (auto const& runs = m_edges[size_t(item->sprite)]) {
-                auto const& row = (*runs)[size_t(y - item->y)];
-                auto const entered = std::upper_bound(row.begin(), row.end(), first - item->x,
-                    [](int v, Edge const& e) { return v < e.x; });
-                layer.next = row.data() + (entered - row.begin());
-                layer.end = row.data() + row.size();
-                if (entered != row.begin()) {
-                    layer.draws = entered[-1].draws;
-                    layer.colour = entered[-1].colour;
-                }
-            } else {
-                layer.pixels = sprite.pixels + size_t(y - item->y) * sprite.width;
-                layer.width = sprite.width;
-                layer.key = sprite_info(item->sprite).key & 0xFFFFFF;
-            }
-        }
-        auto const& sky_row = sky[size_t(y)];
-        Layer& ground = layers[depth++];
-        ground = {};
-        ground.next = sky_row.data();
-        ground.end = sky_row.data() + sky_row.size();
-
-        platform::Color* line = picture.pixels() + size_t(y) * field_width;
-        for (;;) {
-            // The next changed column, and past it in every source.
-            int x = field_width;
-            for (size_t i = 0; i < sources; ++i)
-                if (changes[i].next != changes[i].end)
-                    x = std::min(x, changes[i].offset + changes[i].next->x);
-            if (x == field_width)
-                break;
-            for (size_t i = 0; i < sources; ++i)
-                if (changes[i].next != changes[i].end && changes[i].offset + changes[i].next->x == x)
-                    ++changes[i].next;
-            platform::Color value = 0;
-            for (size_t i = 0; i < depth; ++i) {
-                Layer& layer = layers[i];
-                int const sx = x - layer.offset;
-                if (layer.pixels) {
-                    if (sx >= 0 && sx < layer.width && (layer.pixels[sx] & 0xFFFFFF) != layer.key) {
-                        value = layer.pixels[sx];
-                        break;
+            // The other sprites in this row, entered up to the first column at
+            // once (a strip mostly left of the field has most of its runs there).
+            int const from = m.left + first->x;
+            size_t n_above = 0, n_below = 0;
+            auto enter = [&](DrawItem const& item, Layer& layer) {
+                auto const sprite = m_sprites[size_t(item.sprite)];
+                layer = {};
+                layer.offset = item.x;
+                if (auto const& runs = m_edges[size_t(item.sprite)]) {
+                    auto const& r = (*runs)[size_t(y - item.y)];
+                    auto const entered = std::upper_bound(r.begin(), r.end(), from - item.x,
+                        [](int v, Edge const& e) { return v < e.x; });
+                    layer.next = r.data() + (entered - r.begin());
+                    layer.end = r.data() + r.size();
+                    if (entered != r.begin()) {
+                        layer.draws = entered[-1].draws;
+                        layer.colour = entered[-1].colour;
                     }
+                } else {
+                    layer.pixels = sprite.pixels + size_t(y - item.y) * sprite.width;
+                    layer.width = sprite.width;
+                    layer.key = sprite_info(item.sprite).key & 0xFFFFFF;
+                }
+            };
+            for (auto item = frame.draws.rbegin(); item != frame.draws.rend(); ++item) {
+                auto const sprite = m_sprites[size_t(item->sprite)];
+                if (&*item == &*me || sprite.is_empty() || y < item->y || y >= item->y + sprite.height)
                     continue;
-                }
-                while (layer.next != layer.end && layer.next->x <= sx) {
-                    layer.draws = layer.next->draws;
-                    layer.colour = layer.next->colour;
-                    ++layer.next;
-                }
-                if (layer.draws) {
-                    value = layer.colour;
-                    break;
-                }
+                if (&*item > &*me)
+                    enter(*item, above[n_above++]);
+                else
+                    enter(*item, below[n_below++]);
             }
-            line[x] = value;
-            damage.mark(x, y);
+            Layer ground;
+            auto const& sky_row = sky[size_t(y)];
+            ground.next = sky_row.data();
+            ground.end = sky_row.data() + sky_row.size();
+
+            platform::Color* line = picture.pixels() + size_t(y) * field_width;
+            for (auto e = first; e != last; ++e) {
+                int const x = m.left + e->x;
+                bool covered = false;
+                for (size_t i = 0; i < n_above && !covered; ++i)
+                    covered = above[i].at(x);
+                if (covered)
+                    continue;
+                // The moved sprite's new pixel there.
+                bool draws = e->draws;
+                platform::Color value = e->colour;
+                if (m.right) {
+                    draws = e != row.begin() && e[-1].draws;
+                    value = e != row.begin() ? e[-1].colour : 0;
+                }
+                if (!draws) {
+                    size_t i = 0;
+                    while (i < n_below && !below[i].at(x))
+                        ++i;
+                    if (i < n_below)
+                        value = below[i].colour;
+                    else {
+                        ground.at(x);
+                        value = ground.colour;
+                    }
+                }
+                line[x] = value;
+                damage.mark(x, y);
+            }
         }
     }
 }
@@ -341,7 +345,7 @@ std::vector<Rect> FramePainter::paint(platform::Raster& picture, Frame const& fr
             if (was && now && was->y == now->y && std::abs(was->x - now->x) == 1 && !sprite.is_empty()) {
                 // One pixel along: the field changes only at the sprite's edges.
                 edges(SpriteId(kind));
-                moved.push_back({ SpriteId(kind), std::min(was->x, now->x), now->y, sprite.height });
+                moved.push_back({ SpriteId(kind), std::min(was->x, now->x), now->y, sprite.height, now->x > was->x });
                 continue;
             }
             if (was)

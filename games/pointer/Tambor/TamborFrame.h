@@ -58,6 +58,7 @@ private:
     struct Moved {
         SpriteId sprite;
         int left, y, height;
+        bool right; // moved to the right
     };
     void compose_edges(platform::Raster&, Frame const&, std::vector<Moved> const&, TileDamage&);
 
