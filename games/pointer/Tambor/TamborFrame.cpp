@@ -41,24 +41,33 @@ public:
         r = intersection(r, whole_field);
         if (r.is_empty())
             return;
-        for (int row = r.y / tile; row <= (r.y + r.height - 1) / tile; ++row)
+        for (int row = r.y / tile; row <= (r.y + r.height - 1) / tile; ++row) {
             std::fill(&m_tiles[size_t(row) * columns + size_t(r.x / tile)],
                 &m_tiles[size_t(row) * columns + size_t((r.x + r.width - 1) / tile)] + 1, uint8_t(1));
+            m_rows[size_t(row)] = 1;
+        }
     }
     void mark(int x, int y)
     {
-        if (x >= 0 && y >= 0 && x < field_width && y < field_height)
+        if (x >= 0 && y >= 0 && x < field_width && y < field_height) {
             m_tiles[size_t(y / tile) * columns + size_t(x / tile)] = 1;
+            m_rows[size_t(y / tile)] = 1;
+        }
     }
 
     std::vector<Rect> rectangles() const
     {
         std::vector<Rect> out;
-        std::vector<size_t> open; // indexes into out of the last row's runs
+        std::vector<size_t> open; // indexes into out of the last row's runs, left to right
         std::vector<size_t> next;
         for (int row = 0; row < rows; ++row) {
             next.clear();
+            if (!m_rows[size_t(row)]) {
+                open.clear();
+                continue;
+            }
             uint8_t const* line = &m_tiles[size_t(row) * columns];
+            size_t above = 0; // the first of the last row's runs not left of this one
             for (int c = 0; c < columns;) {
                 if (!line[c]) {
                     ++c;
@@ -68,12 +77,11 @@ public:
                 while (c < columns && line[c])
                     ++c;
                 Rect run = intersection({ start * tile, row * tile, (c - start) * tile, tile }, whole_field);
-                auto same = std::find_if(open.begin(), open.end(), [&](size_t i) {
-                    return out[i].x == run.x && out[i].width == run.width && out[i].y + out[i].height == run.y;
-                });
-                if (same != open.end()) {
-                    out[*same].height += run.height;
-                    next.push_back(*same);
+                while (above < open.size() && out[open[above]].x < run.x)
+                    ++above;
+                if (above < open.size() && out[open[above]].x == run.x && out[open[above]].width == run.width) {
+                    out[open[above]].height += run.height;
+                    next.push_back(open[above]);
                 } else {
                     out.push_back(run);
                     next.push_back(out.size() - 1);
@@ -86,6 +94,7 @@ public:
 
 private:
     std::array<uint8_t, size_t(columns) * rows> m_tiles {};
+    std::array<uint8_t, rows> m_rows {}; // rows of tiles with any marked
 };
 
 FramePainter::Edges const& FramePainter::edges(SpriteId id)
