@@ -138,20 +138,16 @@ Raster drawn_whole(Frame const& frame, TamborModel const& model)
     return picture;
 }
 
-TEST(TamborFrame, OnlyTheChangedPixelsAreComposedAndEveryOneIsShown)
-{
-    // With the real art: the clouds drifting through both their jumps back, a
-    // target coming, counting down, hit, and the next one missed. Every frame
-    // must equal the frame drawn whole, and every pixel that changed must lie
-    // in the parts the painter says it changed.
-    State start;
-    start.cloud1_x = -40;  // jumps back after 40 frames
-    start.cloud2_x = -700; // after 62
-    games::ScriptedRandom random({ 0.5, 0.25, 0.75, 0.5, 0.1, 0.9, 0.2, 0.5 });
-    TamborModel model(random, start);
-    FramePainter painter(pictures().sky, pictures().sprites, pictures().texts);
-    Raster picture(field_width, field_height);
-    auto check = [&](std::optional<Frame> const& frame, int step) {
+// A model's frames painted the way the game paints them, each checked
+// against the frame drawn whole: every pixel must equal it, and every pixel
+// that changed must lie in the parts the painter says it changed.
+struct PaintedFrames {
+    TamborModel& model;
+    FramePainter painter { pictures().sky, pictures().sprites, pictures().texts };
+    Raster picture { field_width, field_height };
+
+    void check(std::optional<Frame> const& frame, int step)
+    {
         if (!frame)
             return;
         Raster const before = picture;
@@ -161,22 +157,65 @@ TEST(TamborFrame, OnlyTheChangedPixelsAreComposedAndEveryOneIsShown)
         for (int y = 0; y < field_height; ++y)
             for (int x = 0; x < field_width; ++x) {
                 ASSERT_EQ(picture.pixel(x, y), whole.pixel(x, y)) << "step " << step << " at " << x << ", " << y;
-                if (before.pixel(x, y) != whole.pixel(x, y))
+                if (before.pixel(x, y) != whole.pixel(x, y)) {
                     ASSERT_TRUE(in_any(areas, x, y)) << "step " << step << ": " << x << ", " << y << " not shown";
+                }
             }
-    };
-    check(model.first_frame(), 0);
-    for (int step = 1; step <= 90; ++step) {
-        check(model.animation_frame(), step);
-        if (step == 10)
-            check(model.pause_ended(), step); // a target with 5 on it
-        if (step == 30)
-            check(model.countdown_tick(), step); // 4
-        if (step == 50)
-            check(model.label_mouse_down(1), step); // a hit: the target goes
-        if (step == 60)
-            check(model.pause_ended(), step);
     }
+};
+
+TEST(TamborFrame, OnlyTheChangedPixelsAreComposedAndEveryOneIsShown)
+{
+    // With the real art: the clouds drifting through both their jumps back, a
+    // target coming, counting down, hit, and the next one missed.
+    State start;
+    start.cloud1_x = -40;  // jumps back after 40 frames
+    start.cloud2_x = -700; // after 62
+    games::ScriptedRandom random({ 0.5, 0.25, 0.75, 0.5, 0.1, 0.9, 0.2, 0.5 });
+    TamborModel model(random, start);
+    PaintedFrames frames { model };
+    frames.check(model.first_frame(), 0);
+    for (int step = 1; step <= 90; ++step) {
+        frames.check(model.animation_frame(), step);
+        if (step == 10)
+            frames.check(model.pause_ended(), step); // a target with 5 on it
+        if (step == 30)
+            frames.check(model.countdown_tick(), step); // 4
+        if (step == 50)
+            frames.check(model.label_mouse_down(1), step); // a hit: the target goes
+        if (step == 60)
+            frames.check(model.pause_ended(), step);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(TamborFrame, AWholeCycleOfTheCloudsWithLowTargetsUnderThem)
+{
+    // From the start places through every place of the first strip (and so
+    // twice through the second's), with targets low in the sky, where the
+    // strips pass in front of them: one missed, one across the second strip's
+    // jump back, one hit.
+    games::ScriptedRandom random({ 0.5, 0.3, 0.999, 0.5, 0.6, 0.97, 0.5, 0.8, 0.98 });
+    TamborModel model(random);
+    PaintedFrames frames { model };
+    frames.check(model.first_frame(), 0);
+    for (int step = 1; step <= 1380; ++step) {
+        frames.check(model.animation_frame(), step);
+        if (step == 100 || step == 700 || step == 1000) {
+            frames.check(model.pause_ended(), step);
+            ASSERT_GT(model.state().ty + target_size, cloud01_y) << "the target is not under the strips";
+        }
+        if ((step > 100 && step <= 420) || (step > 700 && step <= 1020)) {
+            if (step % 64 == 36)
+                frames.check(model.countdown_tick(), step);
+        }
+        if (step == 1100)
+            frames.check(model.label_mouse_down(3), step);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(model.state().successTime, 1);
 }
 
 TEST(TamborArt, TextsAreDrawnWhereTheyArePrinted)
