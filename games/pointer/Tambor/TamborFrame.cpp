@@ -190,6 +190,21 @@ static Rect counter_area(Texts const& texts)
     return box;
 }
 
+// The first edge of a row at or right of column x, walked to from where it
+// was the last time (`hint`): the sprites move by a pixel a frame, so that is
+// an edge or two away, where a search would read the row from memory at
+// random.
+static size_t edge_at(std::vector<FramePainter::Edge> const& row, int x, uint32_t& hint)
+{
+    size_t i = std::min(size_t(hint), row.size());
+    while (i > 0 && row[i - 1].x >= x)
+        --i;
+    while (i < row.size() && row[i].x < x)
+        ++i;
+    hint = uint32_t(i);
+    return i;
+}
+
 // The pixels that a sprite moved by one pixel changes, composed again: for
 // each moved sprite, row by row, its edges on the field in order. Where a
 // sprite above it draws, the field has not changed (or that sprite's own
@@ -241,10 +256,12 @@ void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, 
         for (int y = y0; y < y1; ++y) {
             // Only the edges that fall on the field (they are in order).
             auto const& row = rows[size_t(y - m.y)];
-            auto const first = std::lower_bound(row.begin(), row.end(), -m.left,
-                [](Edge const& a, int v) { return a.x < v; });
-            auto const last = std::lower_bound(first, row.end(), field_width - m.left,
-                [](Edge const& a, int v) { return a.x < v; });
+            auto& hints = m_hints[size_t(m.sprite)];
+            hints.resize(size_t(sprite_count + 1) * rows.size());
+            auto const first = row.begin() + std::ptrdiff_t(edge_at(row, -m.left, hints[size_t(y - m.y)]));
+            auto last = first;
+            while (last != row.end() && m.left + last->x < field_width)
+                ++last;
             if (first == last)
                 continue;
             // The other sprites in this row, entered up to the first column at
@@ -257,8 +274,8 @@ void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, 
                 layer.offset = item.x;
                 if (auto const& runs = m_edges[size_t(item.sprite)]) {
                     auto const& r = (*runs)[size_t(y - item.y)];
-                    auto const entered = std::upper_bound(r.begin(), r.end(), from - item.x,
-                        [](int v, Edge const& e) { return v < e.x; });
+                    auto& hint = hints[(size_t(item.sprite) + 1) * rows.size() + size_t(y - m.y)];
+                    auto const entered = r.begin() + std::ptrdiff_t(edge_at(r, from - item.x + 1, hint));
                     layer.next = r.data() + (entered - r.begin());
                     layer.end = r.data() + r.size();
                     if (entered != r.begin()) {
