@@ -55,6 +55,20 @@ public:
         }
     }
 
+    // Whether any tile that r reaches is marked.
+    bool touches(Rect r) const
+    {
+        r = intersection(r, whole_field);
+        if (r.is_empty())
+            return false;
+        for (int row = r.y / tile; row <= (r.y + r.height - 1) / tile; ++row) {
+            uint8_t const* line = &m_tiles[size_t(row) * columns];
+            if (std::any_of(line + r.x / tile, line + (r.x + r.width - 1) / tile + 1, [](uint8_t t) { return t != 0; }))
+                return true;
+        }
+        return false;
+    }
+
     std::vector<Rect> rectangles() const
     {
         std::vector<Rect> out;
@@ -345,6 +359,8 @@ std::vector<Rect> FramePainter::paint(platform::Raster& picture, Frame const& fr
     if (label.visible)
         target = target ? *target : Rect { label.x, label.y - label_offset_y, label.width, label.height + label_offset_y };
 
+    Rect const counter_box = counter_area(m_texts);
+    bool counter_again = true;
     // The parts composed whole (the pixels of a sprite moved by one are composed right away).
     std::vector<Rect> whole;
     std::vector<Rect> areas;
@@ -381,11 +397,19 @@ std::vector<Rect> FramePainter::paint(platform::Raster& picture, Frame const& fr
         }
         if (!moved.empty())
             compose_edges(picture, frame, moved, damage);
-        // The texts are drawn over whatever is there: their places are always new.
-        whole.push_back(counter_area(m_texts));
+        // The texts are drawn over whatever is there: the label's place is
+        // new every frame; the counter's only when its number changed or
+        // something under it did (most frames it stands on a flat bank of
+        // cloud that no edge crosses).
         for (auto const& area : { m_last_target, target })
             if (area)
                 whole.push_back(*area);
+        bool under_counter = counter != m_last_counter || damage.touches(counter_box);
+        for (auto const& r : whole)
+            under_counter = under_counter || !intersection(r, counter_box).is_empty();
+        if (under_counter)
+            whole.push_back(counter_box);
+        counter_again = under_counter;
         for (auto const& r : whole)
             damage.mark(r);
         areas = damage.rectangles();
@@ -393,10 +417,11 @@ std::vector<Rect> FramePainter::paint(platform::Raster& picture, Frame const& fr
     m_painted = true;
     m_last_target = target;
     m_last_draws = frame.draws;
+    m_last_counter = counter;
 
     for (auto const& area : whole)
         compose(picture, m_sky, frame, m_sprites, intersection(area, whole_field));
-    if (counter >= 0 && counter < int(m_texts.counter.size()))
+    if (counter_again && counter >= 0 && counter < int(m_texts.counter.size()))
         platform::ui::draw_text_mask(picture, counter_x, counter_y, m_texts.counter[size_t(counter)], window_text_colour);
     if (label.visible && countdown >= 0 && countdown < int(m_texts.countdown.size()))
         platform::ui::draw_text_mask(picture, label.x, label.y, m_texts.countdown[size_t(countdown)], label_text_colour);

@@ -69,6 +69,7 @@ private:
     SpriteSet m_sprites;
     bool m_painted = false;
     std::optional<platform::ui::Rect> m_last_target;
+    int m_last_counter = -1;
     std::vector<DrawItem> m_last_draws;
     std::array<std::optional<Edges>, sprite_count> m_edges;
     std::optional<Edges> m_sky_runs;

@@ -97,9 +97,10 @@ TEST(TamborFrame, FirstPaintCoversTheFieldLaterOnlyWhatChanged)
 
     LabelState label { true, 300, 110, 53, 53, "5" };
     areas = painter.paint(picture, Frame { { { SpriteId::Target2, 300, 100 } }, false }, 10, label, 5);
-    // The target with its label and the counter, nothing of the still sky.
+    // The target with its label, nothing of the still sky nor of the counter
+    // that did not change.
     EXPECT_TRUE(in_any(areas, 300, 100) && in_any(areas, 352, 162));
-    EXPECT_TRUE(in_any(areas, 20, 530));
+    EXPECT_FALSE(in_any(areas, 20, 530));
     EXPECT_FALSE(in_any(areas, 600, 400));
     // The countdown is on the label, in white; the counter on the strip, black.
     int white = 0;
@@ -113,9 +114,10 @@ TEST(TamborFrame, FirstPaintCoversTheFieldLaterOnlyWhatChanged)
             black += picture.pixel(x, y) == 0x000000;
     EXPECT_GT(black, 10);
 
-    // The target gone: its place is repainted with the background.
+    // The target gone: its place is repainted with the background; the counter one lower.
     areas = painter.paint(picture, Frame {}, 9, LabelState {}, 0);
     EXPECT_TRUE(in_any(areas, 300, 100) && in_any(areas, 352, 162));
+    EXPECT_TRUE(in_any(areas, 20, 530));
     for (int y = 100; y < 163; ++y)
         for (int x = 300; x < 353; ++x)
             ASSERT_EQ(picture.pixel(x, y), 0x102030u) << x << ", " << y;
@@ -123,13 +125,13 @@ TEST(TamborFrame, FirstPaintCoversTheFieldLaterOnlyWhatChanged)
 }
 
 // The whole frame drawn the plain way: picSource cleared, every sprite, the texts.
-Raster drawn_whole(Frame const& frame, TamborModel const& model)
+Raster drawn_whole(Frame const& frame, TamborModel const& model, SpriteSet const& sprites = pictures().sprites)
 {
     Raster picture(field_width, field_height);
     for (int y = 0; y < field_height; ++y)
         for (int x = 0; x < field_width; ++x)
             picture.set_pixel(x, y, back_buffer_pixel(pictures().sky, x, y));
-    TamborModel::render(picture, frame, pictures().sprites);
+    TamborModel::render(picture, frame, sprites);
     platform::ui::draw_text_mask(picture, counter_x, counter_y,
         pictures().texts.counter[size_t(hits_to_win - model.state().successTime)], window_text_colour);
     if (model.label().visible)
@@ -143,7 +145,8 @@ Raster drawn_whole(Frame const& frame, TamborModel const& model)
 // that changed must lie in the parts the painter says it changed.
 struct PaintedFrames {
     TamborModel& model;
-    FramePainter painter { pictures().sky, pictures().sprites, pictures().texts };
+    SpriteSet sprites = pictures().sprites;
+    FramePainter painter { pictures().sky, sprites, pictures().texts };
     Raster picture { field_width, field_height };
 
     void check(std::optional<Frame> const& frame, int step)
@@ -153,7 +156,7 @@ struct PaintedFrames {
         Raster const before = picture;
         auto areas = painter.paint(picture, *frame, hits_to_win - model.state().successTime, model.label(),
             model.state().countdown);
-        Raster const whole = drawn_whole(*frame, model);
+        Raster const whole = drawn_whole(*frame, model, sprites);
         for (int y = 0; y < field_height; ++y)
             for (int x = 0; x < field_width; ++x) {
                 ASSERT_EQ(picture.pixel(x, y), whole.pixel(x, y)) << "step " << step << " at " << x << ", " << y;
@@ -216,6 +219,25 @@ TEST(TamborFrame, AWholeCycleOfTheCloudsWithLowTargetsUnderThem)
             return;
     }
     EXPECT_EQ(model.state().successTime, 1);
+}
+
+TEST(TamborFrame, TheCounterIsDrawnAgainOverAnEdgeThatPassesUnderIt)
+{
+    // The real strips leave the counter on a flat bank of cloud; a strip
+    // with a stripe low down carries an edge under it on every frame.
+    auto const& info = sprite_info(SpriteId::Cloud02);
+    Raster strip(info.width, info.height, info.key);
+    for (int y = 100; y < info.height; ++y)
+        for (int x = 40; x < 44; ++x)
+            strip.set_pixel(x, y, 0x336699);
+    games::ScriptedRandom random({ 0.5 });
+    TamborModel model(random);
+    SpriteSet sprites {};
+    sprites[size_t(SpriteId::Cloud02)] = strip.view();
+    PaintedFrames frames { model, sprites };
+    frames.check(model.first_frame(), 0);
+    for (int step = 1; step <= 60 && !HasFatalFailure(); ++step)
+        frames.check(model.animation_frame(), step);
 }
 
 TEST(TamborArt, TextsAreDrawnWhereTheyArePrinted)
