@@ -23,19 +23,6 @@ std::string helper_path(Settings const& settings)
     return settings.helper.empty() ? sys::program_folder() + "morvane-http" : settings.helper;
 }
 
-bool send_all(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 // The helper of one request, ended and reaped however the request ends.
 class Helper {
 public:
@@ -109,7 +96,7 @@ ErrorOr<Response> Client::perform(Request const& request, BodySink const& sink)
     if (started.is_error())
         return Error { wininet::out_of_handles, program + " could not be started: " + started.error().message };
     Helper helper(started.release_value());
-    if (!send_all(helper.fd(), wire::encode_request(request, settings)) || ::shutdown(helper.fd(), SHUT_WR) != 0)
+    if (!wire::send_all(helper.fd(), wire::encode_request(request, settings)) || ::shutdown(helper.fd(), SHUT_WR) != 0)
         return Error { wininet::out_of_handles, program + " did not take the request" };
 
     using Clock = std::chrono::steady_clock;

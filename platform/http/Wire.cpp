@@ -1,6 +1,8 @@
 #include "platform/http/Wire.h"
 
+#include <cerrno>
 #include <charconv>
+#include <sys/socket.h>
 #include <vector>
 
 namespace platform::http::wire {
@@ -131,6 +133,19 @@ std::optional<Frame> take_frame(std::string& buffer, bool& malformed)
     Frame taken { kind, buffer.substr(5, length) };
     buffer.erase(0, 5 + length);
     return taken;
+}
+
+bool send_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
 }
 
 std::string number_and_text(long number, std::string_view text)

@@ -33,6 +33,10 @@ struct Frame {
 // has not all arrived). `malformed` is set for an unknown kind.
 std::optional<Frame> take_frame(std::string& buffer, bool& malformed);
 
+// Writes all of `bytes` to the client's or helper's end of their socket;
+// false when the other side has gone (never SIGPIPE).
+bool send_all(int fd, std::string_view bytes);
+
 // "<number> <text>" as frames carry them.
 std::string number_and_text(long number, std::string_view text);
 bool split_number_and_text(std::string_view payload, long& number, std::string& text);

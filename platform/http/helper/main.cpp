@@ -12,19 +12,6 @@
 
 namespace {
 
-bool write_all(std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(1, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 bool read_all(std::string& into)
 {
     char buffer[16384];
@@ -51,12 +38,13 @@ int main()
     Settings settings;
     if (!read_all(text) || !wire::decode_request(text, request, settings))
         return 2;
-    // A client that has gone ends the transfer as the sink's refusal would.
-    auto sink = [](std::string_view piece) { return write_all(wire::frame(wire::Kind::Body, piece)); };
+    // Standard output is the client's socket. A client that has gone ends
+    // the transfer as the sink's refusal would.
+    auto sink = [](std::string_view piece) { return wire::send_all(1, wire::frame(wire::Kind::Body, piece)); };
     auto result = curl_perform(request, settings, sink);
     bool const written = result.is_error()
-        ? write_all(wire::frame(wire::Kind::Failure, wire::number_and_text(result.error().code, result.error().message)))
-        : write_all(wire::frame(wire::Kind::Done, wire::number_and_text(result.value().status, result.value().status_text)));
+        ? wire::send_all(1, wire::frame(wire::Kind::Failure, wire::number_and_text(result.error().code, result.error().message)))
+        : wire::send_all(1, wire::frame(wire::Kind::Done, wire::number_and_text(result.value().status, result.value().status_text)));
     // Not exit(): a name look-up that timed out may still hold one of
     // curl's threads, which nothing needs to wait for.
     ::_exit(written ? 0 : 3);
