@@ -1,34 +1,13 @@
 // Pictures, the background, filled boxes and bitmap-font glyphs.
 
-#include "platform/engine/gtk/EngineImpl.h"
+#include "platform/engine/x11/EngineImpl.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include "platform/engine/PictureFile.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace platform::engine {
-
-static ErrorOr<cairo_surface_t*> load_picture(std::string const& path)
-{
-    GError* error = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
-    if (!pixbuf) {
-        std::string message = path + ": " + (error ? error->message : "cannot be read");
-        if (error)
-            g_error_free(error);
-        return Error { 2, message };
-    }
-    int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    g_object_unref(pixbuf);
-    return surface;
-}
 
 ErrorOr<int> Engine::load_texture(std::string const& path)
 {

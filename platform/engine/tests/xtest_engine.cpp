@@ -36,6 +36,14 @@ protected:
         m_y = std::atoi(geometry.substr(geometry.find("Y=") + 2).c_str());
     }
 
+    // Shown and given the keyboard.
+    void show_and_focus(ui::Form& form)
+    {
+        show_and_wait(form);
+        form.activate();
+        xdotool({ "windowfocus", "--sync", form.x11_id_text() });
+    }
+
     uint32_t pixel(int x, int y) { return m_keys->pixels(m_x + x, m_y + y, 1, 1).at(0); }
 
     std::unique_ptr<testsupport::XKeys> m_keys;
@@ -110,9 +118,7 @@ TEST_F(EngineWindow, KeyStateFollowsThePressesAndReleases)
     ASSERT_FALSE(made.is_error());
     auto& e = *made.value();
     ASSERT_FALSE(e.init(form.x11_id()).is_error());
-    show_and_wait(form);
-    form.activate();
-    pump_until([] { return false; }, std::chrono::milliseconds(200));
+    show_and_focus(form);
 
     auto pair = [&] {
         int first = -1, second = -1;
@@ -139,8 +145,7 @@ TEST_F(EngineWindow, KeyStateFollowsThePressesAndReleases)
     ui::Form other(ui::BorderStyle::None);
     other.set_caption("Other");
     other.resize(50, 50);
-    show_and_wait(other);
-    other.activate();
+    show_and_focus(other);
     EXPECT_TRUE(pump_until([&] { return !e.keyboard().is_key_down(30); }, std::chrono::seconds(3)));
     m_keys->release(A);
 }

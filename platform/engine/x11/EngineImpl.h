@@ -1,14 +1,16 @@
 #pragma once
 
-// The engine's state on GTK and X11, shared by the engine's own files (only
-// they include this header).
+// The engine's state on X11, shared by the engine's own files (only they
+// include this header). The engine has an X connection of its own to the
+// window's display: it draws into the window and reads the window's key,
+// focus, map, size and expose events there, whichever toolkit made the
+// window.
 
 #include "platform/engine/Damage.h"
 #include "platform/engine/DrawList.h"
 #include "platform/engine/Engine.h"
 
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
+#include <cairo.h>
 #include <pango/pangocairo.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -28,10 +30,12 @@ inline void set_source(cairo_t* cr, Colour c)
 }
 
 struct Engine::Impl {
-    GtkWidget* window = nullptr;
-    GdkWindow* gdk_window = nullptr;
-    gulong event_handler = 0;
-    gulong draw_handler = 0;
+    Display* display = nullptr;
+    Window window = 0;
+    Visual* visual = nullptr;
+    Keyboard* keyboard = nullptr;
+    int window_width = 0, window_height = 0;
+    bool viewable = false;
     cairo_surface_t* frame = nullptr; // RGB24, the drawing area's size
     cairo_t* cr = nullptr;
     cairo_surface_t* background = nullptr;
@@ -46,16 +50,17 @@ struct Engine::Impl {
 
     void release_shm();
     // Frames put through shared memory are not waited for: the server says
-    // when it has read one (a completion event, caught by an event filter),
+    // when it has read one (a completion event on the engine's connection),
     // and the next frame is drawn into the memory only after that, or after
     // a round trip when the event has not come yet.
     int shm_event_base = -1;
-    bool filtering = false;
     uint64_t puts_sent = 0, puts_read = 0, puts_synced = 0;
     void wait_until_frame_read();
-    void stop_filtering();
     std::chrono::steady_clock::time_point last_present {};
     bool presented = false;
+
+    // Runs the window's events that have come, without waiting.
+    void read_events();
 
     // A frame is a list of drawing operations, carried out at present():
     // only where it differs from the last frame's list is the background
