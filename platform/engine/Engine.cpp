@@ -134,7 +134,7 @@ ErrorOr<void> Engine::init(uint64_t window_id)
         values.graphics_exposures = False;
         d.gc = XCreateGC(d.display, d.window, GCGraphicsExposures, &values);
     }
-    d.make_frame(width(), height());
+    d.make_frame(d.window_width, d.window_height);
     return {};
 }
 
@@ -153,7 +153,9 @@ int Engine::height() const
 void Engine::clear(Colour colour)
 {
     auto& d = *m_impl;
-    d.make_frame(width(), height());
+    // The size as the last look at the window's events left it (the game
+    // looks once a frame, for the keys).
+    d.make_frame(d.window_width, d.window_height);
     int w = cairo_image_surface_get_width(d.frame), h = cairo_image_surface_get_height(d.frame);
     bool covers = d.background && cairo_image_surface_get_width(d.background) >= w
         && cairo_image_surface_get_height(d.background) >= h;
@@ -201,7 +203,9 @@ void Engine::present()
     m_elapsed_ms = d.presented ? std::chrono::duration<float, std::milli>(now - d.last_present).count() : 0;
     d.last_present = now;
     d.presented = true;
-    d.read_events();
+    // A game that reads no keys still learns that its last frame was read.
+    if (d.puts_read < d.puts_sent)
+        d.read_events();
     if (!d.display || !d.frame || !d.viewable) {
         d.whole = true;
         d.previous_ops.clear();

@@ -59,7 +59,8 @@ struct Engine::Impl {
     std::chrono::steady_clock::time_point last_present {};
     bool presented = false;
 
-    // Runs the window's events that have come, without waiting.
+    // Runs the window's events that have come, without waiting: when the
+    // game asks for the keys or the size (one look at the socket each).
     void read_events();
 
     // A frame is a list of drawing operations, carried out at present():
