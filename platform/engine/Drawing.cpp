@@ -68,10 +68,38 @@ void Engine::draw_text(float x, float y, BitmapFont const& font, std::string con
         Glyph const* g = font.description().glyph(uint32_t(c));
         if (!g)
             continue;
-        d.ops.push_back({ DrawOp::Kind::Picture, pen + g->xoffset, top + g->yoffset, g->width, g->height, 0, texture,
-            g->x, g->y });
+        auto const& ink = d.ink_of(texture, g->x, g->y, g->width, g->height);
+        if (ink.width > 0)
+            d.ops.push_back({ DrawOp::Kind::Picture, pen + g->xoffset + ink.x, top + g->yoffset + ink.y, ink.width,
+                ink.height, 0, texture, g->x + ink.x, g->y + ink.y });
         pen += g->xadvance;
     }
+}
+
+Engine::Impl::Ink const& Engine::Impl::ink_of(uint64_t picture, int x, int y, int width, int height)
+{
+    auto key = std::tuple { picture, x, y, width, height };
+    if (auto found = inks.find(key); found != inks.end())
+        return found->second;
+    Ink ink;
+    cairo_surface_t* surface = pictures.at(picture);
+    int const pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
+    int const stride = cairo_image_surface_get_stride(surface);
+    auto const* pixels = cairo_image_surface_get_data(surface);
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int row = std::max(0, -y); row < height && y + row < ph; ++row) {
+        auto const* line = reinterpret_cast<uint32_t const*>(pixels + size_t(y + row) * size_t(stride));
+        for (int column = std::max(0, -x); column < width && x + column < pw; ++column)
+            if (line[x + column] >> 24) {
+                left = std::min(left, column);
+                right = std::max(right, column);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+    }
+    if (right >= 0)
+        ink = { left, top, right - left + 1, bottom - top + 1 };
+    return inks.emplace(key, ink).first->second;
 }
 
 void Engine::Impl::draw(DrawOp const& op, TileRect const& clip)

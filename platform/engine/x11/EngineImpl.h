@@ -19,6 +19,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -84,6 +85,16 @@ struct Engine::Impl {
     std::map<std::string, TextPicture> texts;
     uint64_t next_text_id = uint64_t(1) << 32;
     void forget_texts();
+
+    // Where a glyph's rectangle has ink (alpha above 0), found once: only
+    // that part is drawn and compared, so a falling letter changes the tiles
+    // of its strokes and not those of its whole cell. Pixels stay the same
+    // (the rest draws nothing).
+    struct Ink {
+        int x = 0, y = 0, width = 0, height = 0; // relative to the rectangle; width 0: none
+    };
+    std::map<std::tuple<uint64_t, int, int, int, int>, Ink> inks;
+    Ink const& ink_of(uint64_t picture, int x, int y, int width, int height);
 
     void make_frame(int width, int height);
     // The background (or the clear colour) back inside the rectangle.
