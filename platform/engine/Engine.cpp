@@ -56,6 +56,7 @@ void Engine::Impl::read_events()
 {
     if (!display)
         return;
+    looked = true;
     while (XEventsQueued(display, QueuedAfterReading) > 0) {
         XEvent event;
         XNextEvent(display, &event);
@@ -203,9 +204,11 @@ void Engine::present()
     m_elapsed_ms = d.presented ? std::chrono::duration<float, std::milli>(now - d.last_present).count() : 0;
     d.last_present = now;
     d.presented = true;
-    // A game that reads no keys still learns that its last frame was read.
-    if (d.puts_read < d.puts_sent)
+    // A frame that did not look at the window's events (no keys read) looks
+    // now: the window may have been shown, uncovered or resized.
+    if (!d.looked)
         d.read_events();
+    d.looked = false;
     if (!d.display || !d.frame || !d.viewable) {
         d.whole = true;
         d.previous_ops.clear();

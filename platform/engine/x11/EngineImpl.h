@@ -63,6 +63,7 @@ struct Engine::Impl {
     // Runs the window's events that have come, without waiting: when the
     // game asks for the keys or the size (one look at the socket each).
     void read_events();
+    bool looked = false; // read_events() ran since the last present
 
     // A frame is a list of drawing operations, carried out at present():
     // only where it differs from the last frame's list is the background
