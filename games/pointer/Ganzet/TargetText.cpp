@@ -37,6 +37,10 @@ void TargetText::print(platform::Raster& dest, GanzetModel::Area clip) const
             platform::Color cover = coverage.pixel(x - area.x, y - area.y);
             if (!cover)
                 continue;
+            if (cover == 0xFFFFFF) { // fully covered: white, as the blend below gives
+                dest.set_pixel(x, y, 0xFFFFFF);
+                continue;
+            }
             platform::Color under = dest.pixel(x, y), out = 0;
             for (int shift = 0; shift <= 16; shift += 8) {
                 uint32_t c = (cover >> shift) & 0xFF, d = (under >> shift) & 0xFF;
