@@ -59,4 +59,19 @@ void compose_field(platform::Raster& dest, GanzetModel const& model, shell::Pict
     model.DrawMovingIcons(dest, clip);
 }
 
+void compose_under_drag(platform::Raster& under, GanzetModel const& model, shell::PictureView picSource,
+    TargetText const& target)
+{
+    GanzetModel::Area const whole { 0, 0, under.width(), under.height() };
+    model.DrawIcons(under, picSource, whole);
+    target.print(under, whole);
+}
+
+void compose_drag(platform::Raster& dest, GanzetModel const& model, platform::Raster const& under,
+    GanzetModel::Area clip)
+{
+    shell::copy_part(dest, shell::PictureView::of(under), clip.x, clip.y, clip.width, clip.height);
+    model.DrawMovingIcons(dest, clip);
+}
+
 }

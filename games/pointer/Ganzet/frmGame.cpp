@@ -65,11 +65,22 @@ platform::ErrorOr<void> frmGame::set_up_game()
     return {};
 }
 
-void frmGame::DrawIcons(GanzetModel::Area changed)
+void frmGame::target_up_to_date()
 {
     if (m_target.value != m_model->TargetSum())
         m_target = TargetText::make(m_model->TargetSum(), m_art.digits);
+}
+
+void frmGame::DrawIcons(GanzetModel::Area changed)
+{
+    target_up_to_date();
     compose_field(picMain.image(), *m_model, m_art.picSource, m_target, changed);
+    picMain.refresh({ changed.x, changed.y, changed.width, changed.height });
+}
+
+void frmGame::DrawDrag(GanzetModel::Area changed)
+{
+    compose_drag(picMain.image(), *m_model, m_under, changed);
     picMain.refresh({ changed.x, changed.y, changed.width, changed.height });
 }
 
@@ -93,7 +104,16 @@ void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
         m_cursor = { now.x, now.y };
     }
     m_model->select(pressed.icon, m_cursor);
-    DrawIcons(whole_field());
+    if (!m_model->Dragging()) {
+        DrawIcons(whole_field());
+        return;
+    }
+    // A move then only copies back what lay under the icons and draws them anew.
+    target_up_to_date();
+    if (m_under.is_empty())
+        m_under = platform::Raster(field_width, field_height);
+    compose_under_drag(m_under, *m_model, m_art.picSource, m_target);
+    DrawDrag(whole_field());
 }
 
 void frmGame::picMain_MouseMove(int, int, int, int)
@@ -114,7 +134,7 @@ void frmGame::picMain_MouseMove(int, int, int, int)
     for (int i = 1; i <= icon_count; ++i)
         if (m_model->icon(i).Selected && m_model->icon(i).Inspected)
             add(m_model->area_of(i));
-    DrawIcons(changed);
+    DrawDrag(changed);
 }
 
 void frmGame::picMain_MouseUp(int, int, int, int)

@@ -40,6 +40,10 @@ private:
     // DrawIcons: the icons and the target number, composed again inside the
     // part of the field that changed, and shown.
     void DrawIcons(GanzetModel::Area changed);
+    // While a drag runs: that part from the field under the moving icons
+    // (m_under, composed when the drag began) with the moving icons over it.
+    void DrawDrag(GanzetModel::Area changed);
+    void target_up_to_date();
 
     Art m_art;
     platform::ui::PictureBox picMain;
@@ -49,6 +53,7 @@ private:
     games::ClockRandom m_random;
     std::unique_ptr<GanzetModel> m_model;
     TargetText m_target;
+    platform::Raster m_under; // the field without the moving icons, while a drag runs
     Point m_cursor; // the pointer on the screen at the event being handled
 };
 
