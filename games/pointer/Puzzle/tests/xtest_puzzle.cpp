@@ -5,6 +5,7 @@
 #include "games/pointer/Puzzle/PuzzleArt.h"
 #include "games/pointer/Puzzle/PuzzleModel.h"
 #include "tests/support/GameWindowTest.h"
+#include "tests/support/XKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,51 @@ testing::AssertionResult shows(testsupport::ScreenShot const& shot, std::pair<in
     if (wrong)
         return testing::AssertionFailure() << wrong << " pixels differ";
     return testing::AssertionSuccess();
+}
+
+// A hand faster than the ticks: the moves of a drag come in a burst right
+// after a first one. The frames wait for the tick, so the piece is shown at
+// the burst's last point while the button is still held (drawn once the
+// pointer rests), and where it was let go after, with no trace left where it
+// passed.
+TEST_F(PuzzleWindow, AFastDragShowsThePieceAtTheLastPointHeldAndDropped)
+{
+    start_session(1024, 768);
+    auto game = start_program(PUZZLE_EXE, {}, "game.log");
+    auto window = pass_tutorial("Puzzle", caption);
+    ASSERT_FALSE(window.empty());
+    auto const at = origin(window);
+    auto keys = testsupport::XKeys::open(m_session->display());
+    ASSERT_TRUE(keys);
+
+    auto pictures = puzzle::load_pictures();
+    puzzle::PuzzleModel model(pictures.images());
+    platform::Raster field(puzzle::field_width, puzzle::field_height);
+    puzzle::PuzzleModel::Area const whole { 0, 0, puzzle::field_width, puzzle::field_height };
+    auto const& start = model.piece(5);
+    int const gx = start.X + 50, gy = start.Y + 50;
+    move_to(at.first + gx, at.second + gy);
+    keys->button(1, true);
+    ASSERT_TRUE(model.mouse_down(gx, gy));
+    // One move, drawn at once, and the rest a moment after it, within the tick.
+    std::vector<std::pair<int, int>> points;
+    for (int k = 1; k <= 40; ++k)
+        points.emplace_back(at.first + gx - 6 * k, at.second + gy + (k % 7) * 3);
+    keys->sweep({ { at.first + gx - 3, at.second + gy } });
+    std::this_thread::sleep_for(3ms);
+    keys->sweep(points);
+    model.mouse_move(points.back().first - at.first, points.back().second - at.second);
+    model.DrawPuzzle(field, pictures.picSource, whole);
+    EXPECT_TRUE(eventually([&] { return bool(shows(screen(), at, field, whole)); }, 3s))
+        << "held: " << shows(screen(), at, field, whole);
+
+    keys->button(1, false);
+    model.mouse_up();
+    model.DrawPuzzle(field, pictures.picSource, whole);
+    EXPECT_TRUE(eventually([&] { return bool(shows(screen(), at, field, whole)); }, 3s))
+        << "dropped: " << shows(screen(), at, field, whole);
+    EXPECT_FALSE(model.piece(5).Placed);
+    EXPECT_TRUE(game.running());
 }
 
 TEST_F(PuzzleWindow, PiecesDraggedWithTheMouseSnapInAndTheNinthEndsTheGame)
