@@ -94,6 +94,7 @@ void frmGame::picMain_KeyUp(int, int) { m_model->key_up(); }
 
 void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
 {
+    m_frames.flush(); // a held move is shown before the press changes what moves
     Pressed pressed = m_model->press(Button, X, Y);
     if (!pressed.icon)
         return;

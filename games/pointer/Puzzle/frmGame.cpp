@@ -62,6 +62,9 @@ void frmGame::draw_drag()
 
 void frmGame::picMain_MouseDown(int, int, int X, int Y)
 {
+    // A press of another button mid-drag may pick another piece: the held
+    // move of this one is shown first.
+    m_frames.flush();
     if (m_model.mouse_down(X, Y))
         m_drawn = m_model.area_of(m_model.DragPiece());
 }

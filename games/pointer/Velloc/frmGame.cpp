@@ -66,6 +66,9 @@ void frmGame::DrawPhotos(VellocModel::Area changed)
 
 void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
 {
+    // A press of another button mid-drag may pick another photo: the held
+    // move of this one is shown first.
+    m_frames.flush();
     Press press = m_model->mouse_down(Button, X, Y);
     if (press.kind == Press::Drag)
         m_drawn = m_model->area_of(press.slot);
