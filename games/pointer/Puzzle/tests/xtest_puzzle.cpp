@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -17,9 +18,23 @@ using namespace std::chrono_literals;
 using testsupport::eventually;
 using testsupport::GameWindowTest;
 
-class PuzzleWindow : public GameWindowTest { };
-
 std::string const caption = "Μεταφορά και απόθεση (Drag & Drop)";
+
+class PuzzleWindow : public GameWindowTest {
+protected:
+    // The game in play on a 1024 x 768 screen, its field centred at `at`.
+    void start_puzzle()
+    {
+        start_session(1024, 768);
+        game = start_program(PUZZLE_EXE, {}, "game.log");
+        auto window = pass_tutorial("Puzzle", caption);
+        ASSERT_FALSE(window.empty());
+        at = origin(window);
+        ASSERT_EQ(at, std::pair(137, 184));
+    }
+    std::optional<testsupport::ChildProcess> game; // ends before the session
+    std::pair<int, int> at;
+};
 
 struct HandBackCase {
     char const* name;
@@ -76,11 +91,7 @@ testing::AssertionResult shows(testsupport::ScreenShot const& shot, std::pair<in
 // passed.
 TEST_F(PuzzleWindow, AFastDragShowsThePieceAtTheLastPointHeldAndDropped)
 {
-    start_session(1024, 768);
-    auto game = start_program(PUZZLE_EXE, {}, "game.log");
-    auto window = pass_tutorial("Puzzle", caption);
-    ASSERT_FALSE(window.empty());
-    auto const at = origin(window);
+    ASSERT_NO_FATAL_FAILURE(start_puzzle());
     auto keys = testsupport::XKeys::open(m_session->display());
     ASSERT_TRUE(keys);
 
@@ -111,17 +122,12 @@ TEST_F(PuzzleWindow, AFastDragShowsThePieceAtTheLastPointHeldAndDropped)
     EXPECT_TRUE(eventually([&] { return bool(shows(screen(), at, field, whole)); }, 3s))
         << "dropped: " << shows(screen(), at, field, whole);
     EXPECT_FALSE(model.piece(5).Placed);
-    EXPECT_TRUE(game.running());
+    EXPECT_TRUE(game->running());
 }
 
 TEST_F(PuzzleWindow, PiecesDraggedWithTheMouseSnapInAndTheNinthEndsTheGame)
 {
-    start_session(1024, 768);
-    auto game = start_program(PUZZLE_EXE, {}, "game.log");
-    auto window = pass_tutorial("Puzzle", caption);
-    ASSERT_FALSE(window.empty());
-    auto const at = origin(window);
-    ASSERT_EQ(at, std::pair(137, 184));
+    ASSERT_NO_FATAL_FAILURE(start_puzzle());
 
     // The model beside the game, fed the same presses, says what the field shows.
     auto pictures = puzzle::load_pictures();
@@ -153,14 +159,14 @@ TEST_F(PuzzleWindow, PiecesDraggedWithTheMouseSnapInAndTheNinthEndsTheGame)
     model.DrawPuzzle(field, pictures.picSource, { 0, 0, puzzle::field_width, puzzle::field_height });
     EXPECT_TRUE(eventually([&] { return bool(shows(screen(), at, field, { 0, 0, 750, 400 })); }, 3s))
         << shows(screen(), at, field, { 0, 0, 750, 400 });
-    EXPECT_TRUE(game.running());
+    EXPECT_TRUE(game->running());
 
     // The rest; the game ends in the release of the ninth piece.
     for (int piece : { 8, 7, 6, 5, 4, 3 })
         drag_piece(piece, 1, -2, 3);
-    EXPECT_TRUE(game.running());
+    EXPECT_TRUE(game->running());
     drag_piece(2, 1, 4, -4);
-    auto status = game.wait_for(5s);
+    auto status = game->wait_for(5s);
     ASSERT_TRUE(status.has_value()) << "the ninth piece did not end the game";
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(model.all_placed());
