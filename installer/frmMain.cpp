@@ -88,7 +88,6 @@ frmMain::frmMain(wizard::WizardActions* actions)
         build_other_pages();
         to_window(); // the model into them (nobody could type yet)
     });
-    lay_out_buttons();
     cmdPrevious.set_visible(false);
     m_form.set_cancel_button(&cmdCancel);
     cmdNext.on_click([this] { next(); });
@@ -143,6 +142,8 @@ void frmMain::build_first_page()
 {
     if (fStep[1])
         return; // made already
+    // The button row's sizes are the theme's first text measured.
+    lay_out_buttons();
     make_page(1);
     int const x = kPageLeft + 16;
     int const w = kPageWidth - 32;
