@@ -140,6 +140,10 @@ std::optional<XKeys::ShownWindow> XKeys::shown_window(std::string const& caption
             return nullptr;
         return data;
     };
+    // A listed window may be destroyed before it is asked about: its
+    // BadWindow is that window not counting, not the end of the program.
+    XSync(d, False);
+    auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     unsigned long count = 0;
     auto* windows = reinterpret_cast<Window*>(property(root, list, XA_WINDOW, 1024, count));
     std::optional<ShownWindow> found;
@@ -159,6 +163,8 @@ std::optional<XKeys::ShownWindow> XKeys::shown_window(std::string const& caption
     }
     if (windows)
         XFree(windows);
+    XSync(d, False);
+    XSetErrorHandler(previous);
     return found;
 }
 
