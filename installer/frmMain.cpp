@@ -82,14 +82,12 @@ frmMain::frmMain(wizard::WizardActions* actions)
         line->set_background(kGrey);
     for (auto* line : { &linTopLight, &linBottomLight })
         line->set_background(kWhite);
-    build_first_page();
-    // Pages 2 to 7 are hidden at the start: they are made right after the
-    // window's first frame, before any click is handled.
+    // Page 1 is made once the window is shown (Show), pages 2 to 7 (hidden
+    // at the start) right after its first frame, before any click is handled.
     m_form.after_first_frame([this] {
         build_other_pages();
         to_window(); // the model into them (nobody could type yet)
     });
-    lay_out_buttons();
     cmdPrevious.set_visible(false);
     m_form.set_cancel_button(&cmdCancel);
     cmdNext.on_click([this] { next(); });
@@ -105,17 +103,19 @@ frmMain::frmMain(wizard::WizardActions* actions)
         to_window();
     });
     m_model.Load(modGeneral::fGetProgramFilesFolder());
-    to_window();
 }
 
 frmMain::~frmMain() = default;
 
 void frmMain::Show()
 {
+    // Mapped before page 1 is made, so that the window manager's part of
+    // the mapping runs meanwhile; nothing is drawn before the main loop
+    // runs, so the first frame is still the whole page.
     m_form.center_on_screen();
     m_form.show();
-    if (txtFolder)
-        txtFolder->set_focus();
+    to_window();
+    txtFolder->set_focus();
 }
 
 frmMain::Label& frmMain::text(Frame& page, int left, int top, int width, int height, std::string const& caption, bool bold,
@@ -140,6 +140,10 @@ void frmMain::make_page(int i)
 
 void frmMain::build_first_page()
 {
+    if (fStep[1])
+        return; // made already
+    // The button row's sizes are the theme's first text measured.
+    lay_out_buttons();
     make_page(1);
     int const x = kPageLeft + 16;
     int const w = kPageWidth - 32;
@@ -298,6 +302,7 @@ void frmMain::build_other_pages()
 
 void frmMain::from_window()
 {
+    build_first_page();
     m_model.txtFolder = txtFolder->text();
     m_model.optServer = optServer->value();
     if (!lstAdapters)
@@ -312,6 +317,7 @@ void frmMain::from_window()
 
 void frmMain::to_window()
 {
+    build_first_page();
     for (int i = 1; i <= 7; ++i)
         if (fStep[size_t(i)])
             fStep[size_t(i)]->set_visible(i == m_model.VisiblePage);
@@ -365,6 +371,7 @@ void frmMain::next()
 
 Frame& frmMain::page(int step)
 {
+    build_first_page();
     build_other_pages();
     return *fStep[size_t(step)];
 }

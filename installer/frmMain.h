@@ -47,7 +47,7 @@ private:
     Label& text(platform::ui::Frame& page, int left, int top, int width, int height, std::string const& caption,
         bool bold = false, double points = 8.25);
     void make_page(int);
-    void build_first_page();
+    void build_first_page(); // when the window shows, or when first asked for
     void build_other_pages();
     void from_window();
     void to_window();

@@ -133,6 +133,8 @@ int Main(int argc, char** argv)
             platform::sys::set_environment_variable("XDG_CONFIG_HOME", std::nullopt);
         }
     }
+    // The first frame is page 1's texts and controls.
+    ui::prepare_text_while_starting();
     if (auto started = ui::initialize(argc, argv); started.is_error()) {
         std::fprintf(stderr, "Quintral: %s\n", started.error().message.c_str());
         return 1;

@@ -20,7 +20,7 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
+#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,36 +64,21 @@ static std::map<std::string, std::string> environment_for(testsupport::XSession 
 
 constexpr int kProbe = 10;
 
-// The screen position of a window's client area, or {-1, -1}.
-static std::pair<int, int> client_origin(testsupport::XSession const& session, std::string const& id)
-{
-    auto info = session.run_on_display({ "xwininfo", "-id", id });
-    auto number = [&](std::string const& label) {
-        auto at = info.output.find(label);
-        return at == std::string::npos ? -1 : std::atoi(info.output.c_str() + at + label.size());
-    };
-    return { number("Absolute upper-left X:"), number("Absolute upper-left Y:") };
-}
-
 // Waits until the wizard's window (or the floor's) is on screen with its
-// banner painted; its id, or "" after the time-out.
-static std::string wait_for_banner(testsupport::XSession const& session, testsupport::XKeys& screen, Clock::time_point start)
+// banner painted; its id, or "" after the time-out. Window and pixel are
+// asked in this process every millisecond: a helper program per poll (each
+// waited for in 20 ms steps) made every figure a multiple of about 21 ms.
+static std::string wait_for_banner(testsupport::XKeys& screen, Clock::time_point start)
 {
     uint32_t const banner = art::installer::picBanner.pixels[kProbe * art::installer::picBanner.width + kProbe];
-    std::string id;
-    int x = -1, y = -1;
+    std::optional<testsupport::XKeys::ShownWindow> window;
     while (seconds_since(start) < 20) {
-        if (id.empty()) {
-            auto found = session.xdotool({ "search", "--onlyvisible", "--name", "^Morvane Quintral Installer$" });
-            if (found.status == 0 && !found.output.empty()) {
-                id = found.output.substr(0, found.output.find('\n'));
-                std::tie(x, y) = client_origin(session, id);
-            }
-        }
-        if (x >= 0) {
-            auto pixel = screen.pixels(x + kProbe, y + kProbe, 1, 1);
+        if (!window)
+            window = screen.shown_window("Morvane Quintral Installer");
+        if (window) {
+            auto pixel = screen.pixels(window->x + kProbe, window->y + kProbe, 1, 1);
             if (!pixel.empty() && pixel[0] == banner)
-                return id;
+                return std::to_string(window->id);
         }
         std::this_thread::sleep_for(1ms);
     }
@@ -104,9 +89,11 @@ static std::string wait_for_banner(testsupport::XSession const& session, testsup
 static double first_frame_ms(testsupport::XSession const& session, testsupport::XKeys& screen,
     std::vector<std::string> const& argv, std::string const& root)
 {
+    // The last round's window gone from the screen first.
+    testsupport::eventually([&] { return !screen.shown_window("Morvane Quintral Installer"); }, 5s);
     auto start = Clock::now();
     auto program = testsupport::ChildProcess::start(argv, { environment_for(session, root), root + "/frame.log", {} });
-    double shown = wait_for_banner(session, screen, start).empty() ? -1 : seconds_since(start) * 1000;
+    double shown = wait_for_banner(screen, start).empty() ? -1 : seconds_since(start) * 1000;
     program.kill();
     program.wait_for(5s);
     return shown;
@@ -167,7 +154,7 @@ int main(int argc, char** argv)
         std::string const target = root + "/opt/MORVANE_WEB/";
 
         auto wizard = testsupport::ChildProcess::start({ installer }, { environment, root + "/quintral.log", {} });
-        std::string id = wait_for_banner(*session, *screen, Clock::now());
+        std::string id = wait_for_banner(*screen, Clock::now());
         session->xdotool({ "mousemove", "--window", id, "644", "550" });
         auto clicked = Clock::now();
         session->xdotool({ "click", "1" });

@@ -2,9 +2,11 @@
 #include "platform/ui/Events.h"
 #include "platform/ui/base/X11Display.h"
 #include "platform/ui/gtk/Internal.h"
+#include "platform/sys/Library.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <langinfo.h>
 #include <malloc.h>
+#include <thread>
 #include <unistd.h>
 
 // The compiled-in empty theme (FirstFrameTheme.c, made at build time).
@@ -19,11 +22,51 @@ extern "C" void morvane_first_frame_theme_register_resource(void);
 
 namespace platform::ui {
 
+namespace sys = platform::sys;
+
 static bool s_initialized = false;
 static bool s_theme_after_first_frame = false;
 static bool s_theme_pending = false;
+static bool s_prepare_text = false;
 
 void load_theme_after_first_frame() { s_theme_after_first_frame = true; }
+void prepare_text_while_starting() { s_prepare_text = true; }
+
+namespace {
+
+// Work started beside the toolkit's start, waited for at exit (a library
+// must not be unloaded under it).
+struct StartingWork {
+    std::thread thread;
+    ~StartingWork()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+StartingWork s_starting_work;
+
+// GTK's own theme draws its radio and check marks from SVG pictures: the
+// first one loads librsvg (with its libraries, through gdk-pixbuf's SVG
+// loader) and starts it. Loaded here by hand, never through GModule: held
+// here while waiting for the dynamic loader's lock, GModule's own lock
+// deadlocks with a library being loaded on the main thread meanwhile whose
+// constructor opens a module (libsoup, under the browser engine).
+void load_svg_library()
+{
+    static auto& library = *new auto(sys::Library::load("librsvg-2.so.2")); // kept: gdk-pixbuf's loader uses it
+    if (library.is_error())
+        return;
+    using Parse = void* (*)(unsigned char const*, unsigned long, void**);
+    auto parse = reinterpret_cast<Parse>(library.value().symbol("rsvg_handle_new_from_data"));
+    if (!parse)
+        return;
+    static char const picture[] = "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>";
+    if (void* handle = parse(reinterpret_cast<unsigned char const*>(picture), sizeof picture - 1, nullptr))
+        g_object_unref(handle);
+}
+
+}
 
 // The desktop theme, when its reading was put off: with GTK_THEME gone again,
 // a change notice of the theme's name makes GTK read the theme the desktop
@@ -55,6 +98,10 @@ ErrorOr<void> initialize(int argc, char** argv, Graphics graphics)
 {
     if (s_initialized)
         return {};
+    // Making cairo's font map starts pango's own thread that reads the font
+    // configuration and its caches; GTK uses this same map later.
+    if (s_prepare_text)
+        (void)pango_cairo_font_map_get_default();
     // GDK reads this when it opens the display.
     if (graphics == Graphics::CairoOnly && !getenv("GDK_GL"))
         setenv("GDK_GL", "disable", 1);
@@ -90,6 +137,10 @@ ErrorOr<void> initialize(int argc, char** argv, Graphics graphics)
         return Error { 1, "cannot open the X display (DISPLAY is unset or unreachable)" };
     if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
         return Error { 1, "the display is not an X11 display" };
+    // Beside the theme's reading (at the first widget), which loads no
+    // library: begun earlier it would wait on GTK's own loading.
+    if (s_prepare_text)
+        s_starting_work.thread = std::thread(load_svg_library);
     s_initialized = true;
     return {};
 }

@@ -26,6 +26,13 @@ bool is_initialized();
 // does. Call before initialize(); ignored when GTK_THEME is set.
 void load_theme_after_first_frame();
 
+// For a program whose first window shows themed controls and text at once
+// (the installer's wizard): initialize() has the font configuration (4-6 ms)
+// and the theme's picture loader (2-3 ms) read on threads of their own while
+// GTK starts and reads its theme, instead of inside the first frame. Call
+// before initialize().
+void prepare_text_while_starting();
+
 // Waits until at least one event has run (a wait loop that burns no CPU;
 // do_events() in Events.h runs what is pending without waiting).
 void wait_for_events();

@@ -8,6 +8,7 @@
 #include "platform/zip/Unzip.h"
 #include "platform/sys/Files.h"
 #include "platform/sys/Folders.h"
+#include "platform/sys/Library.h"
 
 #include <zip.h>
 
@@ -21,6 +22,7 @@
 #include <fnmatch.h>
 #include <fstream>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +34,83 @@ namespace platform::zip {
 namespace sys = platform::sys;
 
 namespace {
+
+// libzip is loaded on the first extraction, not with the program: the
+// installer's first frame and the programs that never unpack need none of
+// it (with its compression and crypto libraries some 2 ms of every start).
+// It stays loaded to the end.
+struct Zip {
+    decltype(&zip_discard) discard = nullptr;
+    decltype(&zip_error_init) error_init = nullptr;
+    decltype(&zip_source_file_create) source_file_create = nullptr;
+    decltype(&zip_open_from_source) open_from_source = nullptr;
+    decltype(&zip_source_free) source_free = nullptr;
+    decltype(&zip_open) open = nullptr;
+    decltype(&zip_error_set) error_set = nullptr;
+    decltype(&zip_error_fini) error_fini = nullptr;
+    decltype(&zip_error_code_zip) error_code_zip = nullptr;
+    decltype(&zip_error_strerror) error_strerror = nullptr;
+    decltype(&zip_compression_method_supported) compression_method_supported = nullptr;
+    decltype(&zip_fopen_index) fopen_index = nullptr;
+    decltype(&zip_strerror) strerror = nullptr;
+    decltype(&zip_encryption_method_supported) encryption_method_supported = nullptr;
+    decltype(&zip_fopen_index_encrypted) fopen_index_encrypted = nullptr;
+    decltype(&zip_get_error) get_error = nullptr;
+    decltype(&zip_fread) fread = nullptr;
+    decltype(&zip_file_strerror) file_strerror = nullptr;
+    decltype(&zip_file_get_external_attributes) file_get_external_attributes = nullptr;
+    decltype(&zip_fclose) fclose = nullptr;
+    decltype(&zip_get_num_entries) get_num_entries = nullptr;
+    decltype(&zip_stat_index) stat_index = nullptr;
+    decltype(&zip_get_archive_comment) get_archive_comment = nullptr;
+    decltype(&zip_libzip_version) libzip_version = nullptr;
+};
+
+// The library's functions, loaded once; nullptr when it cannot be loaded.
+Zip const* zip_library()
+{
+    static Zip const* loaded = []() -> Zip const* {
+        auto library = sys::Library::load("libzip.so.4");
+        if (library.is_error())
+            return nullptr;
+        static auto& kept = *new sys::Library(library.release_value());
+        auto* api = new Zip;
+        bool complete = true;
+        auto bind = [&](auto& function, char const* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(kept.symbol(name));
+            complete = complete && function;
+        };
+        bind(api->discard, "zip_discard");
+        bind(api->error_init, "zip_error_init");
+        bind(api->source_file_create, "zip_source_file_create");
+        bind(api->open_from_source, "zip_open_from_source");
+        bind(api->source_free, "zip_source_free");
+        bind(api->open, "zip_open");
+        bind(api->error_set, "zip_error_set");
+        bind(api->error_fini, "zip_error_fini");
+        bind(api->error_code_zip, "zip_error_code_zip");
+        bind(api->error_strerror, "zip_error_strerror");
+        bind(api->compression_method_supported, "zip_compression_method_supported");
+        bind(api->fopen_index, "zip_fopen_index");
+        bind(api->strerror, "zip_strerror");
+        bind(api->encryption_method_supported, "zip_encryption_method_supported");
+        bind(api->fopen_index_encrypted, "zip_fopen_index_encrypted");
+        bind(api->get_error, "zip_get_error");
+        bind(api->fread, "zip_fread");
+        bind(api->file_strerror, "zip_file_strerror");
+        bind(api->file_get_external_attributes, "zip_file_get_external_attributes");
+        bind(api->fclose, "zip_fclose");
+        bind(api->get_num_entries, "zip_get_num_entries");
+        bind(api->stat_index, "zip_stat_index");
+        bind(api->get_archive_comment, "zip_get_archive_comment");
+        bind(api->libzip_version, "zip_libzip_version");
+        return complete ? api : nullptr;
+    }();
+    return loaded;
+}
+
+// Only called once an extraction has found the library.
+Zip const& lib() { return *zip_library(); }
 
 constexpr char const* kVersionDate = "24-Dec-2026";
 
@@ -94,7 +173,7 @@ public:
     ~Extraction()
     {
         if (m_archive)
-            zip_discard(m_archive);
+            lib().discard(m_archive);
     }
 
     int32_t run();
@@ -144,29 +223,29 @@ int32_t Extraction::open_archive()
     }
     int64_t offset = find_payload_offset(m_options.zip_file_name);
     zip_error_t error;
-    zip_error_init(&error);
+    lib().error_init(&error);
     if (offset > 0) {
         // A program stub in front: open at the payload so libzip's offsets match.
-        zip_source_t* source = zip_source_file_create(m_options.zip_file_name.c_str(), zip_uint64_t(offset), -1, &error);
+        zip_source_t* source = lib().source_file_create(m_options.zip_file_name.c_str(), zip_uint64_t(offset), -1, &error);
         if (source) {
-            m_archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+            m_archive = lib().open_from_source(source, ZIP_RDONLY, &error);
             if (!m_archive)
-                zip_source_free(source);
+                lib().source_free(source);
         }
     }
     if (!m_archive) {
         int code = 0;
-        m_archive = zip_open(m_options.zip_file_name.c_str(), ZIP_RDONLY, &code);
+        m_archive = lib().open(m_options.zip_file_name.c_str(), ZIP_RDONLY, &code);
         if (!m_archive)
-            zip_error_set(&error, code, errno);
+            lib().error_set(&error, code, errno);
     }
     if (m_archive) {
-        zip_error_fini(&error);
+        lib().error_fini(&error);
         return Ok;
     }
-    int code = zip_error_code_zip(&error);
-    complain(m_options.zip_file_name + ": " + zip_error_strerror(&error) + "\n");
-    zip_error_fini(&error);
+    int code = lib().error_code_zip(&error);
+    complain(m_options.zip_file_name + ": " + lib().error_strerror(&error) + "\n");
+    lib().error_fini(&error);
     switch (code) {
     case ZIP_ER_MEMORY: return NoMemory;
     case ZIP_ER_NOENT:
@@ -223,20 +302,20 @@ int Extraction::open_folder(std::vector<std::string> const& parts, size_t count,
 zip_file_t* Extraction::open_entry(zip_uint64_t index, zip_stat_t const& st, std::string const& name, int32_t& code)
 {
     bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-    if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) {
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && !lib().compression_method_supported(st.comp_method, 0)) {
         complain(name + ": compression method " + method_name(st.comp_method) + " not supported\n");
         code = Unsupported;
         return nullptr;
     }
     if (!encrypted) {
-        zip_file_t* file = zip_fopen_index(m_archive, index, 0);
+        zip_file_t* file = lib().fopen_index(m_archive, index, 0);
         if (!file) {
-            complain(name + ": " + zip_strerror(m_archive) + "\n");
+            complain(name + ": " + lib().strerror(m_archive) + "\n");
             code = Error;
         }
         return file;
     }
-    if (!zip_encryption_method_supported(st.encryption_method, 0)) {
+    if (!lib().encryption_method_supported(st.encryption_method, 0)) {
         complain(name + ": encryption method not supported\n");
         code = Unsupported;
         return nullptr;
@@ -264,11 +343,11 @@ zip_file_t* Extraction::open_entry(zip_uint64_t index, zip_stat_t const& st, std
             m_password = buffer;
             m_have_password = true;
         }
-        zip_file_t* file = zip_fopen_index_encrypted(m_archive, index, 0, m_password.c_str());
+        zip_file_t* file = lib().fopen_index_encrypted(m_archive, index, 0, m_password.c_str());
         if (file)
             return file;
-        if (zip_error_code_zip(zip_get_error(m_archive)) != ZIP_ER_WRONGPASSWD) {
-            complain(name + ": " + zip_strerror(m_archive) + "\n");
+        if (lib().error_code_zip(lib().get_error(m_archive)) != ZIP_ER_WRONGPASSWD) {
+            complain(name + ": " + lib().strerror(m_archive) + "\n");
             code = Error;
             return nullptr;
         }
@@ -287,9 +366,9 @@ int32_t Extraction::copy_entry(zip_file_t* file, zip_stat_t const& st, std::stri
     static thread_local std::vector<char> buffer(1 << 16);
     uint64_t copied = 0;
     for (;;) {
-        zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
+        zip_int64_t got = lib().fread(file, buffer.data(), buffer.size());
         if (got < 0) {
-            complain(name + ": " + zip_file_strerror(file) + "\n");
+            complain(name + ": " + lib().file_strerror(file) + "\n");
             return Error;
         }
         if (got == 0)
@@ -363,7 +442,7 @@ int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::
     }
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    zip_file_get_external_attributes(m_archive, index, 0, &opsys, &attributes);
+    lib().file_get_external_attributes(m_archive, index, 0, &opsys, &attributes);
     mode_t unix_mode = (opsys == ZIP_OPSYS_UNIX) ? mode_t(attributes >> 16) : 0;
     if (S_ISLNK(unix_mode)) {
         complain("refused: " + name + " (symbolic link)\n");
@@ -378,7 +457,7 @@ int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::
         if (!file)
             return code;
         code = copy_entry(file, st, name, -1);
-        zip_fclose(file);
+        lib().fclose(file);
         if (m_options.test_zip && code == Ok)
             inform("    testing: " + name + "   OK\n");
         return code;
@@ -436,12 +515,12 @@ int32_t Extraction::handle_entry(zip_uint64_t index, zip_stat_t const& st, std::
     mode_t mode = (unix_mode & 0777) ? (unix_mode & 0755) : 0644;
     auto out = sys::AtomicFile::create_at(folder, leaf, mode);
     if (out.is_error()) {
-        zip_fclose(file);
+        lib().fclose(file);
         complain(name + ": cannot create: " + out.error().message + "\n");
         return DiskError;
     }
     code = copy_entry(file, st, name, out.value().fd());
-    zip_fclose(file);
+    lib().fclose(file);
     if (code == Ok && (st.valid & ZIP_STAT_MTIME)) {
         struct timespec times[2] = { { st.mtime, 0 }, { st.mtime, 0 } };
         ::futimens(out.value().fd(), times);
@@ -470,10 +549,10 @@ int32_t Extraction::check_free_space(std::string const& dir)
 {
     uint64_t bytes = 0;
     uint64_t files = 0;
-    zip_int64_t const count = zip_get_num_entries(m_archive, 0);
+    zip_int64_t const count = lib().get_num_entries(m_archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(m_archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !wanted(st.name))
+        if (lib().stat_index(m_archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !wanted(st.name))
             continue;
         ++files;
         if (st.valid & ZIP_STAT_SIZE)
@@ -504,10 +583,14 @@ int32_t Extraction::run()
 {
     if (m_options.zip_file_name.empty())
         return BadParameter;
+    if (!zip_library()) {
+        complain("cannot load libzip.so.4\n");
+        return Unsupported;
+    }
     if (int32_t code = open_archive(); code != Ok)
         return code;
 
-    zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    zip_int64_t count = lib().get_num_entries(m_archive, 0);
     if (count < 0)
         return BadError;
 
@@ -516,7 +599,7 @@ int32_t Extraction::run()
     m_functions.total_size_compressed = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(m_archive, zip_uint64_t(i), 0, &st) == 0) {
+        if (lib().stat_index(m_archive, zip_uint64_t(i), 0, &st) == 0) {
             m_functions.total_size += st.size;
             m_functions.total_size_compressed += st.comp_size;
         }
@@ -525,7 +608,7 @@ int32_t Extraction::run()
         ? int32_t((m_functions.total_size - m_functions.total_size_compressed) * 100 / m_functions.total_size)
         : 0;
     int comment_length = 0;
-    char const* comment = zip_get_archive_comment(m_archive, &comment_length, 0);
+    char const* comment = lib().get_archive_comment(m_archive, &comment_length, 0);
     m_functions.comment_length = uint16_t(comment ? comment_length : 0);
     if (m_options.display_comment && comment && comment_length > 0)
         print(std::string(comment, size_t(comment_length)) + "\n");
@@ -548,8 +631,8 @@ int32_t Extraction::run()
     bool matched = false;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(m_archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-            complain("entry " + std::to_string(i) + ": " + zip_strerror(m_archive) + "\n");
+        if (lib().stat_index(m_archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            complain("entry " + std::to_string(i) + ": " + lib().strerror(m_archive) + "\n");
             note(result, Error);
             continue;
         }
@@ -622,7 +705,7 @@ int32_t UzpVersion2(VersionRecord& version)
     version.flag = 0;
     std::memset(version.betalevel, 0, sizeof version.betalevel);
     std::snprintf(version.date, sizeof version.date, "%s", kVersionDate);
-    std::snprintf(version.zlib_version, sizeof version.zlib_version, "%s", zip_libzip_version());
+    std::snprintf(version.zlib_version, sizeof version.zlib_version, "%s", zip_library() ? lib().libzip_version() : "");
     version.unzip[0] = 6;
     version.unzip[1] = 0;
     version.unzip[2] = 0;

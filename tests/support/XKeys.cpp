@@ -2,6 +2,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -121,6 +122,50 @@ std::vector<uint32_t> XKeys::pixels(int x, int y, int width, int height)
             out.push_back(uint32_t(XGetPixel(image, col, row)) & 0xFFFFFF);
     XDestroyImage(image);
     return out;
+}
+
+std::optional<XKeys::ShownWindow> XKeys::shown_window(std::string const& caption)
+{
+    Display* d = dpy(m_display);
+    Window root = DefaultRootWindow(d);
+    Atom const list = XInternAtom(d, "_NET_CLIENT_LIST", False);
+    Atom const name = XInternAtom(d, "_NET_WM_NAME", False);
+    Atom const utf8 = XInternAtom(d, "UTF8_STRING", False);
+    auto property = [&](Window window, Atom atom, Atom type, long length, unsigned long& count) -> unsigned char* {
+        Atom actual;
+        int format;
+        unsigned long after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, window, atom, 0, length, False, type, &actual, &format, &count, &after, &data) != Success)
+            return nullptr;
+        return data;
+    };
+    // A listed window may be destroyed before it is asked about: its
+    // BadWindow is that window not counting, not the end of the program.
+    XSync(d, False);
+    auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    unsigned long count = 0;
+    auto* windows = reinterpret_cast<Window*>(property(root, list, XA_WINDOW, 1024, count));
+    std::optional<ShownWindow> found;
+    for (unsigned long i = 0; windows && i < count && !found; ++i) {
+        unsigned long length = 0;
+        unsigned char* title = property(windows[i], name, utf8, 256, length);
+        XWindowAttributes attributes;
+        if (title && caption == std::string(reinterpret_cast<char*>(title), length)
+            && XGetWindowAttributes(d, windows[i], &attributes) && attributes.map_state == IsViewable) {
+            Window child;
+            ShownWindow shown { windows[i], 0, 0 };
+            if (XTranslateCoordinates(d, windows[i], root, 0, 0, &shown.x, &shown.y, &child))
+                found = shown;
+        }
+        if (title)
+            XFree(title);
+    }
+    if (windows)
+        XFree(windows);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    return found;
 }
 
 }

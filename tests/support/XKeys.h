@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,15 @@ public:
 
     // 0x00RRGGBB pixels of the screen's rectangle, row after row.
     std::vector<uint32_t> pixels(int x, int y, int width, int height);
+
+    // A window the window manager lists with this caption and that is on
+    // screen: its id and the screen position of its client area. Asked in
+    // this process, so a poll costs a round trip, not a program's start.
+    struct ShownWindow {
+        unsigned long id = 0;
+        int x = 0, y = 0;
+    };
+    std::optional<ShownWindow> shown_window(std::string const& caption);
 
 private:
     XKeys() = default;

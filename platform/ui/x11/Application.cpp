@@ -35,6 +35,7 @@ int64_t monotonic_us()
 }
 
 void load_theme_after_first_frame() { } // no theme to read: the back end draws no widgets
+void prepare_text_while_starting() { } // no toolkit text or theme to prepare
 
 ErrorOr<void> initialize(int, char**, Graphics)
 {
