@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 
 namespace {
@@ -98,6 +100,13 @@ TEST_F(FormControls, OptionButtonsOfAGroupExcludeEachOtherAndFrameHidesItsMember
     int clicks = 0;
     server.on_click([&] { ++clicks; });
     show_and_wait(form);
+    // The chosen mark is drawn without an SVG picture (whose loader would
+    // load librsvg on the first frame).
+    for (int i = 0; i < 20; ++i)
+        do_events();
+    std::stringstream maps;
+    maps << std::ifstream("/proc/self/maps").rdbuf();
+    EXPECT_EQ(maps.str().find("librsvg"), std::string::npos);
     xdotool({ "mousemove", "--sync", "20", "75" });
     xdotool({ "click", "1" });
     ASSERT_TRUE(pump_until([&] { return server.value(); }));
