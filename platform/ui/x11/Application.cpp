@@ -93,6 +93,27 @@ static int64_t next_timer_due()
     return next;
 }
 
+// Sends what is buffered and reads what the server has sent, to the end of
+// both the socket and the library's own buffers (every flush of Xlib also
+// reads, and events that come with a reply or a write wait in those
+// buffers, where poll does not see them).
+static void flush_and_read()
+{
+    auto& c = s_connection;
+    XEventsQueued(c.display, QueuedAfterFlush);
+    c.drained = true;
+    c.drained_at_request = XNextRequest(c.display);
+}
+
+// Whether the loop may go to poll as it is: nothing made to send and nothing
+// read but not yet run since the connection was drained.
+static bool still_drained()
+{
+    auto& c = s_connection;
+    return c.drained && c.drained_at_request == XNextRequest(c.display)
+        && XEventsQueued(c.display, QueuedAlready) == 0;
+}
+
 // Runs the X events already read; with ReadSocket::Yes it first reads what
 // the server has sent (the loop reads again only once poll says the
 // connection is readable).
@@ -102,10 +123,8 @@ static bool dispatch_x_events(int64_t until, ReadSocket read)
 {
     auto& c = s_connection;
     bool ran = false;
-    // Sends what is buffered and reads what came, in one go (every flush
-    // of Xlib also reads).
     if (read == ReadSocket::Yes)
-        XEventsQueued(c.display, QueuedAfterFlush);
+        flush_and_read();
     while (XEventsQueued(c.display, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(c.display, &event);
@@ -151,9 +170,12 @@ void wait_and_dispatch(int fd, int64_t until)
 {
     auto& c = s_connection;
     ReadSocket read = ReadSocket::No;
-    // The requests go out; events that came with a reply or a write wait in
-    // the library's buffers, where poll does not see them: read those first.
-    if (XEventsQueued(c.display, QueuedAfterFlush) == 0) {
+    // The requests go out and what waits in the library's buffers runs
+    // first; only then is the socket watched. A tick that drew and then ran
+    // do_events() has done both already: one write and one read a frame.
+    if (!still_drained())
+        flush_and_read();
+    if (XEventsQueued(c.display, QueuedAlready) == 0) {
         int64_t next = std::min(next_timer_due(), until);
         int timeout = -1;
         if (next != INT64_MAX)

@@ -39,6 +39,11 @@ struct Connection {
     // An open popup menu sees every event first; true when it took it.
     std::function<bool(XEvent const&)> popup;
     bool quit = false;
+    // The connection was last flushed and read to its end when this was the
+    // next request's number: while it still is, and the library's queue is
+    // empty, anything new can only come through the socket, which poll sees.
+    bool drained = false;
+    unsigned long drained_at_request = 0;
 
     Atom atom(char const* name);
 };
