@@ -51,6 +51,7 @@ ErrorOr<void> initialize(int, char**, Graphics)
         return Error { 1, "cannot open the X display (DISPLAY is unset or unreachable)" };
     auto& c = s_connection;
     c.display = display;
+    c.xcb = XGetXCBConnection(display);
     c.screen = DefaultScreen(display);
     c.root = RootWindow(display, c.screen);
     c.visual = DefaultVisual(display, c.screen);
@@ -93,25 +94,34 @@ static int64_t next_timer_due()
     return next;
 }
 
+// Xlib's own write of what it has buffered, without the read that XFlush adds.
+extern "C" void _XSend(Display*, char const*, long);
+
 // Sends what is buffered and reads what the server has sent, to the end of
-// both the socket and the library's own buffers (every flush of Xlib also
-// reads, and events that come with a reply or a write wait in those
-// buffers, where poll does not see them).
+// both the socket and the library's own buffers (events that come with a
+// reply or during a write wait in those buffers, where poll does not see
+// them).
 static void flush_and_read()
 {
     auto& c = s_connection;
     XEventsQueued(c.display, QueuedAfterFlush);
     c.drained = true;
-    c.drained_at_request = XNextRequest(c.display);
+    c.drained_at_bytes = xcb_total_read(c.xcb);
 }
 
-// Whether the loop may go to poll as it is: nothing made to send and nothing
-// read but not yet run since the connection was drained.
-static bool still_drained()
+// Sends what is buffered. The write reads only when something has come
+// (it waits for the socket to be writable or readable); then, and after
+// any reply, the library's buffers are read to their end. A frame costs
+// one write and no read.
+static void flush()
 {
     auto& c = s_connection;
-    return c.drained && c.drained_at_request == XNextRequest(c.display)
-        && XEventsQueued(c.display, QueuedAlready) == 0;
+    if (c.drained && xcb_total_read(c.xcb) == c.drained_at_bytes && XEventsQueued(c.display, QueuedAlready) == 0) {
+        _XSend(c.display, nullptr, 0);
+        if (xcb_total_read(c.xcb) == c.drained_at_bytes)
+            return;
+    }
+    flush_and_read();
 }
 
 // Runs the X events already read; with ReadSocket::Yes it first reads what
@@ -160,7 +170,15 @@ static bool dispatch_x_events(int64_t until, ReadSocket read)
 
 bool dispatch_pending(int64_t until)
 {
-    bool ran = dispatch_x_events(until, ReadSocket::Yes);
+    auto& c = s_connection;
+    ReadSocket read = ReadSocket::Yes;
+    if (c.looked_empty) {
+        // Inside a tick run on an empty poll: only the tick's frame goes out.
+        c.looked_empty = false;
+        flush();
+        read = ReadSocket::No;
+    }
+    bool ran = dispatch_x_events(until, read);
     if (run_due_timers(monotonic_us()))
         ran = true;
     return ran;
@@ -170,11 +188,10 @@ void wait_and_dispatch(int fd, int64_t until)
 {
     auto& c = s_connection;
     ReadSocket read = ReadSocket::No;
+    bool looked_empty = false;
     // The requests go out and what waits in the library's buffers runs
-    // first; only then is the socket watched. A tick that drew and then ran
-    // do_events() has done both already: one write and one read a frame.
-    if (!still_drained())
-        flush_and_read();
+    // first; only then is the socket watched.
+    flush();
     if (XEventsQueued(c.display, QueuedAlready) == 0) {
         int64_t next = std::min(next_timer_due(), until);
         int timeout = -1;
@@ -183,9 +200,13 @@ void wait_and_dispatch(int fd, int64_t until)
         pollfd fds[2] = { { ConnectionNumber(c.display), POLLIN, 0 }, { fd, POLLIN, 0 } };
         if (poll(fds, fd >= 0 ? 2 : 1, timeout) > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
             read = ReadSocket::Yes;
+        else
+            looked_empty = true;
     }
     dispatch_x_events(monotonic_us() + 10000, read);
+    c.looked_empty = looked_empty;
     run_due_timers(monotonic_us());
+    c.looked_empty = false;
 }
 
 void do_events()

@@ -12,6 +12,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/base/X11Display.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
 #undef None
 
@@ -39,11 +40,15 @@ struct Connection {
     // An open popup menu sees every event first; true when it took it.
     std::function<bool(XEvent const&)> popup;
     bool quit = false;
-    // The connection was last flushed and read to its end when this was the
-    // next request's number: while it still is, and the library's queue is
-    // empty, anything new can only come through the socket, which poll sees.
+    xcb_connection_t* xcb = nullptr; // under the display
+    // The connection was last read to its end when the connection had read
+    // this many bytes: while that holds, and the library's queue is empty,
+    // anything new can only come through the socket, which poll sees.
     bool drained = false;
-    unsigned long drained_at_request = 0;
+    uint64_t drained_at_bytes = 0;
+    // The loop's poll has just found nothing to read; the tick it runs then
+    // need not look again (what comes meanwhile runs right after it).
+    bool looked_empty = false;
 
     Atom atom(char const* name);
 };
