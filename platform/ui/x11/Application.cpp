@@ -70,13 +70,15 @@ ErrorOr<void> initialize(int, char**, Graphics)
 
 bool is_initialized() { return s_initialized; }
 
-// The timers that are due, each at most once; a handler may make, stop or
-// destroy timers (its own included).
+// The timers that are due, each at most once, the earliest due first; a
+// handler may make, stop or destroy timers (its own included).
 static bool run_due_timers(int64_t now)
 {
     auto& c = s_connection;
     bool ran = false;
     auto due = c.timers;
+    std::stable_sort(due.begin(), due.end(),
+        [](Timer::Impl const* a, Timer::Impl const* b) { return a->next_due() < b->next_due(); });
     for (Timer::Impl* timer : due) {
         if (std::find(c.timers.begin(), c.timers.end(), timer) == c.timers.end())
             continue; // gone in an earlier handler
@@ -86,11 +88,16 @@ static bool run_due_timers(int64_t now)
     return ran;
 }
 
-static int64_t next_timer_due()
+static int64_t next_wake_up()
 {
+    int64_t fast = INT64_MAX;
+    for (Timer::Impl* timer : s_connection.timers)
+        if (timer->period <= timer_schedule::minimum_period_us)
+            fast = std::min(fast, timer->next_due());
     int64_t next = INT64_MAX;
     for (Timer::Impl* timer : s_connection.timers)
-        next = std::min(next, timer->next_due());
+        if (timer->armed)
+            next = std::min(next, timer_schedule::wake_at(timer->due, timer->period, !timer->ticked, fast));
     return next;
 }
 
@@ -193,7 +200,7 @@ void wait_and_dispatch(int fd, int64_t until)
     // first; only then is the socket watched.
     flush();
     if (XEventsQueued(c.display, QueuedAlready) == 0) {
-        int64_t next = std::min(next_timer_due(), until);
+        int64_t next = std::min(next_wake_up(), until);
         int timeout = -1;
         if (next != INT64_MAX)
             timeout = int(std::max<int64_t>(0, (next - monotonic_us() + 999) / 1000));

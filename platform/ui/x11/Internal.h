@@ -70,6 +70,7 @@ struct Timer::Impl {
     int64_t due = 0;
     int64_t period = 0;
     bool armed = false;
+    bool ticked = false; // since it was last started
     bool in_tick = false;
     std::function<void()> tick;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
