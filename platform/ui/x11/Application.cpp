@@ -77,8 +77,10 @@ static bool run_due_timers(int64_t now)
     auto& c = s_connection;
     bool ran = false;
     auto due = c.timers;
-    std::stable_sort(due.begin(), due.end(),
-        [](Timer::Impl const* a, Timer::Impl const* b) { return a->next_due() < b->next_due(); });
+    // A handful of timers: sorted in place, those due alike in the order made.
+    for (size_t i = 1; i < due.size(); ++i)
+        for (size_t j = i; j > 0 && due[j]->next_due() < due[j - 1]->next_due(); --j)
+            std::swap(due[j], due[j - 1]);
     for (Timer::Impl* timer : due) {
         if (std::find(c.timers.begin(), c.timers.end(), timer) == c.timers.end())
             continue; // gone in an earlier handler
