@@ -7,10 +7,18 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/KeyboardLayout.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/base/X11Display.h"
 #include "tests/support/WindowTest.h"
 #include "tests/support/XKeys.h"
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <X11/Xlib.h>
+#undef None
+#undef ShiftMask
 
 
 namespace {
@@ -97,6 +105,43 @@ TEST_F(GameInput, TheAKeyTypesTheLetterOfTheActiveLayout)
     EXPECT_EQ(typed[1].key_code, 'A');
     EXPECT_EQ(languages, (std::vector<int> { 1033, 1032 }));
     keys->lock_group(0);
+}
+
+// A key that has reached the connection when a tick's frame is written runs
+// at once, though nothing more comes: the write reads it into the library's
+// own buffers, where the loop's wait on the socket no longer sees it.
+TEST_F(GameInput, AKeyReadWithATicksFrameRunsWithoutFurtherInput)
+{
+    auto keys = testsupport::XKeys::open(m_session->display());
+    ASSERT_TRUE(keys);
+    Form form(BorderStyle::None);
+    form.set_caption("Key during a frame");
+    form.set_bounds(100, 100, 200, 100);
+    PictureBox picture(form, 0, 0, 200, 100);
+    std::vector<KeyEvent> typed;
+    form.on_key_down([&](KeyEvent const& key) { typed.push_back(key); });
+    show_and_focus(form);
+
+    bool readable = false;
+    Timer frames(1);
+    frames.on_tick([&] {
+        frames.set_enabled(false);
+        keys->tap(testsupport::xkey::A); // a held key would repeat, and the repeat would be more input
+        pollfd fd { XConnectionNumber(x11_display()), POLLIN, 0 };
+        readable = poll(&fd, 1, 5000) == 1;
+        Rect const corner { 0, 0, 10, 10 };
+        picture.refresh(std::span<Rect const>(&corner, 1));
+    });
+    bool waited_too_long = false;
+    Timer watchdog(3000);
+    watchdog.on_tick([&] { waited_too_long = true; });
+    frames.set_enabled(true);
+    watchdog.set_enabled(true);
+    while (typed.empty() && !waited_too_long)
+        wait_for_events();
+    EXPECT_TRUE(readable);
+    ASSERT_FALSE(typed.empty()) << "the key waited for the watchdog";
+    EXPECT_EQ(typed[0].key_code, 'A');
 }
 
 }
