@@ -110,12 +110,13 @@ void frmMain::Form_Load()
     // 4.-10. The page from the template, finished for this window, loaded
     // with the theme's folder as its base in one load (a blank page written
     // afterwards would cost a second round trip to the page process). The
-    // empty page of Prepare is waited for first, so that its end is not taken
-    // for the end of this load.
+    // empty page of Prepare is not waited for: while the page process is
+    // still starting this load replaces it, so the page is the process's
+    // first load, and the view never takes the empty page's end for this
+    // load's.
     std::string page = modThemes::LoadTemplate("main.tpl");
     page = modThemes::FinishPage(std::move(page), modMain::CommercialBlock, modMain::ThemeFolder, screen.width,
         screen.height);
-    m_wb->wait_until_ready(kReadyWait);
     // 11. Bound before the page arrives. The view loads nothing from the
     // network from the moment it exists, so there is no separate offline
     // switch.

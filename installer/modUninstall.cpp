@@ -113,7 +113,7 @@ bool fIsRemovableInstallFolder(std::string const& folder)
 // What the installation put into its folder besides the web stack.
 static void remove_installed_files(std::string const& folder)
 {
-    for (char const* file : { "Parvik", "Parvik.svg", "base.zip", "data.dat", modSiteService::kProgramName, "morvane-sites", UninstallProgram })
+    for (char const* file : { "Parvik", "morvane-http", "Parvik.svg", "base.zip", "data.dat", modSiteService::kProgramName, "morvane-sites", UninstallProgram })
         (void)platform::sys::remove_file(folder + file);
     DeleteFolder(folder + "Games/", false);
 }

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 namespace siteRemoval {
 
@@ -74,8 +73,7 @@ platform::ErrorOr<void> RemoveSite(site::Context const& context, std::string con
         return dropped.release_error();
     }
 
-    std::error_code ignored;
-    std::filesystem::remove_all(aside, ignored);
+    (void)sys::remove_tree(aside); // the web server may still change uploads/ and tmp/ under it
     if (restart == Restart::Yes && removed.vhostsChanged)
         (void)modVhosts::RestartService(modVhosts::kApacheService);
     return {};

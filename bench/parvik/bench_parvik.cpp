@@ -230,12 +230,13 @@ int main(int argc, char** argv)
     std::string build = MORVANE_BUILD_DIR;
     std::string folder = testsupport::make_test_folder("bench_parvik");
     std::string root = folder + "root", install = folder + "install/", kit = folder + "kit/";
-    if (!fs::exists(build + "/kit/Parvik") || !fs::exists(build + "/kit/data.dat")) {
+    if (!fs::exists(build + "/kit/Parvik") || !fs::exists(build + "/kit/morvane-http") || !fs::exists(build + "/kit/data.dat")) {
         std::fprintf(stderr, "bench_parvik: build Parvik and theme_bundle first\n");
         return 1;
     }
     fs::create_directories(kit + "Games");
     fs::copy_file(build + "/kit/Parvik", kit + "Parvik");
+    fs::copy_file(build + "/kit/morvane-http", kit + "morvane-http"); // its requests' helper
     fs::copy_file(build + "/kit/data.dat", kit + "data.dat");
     write_text(kit + "Games/Click", "#!/bin/sh\n: > '" + folder + "clicked'\n", true);
     for (auto site : { "alpha", "beta" }) {

@@ -132,6 +132,7 @@ protected:
         ASSERT_TRUE(fs::exists(build_path("kit/Parvik"))) << "build Parvik first";
         fs::create_directories(m_kit + "Games");
         fs::copy_file(build_path("kit/Parvik"), m_kit + "Parvik");
+        fs::copy_file(build_path("kit/morvane-http"), m_kit + "morvane-http");
         if (theme == Theme::Kit) {
             fs::copy_file(build_path("kit/data.dat"), m_kit + "data.dat");
         } else {

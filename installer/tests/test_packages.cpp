@@ -50,7 +50,8 @@ TEST_F(HelperPackages, TheFrontEndPackageUnpacksTheFrontEndBaseZipTheThemeAndThe
 {
     std::string target = root + "opt/MORVANE_WEB/";
     modWebServices::RunFrontEndPackage(target);
-    for (auto file : { "Parvik", "base.zip", "data.dat", "morvane-sites", "Games/Click", "Games/videos/click.avi" })
+    for (auto file : { "Parvik", "morvane-http", "base.zip", "data.dat", "morvane-sites", "Games/Click", "Games/videos/click.avi" })
         EXPECT_TRUE(modGeneral::fFileExists(target + file)) << file;
-    EXPECT_NE(platform::sys::entry_info(target + "Parvik").mode & 0100, 0u); // still a program
+    for (auto program : { "Parvik", "morvane-http" })
+        EXPECT_NE(platform::sys::entry_info(target + program).mode & 0100, 0u) << program; // still a program
 }

@@ -231,7 +231,11 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     return FALSE;
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+// A navigation asked for while an earlier one is still under way replaces
+// it; the earlier one's end may still arrive after the new request, and the
+// view then still counts as loading (the new request is pending). Such an
+// end is not the end of the navigation under way.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 {
     auto* impl = static_cast<WebView::Impl*>(data);
     if (event == WEBKIT_LOAD_STARTED) {
@@ -241,16 +245,17 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data)
         impl->load_failed = false;
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         impl->committed = true;
-    } else if (event == WEBKIT_LOAD_FINISHED) {
+    } else if (event == WEBKIT_LOAD_FINISHED && !webkit_web_view_is_loading(view)) {
         impl->load_pending = false;
         impl->loaded = !impl->load_failed;
     }
 }
 
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char*, GError*, gpointer data)
+gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, char*, GError*, gpointer data)
 {
     auto* impl = static_cast<WebView::Impl*>(data);
-    impl->load_pending = false;
+    if (!webkit_web_view_is_loading(view))
+        impl->load_pending = false;
     impl->load_failed = true;
     return FALSE;
 }

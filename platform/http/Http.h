@@ -2,7 +2,9 @@
 
 // A small HTTP client: one GET or form POST at a time, with time-outs, TLS
 // certificates always verified, and host names looked up in the kit's hosts
-// file (<KIT_SYSROOT>/etc/hosts) before the system resolver.
+// file (<KIT_SYSROOT>/etc/hosts) before the system resolver. Each request
+// runs in a short-lived helper process (morvane-http), so the program that
+// asks never maps libcurl and its TLS libraries.
 
 #include "platform/core/Error.h"
 
@@ -82,6 +84,9 @@ struct Settings {
     std::chrono::milliseconds connect_timeout { 10'000 };
     std::chrono::milliseconds request_timeout { 30'000 };
     std::string user_agent;
+    // The request helper each request runs in (libcurl is mapped only
+    // there); empty: morvane-http beside the running program.
+    std::string helper;
 };
 
 // Receives each piece of the body as it arrives; returning false cancels.

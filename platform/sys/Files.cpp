@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <optional>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -383,23 +384,94 @@ ErrorOr<void> make_private_folder(std::string const& path)
     std::string folder = path;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return Error::from_errno(errno, "create folder " + folder);
     uid_t const me = ::geteuid();
     struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-        return Error::from_errno(errno, "folder " + folder);
-    if (!S_ISDIR(st.st_mode) || st.st_uid != me)
-        return Error { EPERM, folder + " is no folder of this account's own" };
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return Error::from_errno(errno, "mode of " + folder);
-    // Whoever may write to the folder holding it could put another in its place.
+    // Whoever may write to the folder holding it could put another in its
+    // place, so nothing is made or changed below such a folder.
     std::string const parent = folder.substr(0, std::max<size_t>(folder.rfind('/'), 1));
     if (::stat(parent.c_str(), &st) != 0)
         return Error::from_errno(errno, "folder " + parent);
     bool const others_write = (st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0;
     if ((st.st_uid != me && st.st_uid != 0) || others_write)
         return Error { EPERM, parent + " can be changed by another account" };
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return Error::from_errno(errno, "create folder " + folder);
+    if (::lstat(folder.c_str(), &st) != 0)
+        return Error::from_errno(errno, "folder " + folder);
+    if (!S_ISDIR(st.st_mode) || st.st_uid != me)
+        return Error { EPERM, folder + " is no folder of this account's own" };
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return Error::from_errno(errno, "mode of " + folder);
+    return {};
+}
+
+namespace {
+
+// Empties the open folder `fd`; the first error is kept, the walk goes on.
+// Depth is bounded so that a tree made to be deep cannot run out of
+// descriptors or stack.
+void remove_inside(int fd, int depth, std::optional<Error>& first_error)
+{
+    auto note = [&](std::string const& what) {
+        if (!first_error)
+            first_error = Error::from_errno(errno, what);
+    };
+    if (depth > 256) {
+        errno = ELOOP;
+        return note("remove: folders nested too deep");
+    }
+    int listing = ::dup(fd);
+    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        return note("list a folder to remove");
+    }
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    for (auto const& name : names) {
+        if (::unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT)
+            continue;
+        if (errno != EISDIR && errno != EPERM) {
+            note("remove " + name);
+            continue;
+        }
+        int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0) {
+            if (errno != ENOENT)
+                note("open " + name);
+            continue;
+        }
+        remove_inside(child, depth + 1, first_error);
+        ::close(child);
+        if (::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+            note("remove folder " + name);
+    }
+}
+
+}
+
+ErrorOr<void> remove_tree(std::string const& path)
+{
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+        return {};
+    if (errno != EISDIR && errno != EPERM)
+        return Error::from_errno(errno, "remove " + path);
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ErrorOr<void> {} : Error::from_errno(errno, "open " + path);
+    std::optional<Error> first_error;
+    remove_inside(fd, 0, first_error);
+    ::close(fd);
+    if (first_error)
+        return *first_error;
+    if (::rmdir(path.c_str()) != 0 && errno != ENOENT)
+        return Error::from_errno(errno, "remove folder " + path);
     return {};
 }
 

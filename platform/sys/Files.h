@@ -133,6 +133,11 @@ ErrorOr<void> change_mode(std::string const& path, unsigned mode);
 // account owns it and no other account can write to it or to the folder
 // holding it (a sticky folder aside). Error EPERM otherwise.
 ErrorOr<void> make_private_folder(std::string const& path);
+// Removes a folder and everything in it, or the file or link at `path`. The
+// walk goes through open folders and never follows a link, so another account
+// that changes the tree meanwhile can at most keep its own entries, never have
+// something outside the tree removed. Missing is no error.
+ErrorOr<void> remove_tree(std::string const& path);
 // Resolves "." / ".." / links of an existing path; error when it does not exist.
 ErrorOr<std::string> real_path(std::string const& path);
 

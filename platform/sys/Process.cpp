@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -54,9 +55,10 @@ std::vector<std::string> environment_for(SpawnOptions const& options)
 }
 
 // stdout_fd >= 0: the child's stdout goes there (run_and_capture, piped
-// children); with stderr_null also its stderr to /dev/null.
+// children); with stderr_null also its stderr to /dev/null. stdin_fd >= 0:
+// the child's stdin comes from there (a connected child).
 ErrorOr<int> spawn_with(std::vector<std::string> const& argv, SpawnOptions const& options, int stdout_fd,
-    bool stderr_null = true)
+    bool stderr_null = true, int stdin_fd = -1)
 {
     if (argv.empty() || argv[0].empty())
         return Error { EINVAL, "spawn: no program given" };
@@ -68,7 +70,9 @@ ErrorOr<int> spawn_with(std::vector<std::string> const& argv, SpawnOptions const
         ~Cleanup() { posix_spawn_file_actions_destroy(a); }
     } cleanup { &actions };
 
-    if (!options.input_file.empty())
+    if (stdin_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdin_fd, 0);
+    else if (!options.input_file.empty())
         posix_spawn_file_actions_addopen(&actions, 0, options.input_file.c_str(), O_RDONLY, 0);
     else if (options.hidden())
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -323,6 +327,20 @@ ErrorOr<PipedChild> spawn_with_output_pipe(std::vector<std::string> const& argv,
     }
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     return PipedChild { pid.value(), ChildOutput(FileDescriptor(fds[0])) };
+}
+
+ErrorOr<ConnectedChild> spawn_connected(std::vector<std::string> const& argv, SpawnOptions const& options)
+{
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return Error::from_errno(errno, "socketpair");
+    auto pid = spawn_with(argv, options, fds[1], false, fds[1]);
+    ::close(fds[1]);
+    if (pid.is_error()) {
+        ::close(fds[0]);
+        return pid.release_error();
+    }
+    return ConnectedChild { pid.value(), FileDescriptor(fds[0]) };
 }
 
 void end_with_parent()

@@ -56,6 +56,18 @@ struct PipedChild {
 // (its standard error follows the options' output setting).
 ErrorOr<PipedChild> spawn_with_output_pipe(std::vector<std::string> const& argv, SpawnOptions const& = {});
 
+struct ConnectedChild {
+    int pid = -1;
+    FileDescriptor channel; // a local stream socket: write with MSG_NOSIGNAL, read the answer
+};
+
+// Like spawn(), but the child's standard input and output are both the other
+// end of a local socket pair, so a parent can hand it a request and read its
+// answer on one descriptor (and a child that is gone raises no SIGPIPE in the
+// parent when it writes with MSG_NOSIGNAL). Its standard error follows the
+// options' output setting.
+ErrorOr<ConnectedChild> spawn_connected(std::vector<std::string> const& argv, SpawnOptions const& = {});
+
 // For a helper program started by another: this process gets SIGTERM when
 // its parent ends, so that nothing of it outlives the program it serves.
 void end_with_parent();

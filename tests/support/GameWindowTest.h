@@ -171,7 +171,11 @@ protected:
                     && now.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
             }));
         } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a wrong maximise would have arrived by now
+            // The window manager takes requests in the order they reach it: once
+            // it has iconified the launcher on ours, it has also carried out
+            // whatever the game (gone by now) asked before.
+            m_session->xdotool({ "windowminimize", launcher.window });
+            EXPECT_TRUE(eventually([&] { return property(launcher.window, "WM_STATE").find("Iconic") != std::string::npos; }));
             EXPECT_EQ(state().find("_NET_WM_STATE_MAXIMIZED_VERT"), std::string::npos);
         }
         EXPECT_TRUE(launcher.process.running());

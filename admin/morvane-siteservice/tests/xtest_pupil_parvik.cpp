@@ -114,7 +114,7 @@ protected:
         // The front end's own files, which the pupil may read and not write.
         m_kit = stack.system_root() + "/pupil-kit/";
         fs::create_directories(m_kit);
-        for (char const* file : { "Parvik", "data.dat" })
+        for (char const* file : { "Parvik", "morvane-http", "data.dat" })
             fs::copy_file(testsupport::WebStack::kit_folder() + "/" + file, m_kit + file);
     }
 

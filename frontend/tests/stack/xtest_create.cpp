@@ -70,7 +70,7 @@ protected:
 
         m_kit = m_folder + "kit/";
         fs::create_directories(m_kit);
-        for (char const* file : { "Parvik", "data.dat", "base.zip" })
+        for (char const* file : { "Parvik", "morvane-http", "data.dat", "base.zip" })
             fs::copy_file(build_path(std::string("kit/") + file), m_kit + file);
 
         m_x = testsupport::XSession::start(1024, 768);

@@ -347,6 +347,29 @@ static std::vector<int> page_processes()
     return found;
 }
 
+// A page asked for while an earlier load is still under way (the front end
+// asks for its page while the empty one of its start may still be loading)
+// is waited for itself: the earlier load's end, which may come after the
+// request, is not taken for its end.
+TEST_F(WebViewTest, AWaitAfterANewLoadWaitsForThatLoadNotTheOneItReplaced)
+{
+    // The page process still starting: the empty page is replaced.
+    ASSERT_FALSE(m_view->navigate_blank(BROWSER_FIXTURES).is_error());
+    ASSERT_FALSE(m_view->navigate_to_page("<body><p id='p'>1</p></body>", BROWSER_FIXTURES).is_error());
+    ASSERT_TRUE(m_view->wait_until_ready(std::chrono::seconds(5)));
+    EXPECT_EQ(m_view->inner_html("p").value(), "1");
+
+    // The process up and busy with the earlier page when the next is asked for.
+    ASSERT_FALSE(m_view->navigate_to_page("<body><p id='p'>busy</p><script>for (const t = Date.now(); "
+                                          "Date.now() - t < 300;) { }</script></body>",
+                     BROWSER_FIXTURES)
+                     .is_error());
+    ASSERT_TRUE(pump_until([&] { return m_view->ready_state() == browser::ReadyState::Loaded; }));
+    ASSERT_FALSE(m_view->navigate_to_page("<body><p id='p'>2</p></body>", BROWSER_FIXTURES).is_error());
+    ASSERT_TRUE(m_view->wait_until_ready(std::chrono::seconds(5)));
+    EXPECT_EQ(m_view->inner_html("p").value(), "2");
+}
+
 TEST_F(WebViewTest, AnEndedPageProcessFailsCallsAtOnceAndANewPageBringsItBack)
 {
     load("<body><p id='p'>1</p></body>");

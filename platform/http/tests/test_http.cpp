@@ -1,14 +1,16 @@
 // The HTTP client against a real server on the loopback interface.
-#include "platform/http/ErrorMap.h"
+#include "platform/http/helper/ErrorMap.h"
 #include "platform/http/Http.h"
 #include "platform/http/tests/LoopbackServer.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
 
 using namespace platform::http;
 using httptest::LoopbackServer;
@@ -42,6 +44,23 @@ public:
 private:
     std::filesystem::path m_root;
 };
+
+// True when no child of this process is left, running or unreaped: the
+// request helper never outlives its request.
+bool no_child_left()
+{
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+// A stand-in for the request helper: a shell script in the test's folder.
+std::string fake_helper(std::string const& script)
+{
+    auto path = std::filesystem::path(testsupport::make_current_test_folder()) / "fake-helper";
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path.string();
+}
 
 }
 
@@ -110,6 +129,52 @@ TEST(HttpClient, BodySinkTakesThePiecesAndCanCancel)
     auto cancelled = client.perform({ .url = server.url() }, [](std::string_view) { return false; });
     ASSERT_TRUE(cancelled.is_error());
     EXPECT_EQ(cancelled.error().code, wininet::operation_cancelled);
+    EXPECT_TRUE(no_child_left());
+}
+
+TEST(HttpClient, RedirectsAreFollowedToTheLastAnswer)
+{
+    LoopbackServer server([](auto const& request) {
+        if (request.target == "/old")
+            return Reply { 302, "Found", "", { "Location: /new" } };
+        if (request.target == "/loop")
+            return Reply { 302, "Found", "", { "Location: /loop" } };
+        return Reply { 200, "OK", "moved here" };
+    });
+    auto client = make_client();
+    auto moved = client.perform({ .url = server.url("/old") });
+    ASSERT_FALSE(moved.is_error()) << moved.error().message;
+    EXPECT_EQ(moved.value().status, 200);
+    EXPECT_EQ(moved.value().status_text, "OK");
+    EXPECT_EQ(moved.value().body, "moved here");
+
+    auto endless = client.perform({ .url = server.url("/loop") });
+    ASSERT_TRUE(endless.is_error());
+    EXPECT_EQ(endless.error().code, wininet::redirect_failed);
+}
+
+// What becomes of a request whose helper is missing, cannot run, breaks off
+// or never answers: each is a failure with its number, and no helper is left.
+TEST(HttpClient, HelperThatCannotServeGivesTheFailureAndIsEnded)
+{
+    auto missing = Client::create({ .helper = "/nonexistent/morvane-http" });
+    ASSERT_TRUE(missing.is_error());
+    EXPECT_EQ(missing.error().code, wininet::out_of_handles);
+
+    struct Case {
+        char const* script;
+        int code;
+    };
+    for (auto [script, code] : { Case { "exit 127", wininet::out_of_handles }, // the loader found no library
+             Case { "cat > /dev/null; exit 1", wininet::connection_aborted },
+             Case { "cat > /dev/null; printf 'X\\000\\000\\000\\000'", wininet::internal_error },
+             Case { "exec sleep 60", wininet::timeout } }) {
+        auto client = make_client({ .request_timeout = std::chrono::milliseconds(100), .helper = fake_helper(script) });
+        auto result = client.perform({ .url = "http://127.0.0.1/" });
+        ASSERT_TRUE(result.is_error()) << script;
+        EXPECT_EQ(result.error().code, code) << script << ": " << result.error().message;
+        EXPECT_TRUE(no_child_left()) << script;
+    }
 }
 
 TEST(HttpClient, TransportFailuresCarryWinInetNumbers)
@@ -126,6 +191,8 @@ TEST(HttpClient, TransportFailuresCarryWinInetNumbers)
     auto timed_out = client.perform({ .url = silent.url() });
     ASSERT_TRUE(timed_out.is_error());
     EXPECT_EQ(timed_out.error().code, wininet::timeout);
+    EXPECT_EQ(timed_out.error().message.find("morvane-http"), std::string::npos) << "the transfer's own time-out";
+    EXPECT_TRUE(no_child_left());
 
     auto scheme = client.perform({ .url = "ftp://127.0.0.1/" });
     ASSERT_TRUE(scheme.is_error());

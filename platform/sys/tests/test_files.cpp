@@ -267,6 +267,7 @@ TEST(Files, APrivateFolderIsOnlyEverOneNoOtherAccountCanChange)
     ASSERT_FALSE(create_folder(dir / "open").is_error());
     ::chmod((dir / "open").c_str(), 0777);
     EXPECT_EQ(make_private_folder(dir / "open/inner").error().code, EPERM);
+    EXPECT_FALSE(fs::exists(dir / "open/inner")) << "nothing is made below a folder others may change";
     ::chmod((dir / "open").c_str(), 01777); // a sticky folder keeps its entries to their owners
     EXPECT_FALSE(make_private_folder(dir / "open/inner").is_error());
     if (::geteuid() == 0) {
@@ -312,4 +313,30 @@ TEST(Files, FaultsCanBeInjected)
     EXPECT_FALSE(remove_file(dir / "free").is_error());
     set_file_fault(nullptr);
     EXPECT_FALSE(remove_file(dir / "stuck").is_error());
+}
+
+TEST(Files, ATreeGoesWholeAndNoLinkInItTakesWhatItNamesAlong)
+{
+    TestFolder dir;
+    ASSERT_FALSE(create_folder(dir / "outside").is_error());
+    ASSERT_FALSE(write_file(dir / "outside/keep", "x").is_error());
+    fs::create_directories(dir / "tree/a/b/c");
+    ASSERT_FALSE(write_file(dir / "tree/a/b/c/file", "x").is_error());
+    ASSERT_FALSE(write_file(dir / "tree/top", "x").is_error());
+    fs::create_directory_symlink(dir / "outside", dir / "tree/a/to-folder");
+    fs::create_symlink(dir / "outside/keep", dir / "tree/a/b/to-file");
+
+    ASSERT_FALSE(remove_tree(dir / "tree").is_error());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "tree")));
+    EXPECT_TRUE(fs::exists(dir / "outside/keep"));
+
+    // The path itself a link to a folder: the link goes, the folder stays.
+    fs::create_directory_symlink(dir / "outside", dir / "link");
+    ASSERT_FALSE(remove_tree(dir / "link").is_error());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "link")));
+    EXPECT_TRUE(fs::exists(dir / "outside/keep"));
+
+    ASSERT_FALSE(remove_tree(dir / "outside/keep").is_error()) << "a file on its own";
+    EXPECT_FALSE(fs::exists(dir / "outside/keep"));
+    EXPECT_FALSE(remove_tree(dir / "missing").is_error());
 }
