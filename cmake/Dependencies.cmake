@@ -6,7 +6,7 @@ find_package(GTest REQUIRED)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xtst xext)
 # The games' window back end: Xlib with its extensions (MIT-SHM, SHAPE) only.
-pkg_check_modules(XLIB REQUIRED IMPORTED_TARGET x11 xext)
+pkg_check_modules(XLIB REQUIRED IMPORTED_TARGET x11 xext xrender)
 pkg_check_modules(GST REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-video-1.0 gstreamer-app-1.0 gstreamer-audio-1.0)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)

@@ -1,34 +1,13 @@
 // Pictures, the background, filled boxes and bitmap-font glyphs.
 
-#include "platform/engine/gtk/EngineImpl.h"
+#include "platform/engine/x11/EngineImpl.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include "platform/engine/PictureFile.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace platform::engine {
-
-static ErrorOr<cairo_surface_t*> load_picture(std::string const& path)
-{
-    GError* error = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
-    if (!pixbuf) {
-        std::string message = path + ": " + (error ? error->message : "cannot be read");
-        if (error)
-            g_error_free(error);
-        return Error { 2, message };
-    }
-    int w = gdk_pixbuf_get_width(pixbuf), h = gdk_pixbuf_get_height(pixbuf);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    g_object_unref(pixbuf);
-    return surface;
-}
 
 ErrorOr<int> Engine::load_texture(std::string const& path)
 {
@@ -89,10 +68,38 @@ void Engine::draw_text(float x, float y, BitmapFont const& font, std::string con
         Glyph const* g = font.description().glyph(uint32_t(c));
         if (!g)
             continue;
-        d.ops.push_back({ DrawOp::Kind::Picture, pen + g->xoffset, top + g->yoffset, g->width, g->height, 0, texture,
-            g->x, g->y });
+        auto const& ink = d.ink_of(texture, g->x, g->y, g->width, g->height);
+        if (ink.width > 0)
+            d.ops.push_back({ DrawOp::Kind::Picture, pen + g->xoffset + ink.x, top + g->yoffset + ink.y, ink.width,
+                ink.height, 0, texture, g->x + ink.x, g->y + ink.y });
         pen += g->xadvance;
     }
+}
+
+Engine::Impl::Ink const& Engine::Impl::ink_of(uint64_t picture, int x, int y, int width, int height)
+{
+    auto key = std::tuple { picture, x, y, width, height };
+    if (auto found = inks.find(key); found != inks.end())
+        return found->second;
+    Ink ink;
+    cairo_surface_t* surface = pictures.at(picture);
+    int const pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
+    int const stride = cairo_image_surface_get_stride(surface);
+    auto const* pixels = cairo_image_surface_get_data(surface);
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int row = std::max(0, -y); row < height && y + row < ph; ++row) {
+        auto const* line = reinterpret_cast<uint32_t const*>(pixels + size_t(y + row) * size_t(stride));
+        for (int column = std::max(0, -x); column < width && x + column < pw; ++column)
+            if (line[x + column] >> 24) {
+                left = std::min(left, column);
+                right = std::max(right, column);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+    }
+    if (right >= 0)
+        ink = { left, top, right - left + 1, bottom - top + 1 };
+    return inks.emplace(key, ink).first->second;
 }
 
 void Engine::Impl::draw(DrawOp const& op, TileRect const& clip)

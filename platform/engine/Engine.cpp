@@ -1,6 +1,6 @@
 // The engine core: a window to draw into, its key events, clear and present.
 
-#include "platform/engine/gtk/EngineImpl.h"
+#include "platform/engine/x11/EngineImpl.h"
 #include "platform/ui/ScanCode.h"
 
 #include <algorithm>
@@ -34,10 +34,6 @@ ErrorOr<std::unique_ptr<Engine>> Engine::create()
 Engine::~Engine()
 {
     auto& d = *m_impl;
-    if (d.event_handler && d.window)
-        g_signal_handler_disconnect(d.window, d.event_handler);
-    if (d.draw_handler && d.window)
-        g_signal_handler_disconnect(d.window, d.draw_handler);
     for (auto& [name, font] : d.fonts)
         pango_font_description_free(font);
     for (auto& [id, picture] : d.pictures)
@@ -48,97 +44,119 @@ Engine::~Engine()
         cairo_destroy(d.cr);
     if (d.frame)
         cairo_surface_destroy(d.frame);
-    d.stop_filtering();
     d.release_shm();
-    if (d.gc && d.gdk_window)
-        XFreeGC(GDK_WINDOW_XDISPLAY(d.gdk_window), d.gc);
-    if (d.window)
-        g_object_unref(d.window);
-}
-
-// Key presses and releases of the window, before the window's own handlers
-// (which may stop the signal): the engine only watches.
-static gboolean on_window_event(GtkWidget*, GdkEvent* event, gpointer data)
-{
-    auto& keyboard = *static_cast<Keyboard*>(data);
-    switch (event->type) {
-    case GDK_KEY_PRESS:
-        keyboard.press(platform::ui::set1_scan_code(event->key.hardware_keycode));
-        break;
-    case GDK_KEY_RELEASE:
-        keyboard.release(platform::ui::set1_scan_code(event->key.hardware_keycode));
-        break;
-    case GDK_FOCUS_CHANGE:
-        // Keys released while another window has the keyboard never come back.
-        if (!event->focus_change.in)
-            keyboard.release_all();
-        break;
-    default:
-        break;
+    if (d.display) {
+        if (d.gc)
+            XFreeGC(d.display, d.gc);
+        XCloseDisplay(d.display);
     }
-    return FALSE;
 }
 
-// GTK painted the window (shown, uncovered): the next frame is put whole.
-static gboolean on_window_draw(GtkWidget*, cairo_t*, gpointer data)
+void Engine::Impl::read_events()
 {
-    static_cast<Engine::Impl*>(data)->whole = true;
-    return FALSE;
+    if (!display)
+        return;
+    looked = true;
+    while (XEventsQueued(display, QueuedAfterReading) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (shm_event_base >= 0 && event.type == shm_event_base + ShmCompletion) {
+            ++puts_read;
+            continue;
+        }
+        switch (event.type) {
+        case KeyPress:
+            keyboard->press(platform::ui::set1_scan_code(uint16_t(event.xkey.keycode)));
+            break;
+        case KeyRelease:
+            keyboard->release(platform::ui::set1_scan_code(uint16_t(event.xkey.keycode)));
+            break;
+        case FocusOut:
+            // Keys released while another window has the keyboard never come
+            // back. A grab of the window's own keyboard (a menu) is not a loss.
+            if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab
+                && event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer)
+                keyboard->release_all();
+            break;
+        case MapNotify:
+            viewable = true;
+            break;
+        case UnmapNotify:
+            viewable = false;
+            break;
+        case ConfigureNotify:
+            window_width = event.xconfigure.width;
+            window_height = event.xconfigure.height;
+            break;
+        case Expose:
+            // Painted over or uncovered: the next frame is put whole.
+            whole = true;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+Keyboard& Engine::keyboard()
+{
+    m_impl->read_events();
+    return m_keyboard;
 }
 
 ErrorOr<void> Engine::init(uint64_t window_id)
 {
     auto& d = *m_impl;
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display || !GDK_IS_X11_DISPLAY(display))
-        return Error { 1, "the engine needs the program's X11 display" };
-    GdkWindow* window = gdk_x11_window_lookup_for_display(display, Window(window_id));
-    gpointer widget = nullptr;
-    if (window)
-        gdk_window_get_user_data(window, &widget);
-    if (!widget || !GTK_IS_WINDOW(widget))
-        return Error { 2, "window " + std::to_string(window_id) + " is not a window of this program" };
-    d.gdk_window = window;
-    d.window = GTK_WIDGET(g_object_ref(widget));
-    gtk_widget_add_events(d.window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
-    d.event_handler = g_signal_connect(d.window, "event", G_CALLBACK(on_window_event), &m_keyboard);
-    d.draw_handler = g_signal_connect_after(d.window, "draw", G_CALLBACK(on_window_draw), &d);
-
-    GdkVisual* visual = gdk_window_get_visual(window);
-    guint32 red, green, blue;
-    gdk_visual_get_red_pixel_details(visual, &red, nullptr, nullptr);
-    gdk_visual_get_green_pixel_details(visual, &green, nullptr, nullptr);
-    gdk_visual_get_blue_pixel_details(visual, &blue, nullptr, nullptr);
-    d.direct = red == 0xFF0000 && green == 0x00FF00 && blue == 0x0000FF && gdk_visual_get_depth(visual) == 24;
+    if (d.display)
+        return Error { 3, "the engine already draws into a window" };
+    d.keyboard = &m_keyboard;
+    d.display = XOpenDisplay(nullptr);
+    if (!d.display)
+        return Error { 1, "the engine cannot reach the X display" };
+    d.window = Window(window_id);
+    // The window's toolkit may not have sent its last changes (a resize)
+    // yet: whatever the server does after this selection comes as events.
+    XSelectInput(d.display, d.window,
+        KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask | ExposureMask);
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(d.display, d.window, &attributes)) {
+        XCloseDisplay(d.display);
+        d.display = nullptr;
+        return Error { 2, "window " + std::to_string(window_id) + " is not a window on the display" };
+    }
+    d.window_width = attributes.width;
+    d.window_height = attributes.height;
+    d.viewable = attributes.map_state == IsViewable;
+    d.visual = attributes.visual;
+    d.direct = d.visual->red_mask == 0xFF0000 && d.visual->green_mask == 0x00FF00 && d.visual->blue_mask == 0x0000FF
+        && attributes.depth == 24;
     if (d.direct) {
         XGCValues values {};
         values.graphics_exposures = False;
-        d.gc = XCreateGC(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), GCGraphicsExposures, &values);
+        d.gc = XCreateGC(d.display, d.window, GCGraphicsExposures, &values);
     }
-    d.make_frame(width(), height());
+    d.make_frame(d.window_width, d.window_height);
     return {};
 }
 
 int Engine::width() const
 {
-    int w = 0, h = 0;
-    if (m_impl->window)
-        gtk_window_get_size(GTK_WINDOW(m_impl->window), &w, &h);
-    return w;
+    m_impl->read_events();
+    return m_impl->window_width;
 }
 
 int Engine::height() const
 {
-    int w = 0, h = 0;
-    if (m_impl->window)
-        gtk_window_get_size(GTK_WINDOW(m_impl->window), &w, &h);
-    return h;
+    m_impl->read_events();
+    return m_impl->window_height;
 }
 
 void Engine::clear(Colour colour)
 {
     auto& d = *m_impl;
-    d.make_frame(width(), height());
+    // The size as the last look at the window's events left it (the game
+    // looks once a frame, for the keys).
+    d.make_frame(d.window_width, d.window_height);
     int w = cairo_image_surface_get_width(d.frame), h = cairo_image_surface_get_height(d.frame);
     bool covers = d.background && cairo_image_surface_get_width(d.background) >= w
         && cairo_image_surface_get_height(d.background) >= h;
@@ -186,7 +204,12 @@ void Engine::present()
     m_elapsed_ms = d.presented ? std::chrono::duration<float, std::milli>(now - d.last_present).count() : 0;
     d.last_present = now;
     d.presented = true;
-    if (!d.gdk_window || !d.frame || !gdk_window_is_viewable(d.gdk_window)) {
+    // A frame that did not look at the window's events (no keys read) looks
+    // now: the window may have been shown, uncovered or resized.
+    if (!d.looked)
+        d.read_events();
+    d.looked = false;
+    if (!d.display || !d.frame || !d.viewable) {
         d.whole = true;
         d.previous_ops.clear();
         return;

@@ -2,9 +2,10 @@
 
 // The 2D engine of the typing game, a shared library of its own
 // (libmorvane_engine.so) that the installer copies and registers. It draws
-// into a window of the kit over cairo, painted straight from the game's frame
-// loop; it keeps the keys that are down from the window's key press and
-// release events. Only what the game uses is here:
+// into a window of the kit, painted straight from the game's frame loop,
+// through an X connection of its own (so it needs no toolkit and works with
+// either window back end); it keeps the keys that are down from the window's
+// key press and release events, read there whenever the game asks. Only what the game uses is here:
 //
 //   Engine       initialise in a window, drawing area size, clear, present,
 //                milliseconds elapsed since the previous frame
@@ -79,8 +80,8 @@ public:
     Engine(Engine const&) = delete;
     Engine& operator=(Engine const&) = delete;
 
-    // Draws into the client area of the kit's window with that X11 id (a
-    // window of this program, realised). Its key events feed keyboard().
+    // Draws into the client area of the window with that X11 id (made and
+    // sized, shown now or later). Its key events feed keyboard().
     ErrorOr<void> init(uint64_t window_id);
     // The drawing area in pixels.
     int width() const;
@@ -112,7 +113,8 @@ public:
     void end_text() { }
     void write_text(std::string const& text, float x, float y, Colour, std::string const& font_name);
 
-    Keyboard& keyboard() { return m_keyboard; }
+    // The keys as the window's events that have come so far leave them.
+    Keyboard& keyboard();
 
     struct Impl;
 

@@ -1,7 +1,9 @@
 // How a frame reaches the window: shared memory with the X server where it
 // allows it, else a plain image upload, else cairo; only the changed tiles.
 
-#include "platform/engine/gtk/EngineImpl.h"
+#include "platform/engine/x11/EngineImpl.h"
+
+#include <cairo-xlib.h>
 
 #include <algorithm>
 #include <sys/ipc.h>
@@ -13,7 +15,6 @@ void Engine::Impl::release_shm()
 {
     if (!shm_image)
         return;
-    Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
     XShmDetach(display, &shm);
     XSync(display, False);
     puts_synced = puts_sent;
@@ -25,12 +26,18 @@ void Engine::Impl::release_shm()
 }
 
 // A frame in shared memory when the display is local and allows it; nullptr otherwise.
-static XImage* make_shm_image(GdkWindow* window, int width, int height, XShmSegmentInfo& shm)
+static bool s_attach_failed = false;
+
+static int on_attach_error(Display*, XErrorEvent*)
 {
-    Display* display = GDK_WINDOW_XDISPLAY(window);
+    s_attach_failed = true;
+    return 0;
+}
+
+static XImage* make_shm_image(Display* display, Visual* visual, int width, int height, XShmSegmentInfo& shm)
+{
     if (!XShmQueryExtension(display))
         return nullptr;
-    Visual* visual = gdk_x11_visual_get_xvisual(gdk_window_get_visual(window));
     XImage* image = XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &shm, unsigned(width), unsigned(height));
     if (!image)
         return nullptr;
@@ -52,11 +59,14 @@ static XImage* make_shm_image(GdkWindow* window, int width, int height, XShmSegm
         shm = {};
         return nullptr;
     }
-    GdkDisplay* gdk_display = gdk_window_get_display(window);
-    gdk_x11_display_error_trap_push(gdk_display);
+    // A display on another machine refuses the memory: an error, caught here.
+    XSync(display, False);
+    s_attach_failed = false;
+    auto* previous = XSetErrorHandler(on_attach_error);
     XShmAttach(display, &shm);
     XSync(display, False);
-    bool failed = gdk_x11_display_error_trap_pop(gdk_display) != 0;
+    XSetErrorHandler(previous);
+    bool failed = s_attach_failed;
     // Removed as soon as both sides have let go of it.
     shmctl(shm.shmid, IPC_RMID, nullptr);
     if (failed) {
@@ -84,7 +94,7 @@ void Engine::Impl::make_frame(int width, int height)
     whole = true;
     previous_ops.clear();
     if (direct)
-        shm_image = make_shm_image(gdk_window, width, height, shm);
+        shm_image = make_shm_image(display, visual, width, height, shm);
     if (shm_image)
         frame = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(shm_image->data),
             CAIRO_FORMAT_RGB24, width, height, shm_image->bytes_per_line);
@@ -93,48 +103,27 @@ void Engine::Impl::make_frame(int width, int height)
     cr = cairo_create(frame);
 }
 
-static GdkFilterReturn on_x_event(GdkXEvent* native, GdkEvent*, gpointer data)
-{
-    auto& d = *static_cast<Engine::Impl*>(data);
-    auto* event = static_cast<XEvent*>(native);
-    if (d.shm_event_base < 0 || event->type != d.shm_event_base + ShmCompletion)
-        return GDK_FILTER_CONTINUE;
-    ++d.puts_read;
-    return GDK_FILTER_REMOVE;
-}
-
 void Engine::Impl::wait_until_frame_read()
 {
     if (puts_read >= puts_sent || puts_synced >= puts_sent)
         return;
     // The server handles requests in order: after a round trip it has read them all.
-    XSync(GDK_WINDOW_XDISPLAY(gdk_window), False);
+    XSync(display, False);
     puts_synced = puts_sent;
-}
-
-void Engine::Impl::stop_filtering()
-{
-    if (filtering)
-        gdk_window_remove_filter(nullptr, on_x_event, this);
-    filtering = false;
 }
 
 void Engine::Impl::put(std::vector<TileRect> const& rectangles)
 {
     if (rectangles.empty())
         return;
-    Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
-    Window xid = GDK_WINDOW_XID(gdk_window);
+    Window xid = window;
     auto each = [&](auto&& f) {
         for (auto const& r : rectangles)
             f(r);
     };
     if (shm_image) {
-        if (!filtering) {
+        if (shm_event_base < 0)
             shm_event_base = XShmGetEventBase(display);
-            gdk_window_add_filter(nullptr, on_x_event, this);
-            filtering = true;
-        }
         for (size_t i = 0; i < rectangles.size(); ++i) {
             auto const& r = rectangles[i];
             bool last = i + 1 == rectangles.size();
@@ -147,7 +136,6 @@ void Engine::Impl::put(std::vector<TileRect> const& rectangles)
     }
     if (direct) {
         // The frame's pixels go to the window as they are (0x00RRGGBB rows).
-        Visual* visual = gdk_x11_visual_get_xvisual(gdk_window_get_visual(gdk_window));
         XImage* image = XCreateImage(display, visual, 24, ZPixmap, 0, reinterpret_cast<char*>(cairo_image_surface_get_data(frame)),
             unsigned(cairo_image_surface_get_width(frame)), unsigned(cairo_image_surface_get_height(frame)), 32,
             cairo_image_surface_get_stride(frame));
@@ -161,9 +149,8 @@ void Engine::Impl::put(std::vector<TileRect> const& rectangles)
             return;
         }
     }
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    cairo_t* cr = gdk_cairo_create(gdk_window);
-    G_GNUC_END_IGNORE_DEPRECATIONS
+    cairo_surface_t* target = cairo_xlib_surface_create(display, xid, visual, window_width, window_height);
+    cairo_t* cr = cairo_create(target);
     for (auto const& r : rectangles)
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_clip(cr);
@@ -171,7 +158,8 @@ void Engine::Impl::put(std::vector<TileRect> const& rectangles)
     cairo_set_source_surface(cr, frame, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    gdk_display_flush(gdk_window_get_display(gdk_window));
+    cairo_surface_destroy(target);
+    XFlush(display);
 }
 
 }

@@ -1,6 +1,6 @@
 // The system-font text writer (the score line).
 
-#include "platform/engine/gtk/EngineImpl.h"
+#include "platform/engine/x11/EngineImpl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -109,8 +109,10 @@ bool frmGame::frame()
     m_model.fall();
     draw_letters(engine, m_model, m_fonts);
 
+    // One look at the window's key events a frame.
+    auto& keys = engine.keyboard();
     int first = 0, second = 0;
-    engine.keyboard().keys_down(first, second);
+    keys.keys_down(first, second);
     LiveKeyboard facts;
     auto result = m_keys.read(first, second, facts, m_model);
     if (result.outcome == KeyOutcome::Hit && SoundOn && m_sound) {
@@ -124,8 +126,8 @@ bool frmGame::frame()
 
     m_model.age_particles(engine.elapsed_ms());
     // Esc as a press: a short one may go down and up between two readings.
-    bool const esc = engine.keyboard().take_press(esc_key);
-    return !esc && !engine.keyboard().is_key_down(esc_key);
+    bool const esc = keys.take_press(esc_key);
+    return !esc && !keys.is_key_down(esc_key);
 }
 
 void frmGame::release_engine()

@@ -33,15 +33,10 @@ frmStart::frmStart()
     m_form.set_caption("Πληκτρολόγιο");
     m_form.resize(start_inner_width, start_inner_height);
     m_form.center_on_screen();
-    Picture1.set_image(shell::raster_from_art(art::letters::Picture1));
-    Picture2.set_image(shell::raster_from_art(art::letters::Picture2));
-    Picture3.set_image(shell::raster_from_art(art::letters::Picture3));
     Picture2.set_visible(false);
-    auto pointer = shell::raster_from_art(art::letters::pointer);
     auto add_label = [&](HotSpot const& a, int number) {
         auto label = std::make_unique<Label>(m_form, a.left, a.top, a.width, a.height);
         label->set_back_style(BackStyle::Transparent);
-        set_mouse_icon(*label, pointer, pointer_key, 3, 2);
         label->on_click([this, number] { Label_Click(number); });
         Labels.push_back(std::move(label));
     };
@@ -58,6 +53,16 @@ frmStart::frmStart()
 }
 
 frmStart::~frmStart() = default;
+
+void frmStart::load_pictures()
+{
+    Picture1.set_image(shell::raster_from_art(art::letters::Picture1));
+    Picture2.set_image(shell::raster_from_art(art::letters::Picture2));
+    Picture3.set_image(shell::raster_from_art(art::letters::Picture3));
+    auto pointer = shell::raster_from_art(art::letters::pointer);
+    for (auto& label : Labels)
+        set_mouse_icon(*label, pointer, pointer_key, 3, 2);
+}
 
 void frmStart::Form_Load(int argc, char** argv)
 {
@@ -85,7 +90,9 @@ void frmStart::Form_Load(int argc, char** argv)
         message_box(std::string(missing_files_text), std::string(missing_files_title), Icon::Error);
         end_program(1);
     }
-    // 6. The letter-set menu.
+    // 6. The letter-set menu. Its pictures are made only now: the boxes
+    // before it (no sound, missing files) show the sooner.
+    load_pictures();
     Picture3.set_visible(false);
     m_form.show();
     m_form.activate();

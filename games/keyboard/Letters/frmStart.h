@@ -34,6 +34,8 @@ public:
     platform::ui::Form& form() { return m_form; }
 
 private:
+    void load_pictures();
+
     platform::ui::Form m_form;
     platform::ui::PictureBox Picture1;
     platform::ui::PictureBox Picture2;

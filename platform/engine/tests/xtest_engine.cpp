@@ -5,6 +5,7 @@
 // the window losing the keyboard releases everything).
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/PictureFile.h"
 #include "platform/ui/Form.h"
 #include "tests/support/WindowTest.h"
 #include "tests/support/XKeys.h"
@@ -34,6 +35,14 @@ protected:
         auto geometry = xdotool({ "getwindowgeometry", "--shell", id.substr(0, id.find('\n')) }).output;
         m_x = std::atoi(geometry.substr(geometry.find("X=") + 2).c_str());
         m_y = std::atoi(geometry.substr(geometry.find("Y=") + 2).c_str());
+    }
+
+    // Shown and given the keyboard.
+    void show_and_focus(ui::Form& form)
+    {
+        show_and_wait(form);
+        form.activate();
+        xdotool({ "windowfocus", "--sync", form.x11_id_text() });
     }
 
     uint32_t pixel(int x, int y) { return m_keys->pixels(m_x + x, m_y + y, 1, 1).at(0); }
@@ -101,6 +110,81 @@ TEST_F(EngineWindow, DrawsWhereAskedAndGivesTheBackgroundBack)
     EXPECT_EQ(std::count_if(again.begin(), again.end(), [](uint32_t p) { return p != 0; }), 0);
 }
 
+// Letters falling over the real background, frame after frame: every pixel of
+// the window is the background with each glyph's whole cell laid over it, as
+// if the frame were drawn whole (only changed tiles, and only the glyphs'
+// inked parts, are drawn and sent).
+TEST_F(EngineWindow, FallingGlyphsShowAsTheWholeFrameWould)
+{
+    constexpr int w = 240, h = 200;
+    ui::Form form(ui::BorderStyle::None);
+    form.set_caption("Falling");
+    form.resize(w, h);
+    auto made = engine::Engine::create();
+    ASSERT_FALSE(made.is_error());
+    auto& e = *made.value();
+    ASSERT_FALSE(e.init(form.x11_id()).is_error());
+    show_and_wait(form);
+    find_origin("Falling");
+    std::string const folder = LETTERS_FONT_DIR;
+    engine::BitmapFont font;
+    ASSERT_FALSE(font.load(folder + "english.xml").is_error());
+    font.set_texture(e.load_texture(folder + font.texture_file()).value());
+    ASSERT_FALSE(e.set_background(folder + "background.bmp").is_error());
+    auto texture = engine::load_picture(folder + font.texture_file()).value();
+    auto background = engine::load_picture(folder + "background.bmp").value();
+    auto at = [](cairo_surface_t* s, int x, int y) {
+        return reinterpret_cast<uint32_t const*>(
+            cairo_image_surface_get_data(s) + size_t(y) * size_t(cairo_image_surface_get_stride(s)))[x];
+    };
+
+    std::string const text = "AWg";
+    for (int frame = 0; frame < 8; ++frame) {
+        int const top = 20 + frame * 7, left = 10 + frame;
+        e.clear(0);
+        e.draw_text(float(left), float(top), font, text);
+        e.keyboard();
+        e.present();
+        // The whole frame by hand: the background, each glyph's cell over it.
+        std::vector<uint32_t> expected(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                expected[size_t(y) * w + size_t(x)] = at(background, x, y) & 0xFFFFFF;
+        int pen = left;
+        for (char32_t c : text) {
+            auto const* g = font.description().glyph(uint32_t(c));
+            ASSERT_TRUE(g);
+            for (int y = 0; y < g->height; ++y)
+                for (int x = 0; x < g->width; ++x) {
+                    int fx = pen + g->xoffset + x, fy = top + g->yoffset + y;
+                    if (fx < 0 || fy < 0 || fx >= w || fy >= h)
+                        continue;
+                    uint32_t s = at(texture, g->x + x, g->y + y), a = s >> 24;
+                    uint32_t& p = expected[size_t(fy) * w + size_t(fx)];
+                    auto over = [&](int shift) { return ((s >> shift & 0xFF) + ((p >> shift & 0xFF) * (255 - a) + 127) / 255) << shift; };
+                    if (a == 255)
+                        p = s & 0xFFFFFF;
+                    else if (a)
+                        p = over(16) | over(8) | over(0);
+                }
+            pen += g->xadvance;
+        }
+        std::vector<uint32_t> shown;
+        bool same = pump_until([&] {
+            shown = m_keys->pixels(m_x, m_y, w, h);
+            for (auto& p : shown)
+                p &= 0xFFFFFF;
+            return shown == expected;
+        }, std::chrono::seconds(3));
+        size_t differing = 0;
+        for (size_t i = 0; i < shown.size() && i < expected.size(); ++i)
+            differing += shown[i] != expected[i];
+        EXPECT_TRUE(same) << "frame " << frame << ": " << differing << " pixels differ";
+    }
+    cairo_surface_destroy(texture);
+    cairo_surface_destroy(background);
+}
+
 TEST_F(EngineWindow, KeyStateFollowsThePressesAndReleases)
 {
     ui::Form form(ui::BorderStyle::None);
@@ -110,9 +194,7 @@ TEST_F(EngineWindow, KeyStateFollowsThePressesAndReleases)
     ASSERT_FALSE(made.is_error());
     auto& e = *made.value();
     ASSERT_FALSE(e.init(form.x11_id()).is_error());
-    show_and_wait(form);
-    form.activate();
-    pump_until([] { return false; }, std::chrono::milliseconds(200));
+    show_and_focus(form);
 
     auto pair = [&] {
         int first = -1, second = -1;
@@ -139,8 +221,7 @@ TEST_F(EngineWindow, KeyStateFollowsThePressesAndReleases)
     ui::Form other(ui::BorderStyle::None);
     other.set_caption("Other");
     other.resize(50, 50);
-    show_and_wait(other);
-    other.activate();
+    show_and_focus(other);
     EXPECT_TRUE(pump_until([&] { return !e.keyboard().is_key_down(30); }, std::chrono::seconds(3)));
     m_keys->release(A);
 }

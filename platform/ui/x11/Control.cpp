@@ -34,9 +34,24 @@ Control::Control(Form& form, std::unique_ptr<Impl> impl)
     m_impl->form->controls.push_back(m_impl.get());
 }
 
+void Control::Impl::place_pointer_window()
+{
+    if (!pointer_window)
+        return;
+    Display* display = connection().display;
+    if (shown() && !bounds.is_empty()) {
+        XMoveResizeWindow(display, pointer_window, bounds.x, bounds.y, unsigned(bounds.width), unsigned(bounds.height));
+        XMapWindow(display, pointer_window);
+    } else {
+        XUnmapWindow(display, pointer_window);
+    }
+}
+
 Control::~Control()
 {
     auto& form = *m_impl->form;
+    if (m_impl->pointer_window)
+        XDestroyWindow(connection().display, m_impl->pointer_window);
     form.controls.erase(std::remove(form.controls.begin(), form.controls.end(), m_impl.get()), form.controls.end());
     if (m_impl->mouse_move)
         form.update_event_mask();
@@ -55,6 +70,8 @@ void Control::set_bounds(int left, int top, int width, int height)
     m_impl->bounds = { left, top, width, height };
     if (resized)
         size_changed();
+    if (before != m_impl->bounds)
+        m_impl->place_pointer_window();
     if (m_impl->shown() && m_impl->paints() && before != m_impl->bounds) {
         expose(*m_impl->form, before);
         expose(*m_impl->form, m_impl->bounds);
@@ -77,6 +94,8 @@ void Control::set_visible(bool visible)
     m_impl->visible = visible;
     if (before != m_impl->shown() && m_impl->paints())
         expose(*m_impl->form, m_impl->bounds);
+    if (before != m_impl->shown())
+        m_impl->place_pointer_window();
     visibility_changed();
 }
 

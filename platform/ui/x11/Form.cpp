@@ -340,7 +340,13 @@ void Form::unload()
 
 bool Form::is_loaded() const { return m_impl->loaded; }
 
-uint64_t Form::x11_id() { return m_impl->window; }
+uint64_t Form::x11_id()
+{
+    // The id goes to another X client (the typing game's engine, the
+    // launcher): what was asked of the window so far is on the server first.
+    XSync(connection().display, False);
+    return m_impl->window;
+}
 std::string Form::x11_id_text() { return std::to_string(x11_id()); }
 
 void Form::set_native_container(NativeContainer) { } // no toolkit widgets are embedded here

@@ -104,6 +104,10 @@ struct Control::Impl {
     std::function<void(MouseEvent const&)> mouse_move;
     std::function<void()> click;
     std::function<void()> double_click;
+    // A control with a pointer picture of its own: an input-only window over
+    // it that shows the picture and lets every event through to the form.
+    Window pointer_window = 0;
+    void place_pointer_window();
 
     bool shown() const { return visible && !hidden_by_container; }
     bool paints() const

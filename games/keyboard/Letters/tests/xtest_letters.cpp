@@ -3,6 +3,7 @@
 // XTest while the layout group is switched from outside with XkbLockGroup.
 
 #include "games/keyboard/Letters/StartMenu.h"
+#include "tests/support/ProcessTable.h"
 #include "tests/support/XKeys.h"
 #include "tests/support/GameWindowTest.h"
 
@@ -189,6 +190,22 @@ TEST_F(LettersGame, OneShortEscAfterTypingEndsTheGame)
     EXPECT_EQ(*status, 0);
 }
 
+// In play the game stands on the games' window back end and its engine's own
+// X connection: no desktop toolkit is loaded (its boxes come from the box
+// program), and without a sound device no media library either.
+TEST_F(LettersGame, InPlayItLoadsNoDesktopToolkitOrMediaLibrary)
+{
+    auto menu = start_letters();
+    ASSERT_FALSE(menu.empty());
+    auto game = choose(menu, 3, 15);
+    ASSERT_FALSE(game.empty());
+    ASSERT_TRUE(m_game->running());
+    for (char const* library : { "libgtk-3", "libgdk-3", "libgdk_pixbuf", "libgst" })
+        EXPECT_FALSE(testsupport::maps_library(m_game->pid(), library)) << library;
+    m_keys->tap(xkey::Escape);
+    EXPECT_TRUE(m_game->wait_for(5s).has_value());
+}
+
 TEST_F(LettersGame, CapsLockTypesEnglishCapitals)
 {
     auto menu = start_letters();
@@ -287,6 +304,8 @@ TEST_F(LettersGame, AMissingDataFileStopsTheStart)
     fs::copy(games / "Font", copy / "Font", fs::copy_options::recursive);
     fs::copy(games / "Media", copy / "Media", fs::copy_options::recursive);
     fs::copy_file(LETTERS_EXE, copy / "Letters");
+    // Its boxes come from the box program beside it, as installed.
+    fs::copy_file(games / "morvane-box", copy / "morvane-box");
     fs::remove(copy / "Font" / "numbers.PNG");
 
     ChildProcess::Options options;

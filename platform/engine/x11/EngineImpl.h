@@ -1,14 +1,16 @@
 #pragma once
 
-// The engine's state on GTK and X11, shared by the engine's own files (only
-// they include this header).
+// The engine's state on X11, shared by the engine's own files (only they
+// include this header). The engine has an X connection of its own to the
+// window's display: it draws into the window and reads the window's key,
+// focus, map, size and expose events there, whichever toolkit made the
+// window.
 
 #include "platform/engine/Damage.h"
 #include "platform/engine/DrawList.h"
 #include "platform/engine/Engine.h"
 
-#include <gdk/gdkx.h>
-#include <gtk/gtk.h>
+#include <cairo.h>
 #include <pango/pangocairo.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -28,10 +31,12 @@ inline void set_source(cairo_t* cr, Colour c)
 }
 
 struct Engine::Impl {
-    GtkWidget* window = nullptr;
-    GdkWindow* gdk_window = nullptr;
-    gulong event_handler = 0;
-    gulong draw_handler = 0;
+    Display* display = nullptr;
+    Window window = 0;
+    Visual* visual = nullptr;
+    Keyboard* keyboard = nullptr;
+    int window_width = 0, window_height = 0;
+    bool viewable = false;
     cairo_surface_t* frame = nullptr; // RGB24, the drawing area's size
     cairo_t* cr = nullptr;
     cairo_surface_t* background = nullptr;
@@ -46,16 +51,19 @@ struct Engine::Impl {
 
     void release_shm();
     // Frames put through shared memory are not waited for: the server says
-    // when it has read one (a completion event, caught by an event filter),
+    // when it has read one (a completion event on the engine's connection),
     // and the next frame is drawn into the memory only after that, or after
     // a round trip when the event has not come yet.
     int shm_event_base = -1;
-    bool filtering = false;
     uint64_t puts_sent = 0, puts_read = 0, puts_synced = 0;
     void wait_until_frame_read();
-    void stop_filtering();
     std::chrono::steady_clock::time_point last_present {};
     bool presented = false;
+
+    // Runs the window's events that have come, without waiting: when the
+    // game asks for the keys or the size (one look at the socket each).
+    void read_events();
+    bool looked = false; // read_events() ran since the last present
 
     // A frame is a list of drawing operations, carried out at present():
     // only where it differs from the last frame's list is the background
@@ -78,6 +86,16 @@ struct Engine::Impl {
     std::map<std::string, TextPicture> texts;
     uint64_t next_text_id = uint64_t(1) << 32;
     void forget_texts();
+
+    // Where a glyph's rectangle has ink (alpha above 0), found once: only
+    // that part is drawn and compared, so a falling letter changes the tiles
+    // of its strokes and not those of its whole cell. Pixels stay the same
+    // (the rest draws nothing).
+    struct Ink {
+        int x = 0, y = 0, width = 0, height = 0; // relative to the rectangle; width 0: none
+    };
+    std::map<std::tuple<uint64_t, int, int, int, int>, Ink> inks;
+    Ink const& ink_of(uint64_t picture, int x, int y, int width, int height);
 
     void make_frame(int width, int height);
     // The background (or the clear colour) back inside the rectangle.
