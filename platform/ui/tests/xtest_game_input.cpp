@@ -37,6 +37,20 @@ protected:
         for (int i = 0; i < 10; ++i)
             do_events();
     }
+
+    // A borderless window with a picture box that keeps the keys typed on it.
+    struct KeyWindow {
+        Form form { BorderStyle::None };
+        PictureBox picture { form, 0, 0, 200, 100 };
+        std::vector<KeyEvent> typed;
+
+        explicit KeyWindow(std::string const& caption)
+        {
+            form.set_caption(caption);
+            form.set_bounds(100, 100, 200, 100);
+            form.on_key_down([this](KeyEvent const& key) { typed.push_back(key); });
+        }
+    };
 };
 
 TEST_F(GameInput, PointerMotionOverAPictureBoxIsInTheBoxsPixels)
@@ -85,13 +99,9 @@ TEST_F(GameInput, TheAKeyTypesTheLetterOfTheActiveLayout)
     ASSERT_EQ(on_display({ "setxkbmap", "-layout", "us,gr" }).status, 0);
     auto keys = testsupport::XKeys::open(m_session->display());
     ASSERT_TRUE(keys);
-    Form form(BorderStyle::None);
-    form.set_caption("Layouts");
-    form.set_bounds(100, 100, 200, 100);
-    PictureBox picture(form, 0, 0, 200, 100);
-    std::vector<KeyEvent> typed;
-    form.on_key_down([&](KeyEvent const& key) { typed.push_back(key); });
-    show_and_focus(form);
+    KeyWindow window("Layouts");
+    auto& typed = window.typed;
+    show_and_focus(window.form);
     std::vector<int> languages;
     for (int group : { 0, 1 }) {
         keys->lock_group(group);
@@ -114,13 +124,9 @@ TEST_F(GameInput, AKeyReadWithATicksFrameRunsWithoutFurtherInput)
 {
     auto keys = testsupport::XKeys::open(m_session->display());
     ASSERT_TRUE(keys);
-    Form form(BorderStyle::None);
-    form.set_caption("Key during a frame");
-    form.set_bounds(100, 100, 200, 100);
-    PictureBox picture(form, 0, 0, 200, 100);
-    std::vector<KeyEvent> typed;
-    form.on_key_down([&](KeyEvent const& key) { typed.push_back(key); });
-    show_and_focus(form);
+    KeyWindow window("Key during a frame");
+    auto& typed = window.typed;
+    show_and_focus(window.form);
 
     bool readable = false;
     Timer frames(1);
@@ -130,7 +136,7 @@ TEST_F(GameInput, AKeyReadWithATicksFrameRunsWithoutFurtherInput)
         pollfd fd { XConnectionNumber(x11_display()), POLLIN, 0 };
         readable = poll(&fd, 1, 5000) == 1;
         Rect const corner { 0, 0, 10, 10 };
-        picture.refresh(std::span<Rect const>(&corner, 1));
+        window.picture.refresh(std::span<Rect const>(&corner, 1));
     });
     bool waited_too_long = false;
     Timer watchdog(3000);
