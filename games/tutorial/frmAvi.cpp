@@ -57,7 +57,11 @@ void frmAvi::myFormLoad()
     m_form.set_bounds(0, 0, screen.width, screen.height);
     m_form.show();
     m_form.activate();
+}
 
+void frmAvi::load_player()
+{
+    Size screen = screen_size();
     auto player = create_avi_player(m_form);
     if (player.is_error()) {
         report(player.error());

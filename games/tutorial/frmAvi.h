@@ -20,8 +20,11 @@ public:
     explicit frmAvi(GameInfo const&);
     ~frmAvi();
 
-    // The load: sets everything up and shows the window.
+    // The load, in two halves so that the black window is on screen before
+    // the media framework is asked for a player: the window set up and shown,
+    // then the player made and placed in it.
     void myFormLoad();
+    void load_player();
     // Shows and starts the video file.
     void SetFile(std::string const& path);
     // Closes the window (picClose, cmdCancel, Esc).

@@ -56,18 +56,30 @@ int main(int argc, char** argv)
     }
     // Its boxes carry the game's name, as the game's own do.
     set_default_title(std::string(game->program));
-    // The media framework starts on a thread of its own while the windows are made.
-    platform::media::MediaPlayer::prepare();
-
+    // The black window first: the probe and the player wait on the media
+    // framework's start, which must not hold up what the pupil sees.
+    shell::aviShowing = true;
+    shell::frmAvi avi(*game);
+    avi.myFormLoad();
+    // The media framework starts on a thread of its own once the window is
+    // drawn: started earlier, its start and the toolkit's contend for the
+    // same type-system locks and hold up the first frame.
+    bool drawn = false;
+    avi.form().after_first_frame([&drawn] {
+        drawn = true;
+        platform::media::MediaPlayer::prepare();
+    });
+    while (!drawn && shell::aviShowing)
+        wait_for_events();
+    if (!shell::aviShowing)
+        end_program(0);
     {
         shell::frmAviTest probe;
         probe.Form_Load();
         probe.Form_Unload();
     }
     release_unused_memory();
-    shell::aviShowing = true;
-    shell::frmAvi avi(*game);
-    avi.myFormLoad();
+    avi.load_player();
     std::string const video = argv[2];
     if (shell::aviPlayerOK && file_exists(video))
         avi.SetFile(video);

@@ -100,6 +100,9 @@ struct DirectUpload {
 // refuses it (remote, no extension) gets plain uploads.
 PictureBox::~PictureBox() = default;
 
+// The shared copy is the server's own: the image is never read in place.
+Raster& PictureBox::image() { return m_image; }
+
 // From this many pixels (64 KB) on, a refresh goes through shared memory.
 constexpr long shared_upload_min_pixels = 16384;
 

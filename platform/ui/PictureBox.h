@@ -16,7 +16,9 @@ public:
     PictureBox(Form&, int left, int top, int width, int height, Color background = 0);
     ~PictureBox() override;
 
-    Raster& image() { return m_image; }
+    // The image to draw on: once the display has read what was last shown
+    // from it (it may read the pixels in place).
+    Raster& image();
     Raster const& image() const { return m_image; }
     // Replaces the image; the box keeps its size (the picture is clipped or
     // padded with the background when sizes differ).
@@ -38,6 +40,7 @@ private:
     std::unique_ptr<SharedImage> m_shared; // the pixels the X server reads in place
     void const* m_no_shared_display = nullptr; // a display that refused shared memory
     int m_large_in_row = 0; // refreshes of large parts one after the other
+    unsigned long m_shown_request = 0; // the last request that reads the image in place
 };
 
 }

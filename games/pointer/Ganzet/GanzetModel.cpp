@@ -33,6 +33,9 @@ GanzetModel::GanzetModel(Pictures const& pictures, games::Random& random)
     : m_pictures(pictures)
     , m_random(random)
 {
+    for (size_t look = 0; look < m_runs.size(); ++look)
+        if (pictures.picBase[look] && pictures.picBase2[look])
+            m_runs[look] = shell::MaskRuns(*pictures.picBase[look], *pictures.picBase2[look]);
     for (int i = 1; i <= icon_count; ++i) {
         m_icons[size_t(i)].X = home_positions[size_t(i)].x;
         m_icons[size_t(i)].Y = home_positions[size_t(i)].y;
@@ -257,7 +260,8 @@ void GanzetModel::draw_icon(platform::Raster& dest, int i, Area clip) const
     auto const* picture = m_pictures.picBase[size_t(icon.Look)];
     auto const* mask = m_pictures.picBase2[size_t(icon.Look)];
     if (picture && mask)
-        shell::draw_on_white_mask(dest, { clip.x, clip.y, clip.width, clip.height }, *picture, *mask, icon.X, icon.Y);
+        shell::draw_on_white_mask(dest, { clip.x, clip.y, clip.width, clip.height }, *picture, *mask,
+            m_runs[size_t(icon.Look)], icon.X, icon.Y);
 }
 
 }

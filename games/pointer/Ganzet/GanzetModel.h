@@ -17,6 +17,7 @@
 
 #include "games/shell/Random.h"
 #include "games/shell/PictureView.h"
+#include "games/shell/WhiteMask.h"
 #include "platform/raster/Raster.h"
 
 #include <array>
@@ -147,6 +148,7 @@ private:
     void all_home();
 
     Pictures m_pictures;
+    std::array<shell::MaskRuns, 2> m_runs; // each look's, for drawing it
     games::Random& m_random;
     std::array<IconSlot, icon_count + 1> m_icons {};
     int32_t m_target_sum = 0;

@@ -37,6 +37,10 @@ void TargetText::print(platform::Raster& dest, GanzetModel::Area clip) const
             platform::Color cover = coverage.pixel(x - area.x, y - area.y);
             if (!cover)
                 continue;
+            if (cover == 0xFFFFFF) { // fully covered: white, as the blend below gives
+                dest.set_pixel(x, y, 0xFFFFFF);
+                continue;
+            }
             platform::Color under = dest.pixel(x, y), out = 0;
             for (int shift = 0; shift <= 16; shift += 8) {
                 uint32_t c = (cover >> shift) & 0xFF, d = (under >> shift) & 0xFF;
@@ -52,6 +56,21 @@ void compose_field(platform::Raster& dest, GanzetModel const& model, shell::Pict
 {
     model.DrawIcons(dest, picSource, clip);
     target.print(dest, clip);
+    model.DrawMovingIcons(dest, clip);
+}
+
+void compose_under_drag(platform::Raster& under, GanzetModel const& model, shell::PictureView picSource,
+    TargetText const& target)
+{
+    GanzetModel::Area const whole { 0, 0, under.width(), under.height() };
+    model.DrawIcons(under, picSource, whole);
+    target.print(under, whole);
+}
+
+void compose_drag(platform::Raster& dest, GanzetModel const& model, platform::Raster const& under,
+    GanzetModel::Area clip)
+{
+    shell::copy_part(dest, shell::PictureView::of(under), clip.x, clip.y, clip.width, clip.height);
     model.DrawMovingIcons(dest, clip);
 }
 

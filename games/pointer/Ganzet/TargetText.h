@@ -33,4 +33,10 @@ struct TargetText {
 void compose_field(platform::Raster& dest, GanzetModel const&, shell::PictureView picSource, TargetText const&,
     GanzetModel::Area clip);
 
+// While icons are dragged: `under` gets the whole field without the moving
+// icons (once, when the drag begins); a part of the field is then that part
+// of `under` with the moving icons over it, which are compose_field's pixels.
+void compose_under_drag(platform::Raster& under, GanzetModel const&, shell::PictureView picSource, TargetText const&);
+void compose_drag(platform::Raster& dest, GanzetModel const&, platform::Raster const& under, GanzetModel::Area clip);
+
 }

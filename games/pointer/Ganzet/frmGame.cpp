@@ -14,6 +14,10 @@ static GanzetModel::Area whole_field() { return { 0, 0, field_width, field_heigh
 
 static GanzetModel::Area united(GanzetModel::Area a, GanzetModel::Area b)
 {
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
     int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
     return { x0, y0, x1 - x0, y1 - y0 };
@@ -25,6 +29,7 @@ frmGame::frmGame()
     , picMain(m_form, 0, 0, field_width, field_height, 0x000000)
     , Timer1(1000)
     , m_model(std::make_unique<GanzetModel>(m_art.pictures(), m_random))
+    , m_frames([this] { draw_drag(); })
 {
     m_form.set_background(0x000000);
     // The pointer's screen position (the classic GetCursorPos) comes with the event.
@@ -65,11 +70,22 @@ platform::ErrorOr<void> frmGame::set_up_game()
     return {};
 }
 
-void frmGame::DrawIcons(GanzetModel::Area changed)
+void frmGame::target_up_to_date()
 {
     if (m_target.value != m_model->TargetSum())
         m_target = TargetText::make(m_model->TargetSum(), m_art.digits);
+}
+
+void frmGame::DrawIcons(GanzetModel::Area changed)
+{
+    target_up_to_date();
     compose_field(picMain.image(), *m_model, m_art.picSource, m_target, changed);
+    picMain.refresh({ changed.x, changed.y, changed.width, changed.height });
+}
+
+void frmGame::DrawDrag(GanzetModel::Area changed)
+{
+    compose_drag(picMain.image(), *m_model, m_under, changed);
     picMain.refresh({ changed.x, changed.y, changed.width, changed.height });
 }
 
@@ -78,6 +94,7 @@ void frmGame::picMain_KeyUp(int, int) { m_model->key_up(); }
 
 void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
 {
+    m_frames.flush(); // a held move is shown before the press changes what moves
     Pressed pressed = m_model->press(Button, X, Y);
     if (!pressed.icon)
         return;
@@ -93,32 +110,49 @@ void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
         m_cursor = { now.x, now.y };
     }
     m_model->select(pressed.icon, m_cursor);
-    DrawIcons(whole_field());
+    if (!m_model->Dragging()) {
+        DrawIcons(whole_field());
+        return;
+    }
+    // A move then only copies back what lay under the icons and draws them anew.
+    target_up_to_date();
+    if (m_under.is_empty())
+        m_under = platform::Raster(field_width, field_height);
+    compose_under_drag(m_under, *m_model, m_art.picSource, m_target);
+    m_frames.drawn();
+    DrawDrag(whole_field());
+    m_drawn = moving_area();
+}
+
+GanzetModel::Area frmGame::moving_area() const
+{
+    GanzetModel::Area area {};
+    for (int i = 1; i <= icon_count; ++i)
+        if (m_model->moves_with_drag(i))
+            area = united(area, m_model->area_of(i));
+    return area;
+}
+
+void frmGame::draw_drag()
+{
+    if (!m_model->Dragging())
+        return;
+    auto now = moving_area();
+    DrawDrag(united(m_drawn, now));
+    m_drawn = now;
 }
 
 void frmGame::picMain_MouseMove(int, int, int, int)
 {
-    if (!m_model->Dragging())
-        return;
-    GanzetModel::Area changed {};
-    bool any = false;
-    auto add = [&](GanzetModel::Area a) {
-        changed = any ? united(changed, a) : a;
-        any = true;
-    };
-    for (int i = 1; i <= icon_count; ++i)
-        if (m_model->icon(i).Selected && m_model->icon(i).Inspected)
-            add(m_model->area_of(i));
-    if (!m_model->mouse_move(m_cursor))
-        return;
-    for (int i = 1; i <= icon_count; ++i)
-        if (m_model->icon(i).Selected && m_model->icon(i).Inspected)
-            add(m_model->area_of(i));
-    DrawIcons(changed);
+    if (m_model->Dragging() && m_model->mouse_move(m_cursor))
+        m_frames.moved();
 }
 
 void frmGame::picMain_MouseUp(int, int, int, int)
 {
+    // A move still held for the next tick is drawn first: the message of a
+    // right drop shows the icons where they were let go.
+    m_frames.flush();
     switch (m_model->mouse_up()) {
     case Drop::None:
         return;

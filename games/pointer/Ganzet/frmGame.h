@@ -8,6 +8,7 @@
 #include "games/pointer/Ganzet/GanzetModel.h"
 #include "games/pointer/Ganzet/TargetText.h"
 #include "games/pointer/Ganzet/frmProperties.h"
+#include "games/shell/DragFrames.h"
 #include "games/shell/GameShell.h"
 #include "games/shell/Random.h"
 #include "platform/ui/Label.h"
@@ -40,6 +41,13 @@ private:
     // DrawIcons: the icons and the target number, composed again inside the
     // part of the field that changed, and shown.
     void DrawIcons(GanzetModel::Area changed);
+    // While a drag runs: that part from the field under the moving icons
+    // (m_under, composed when the drag began) with the moving icons over it.
+    void DrawDrag(GanzetModel::Area changed);
+    // The moving icons where the model has them now, and where they were drawn last.
+    void draw_drag();
+    GanzetModel::Area moving_area() const;
+    void target_up_to_date();
 
     Art m_art;
     platform::ui::PictureBox picMain;
@@ -49,6 +57,9 @@ private:
     games::ClockRandom m_random;
     std::unique_ptr<GanzetModel> m_model;
     TargetText m_target;
+    platform::Raster m_under; // the field without the moving icons, while a drag runs
+    GanzetModel::Area m_drawn {}; // where the moving icons were drawn last
+    shell::DragFrames m_frames;
     Point m_cursor; // the pointer on the screen at the event being handled
 };
 

@@ -26,6 +26,9 @@ PuzzleModel::PuzzleModel(PieceImages const& images)
     : m_images(images)
 {
     for (int i = 1; i <= piece_count; ++i)
+        if (images.picBase[size_t(i)] && images.picBase2[size_t(i)])
+            m_runs[size_t(i)] = shell::MaskRuns(*images.picBase[size_t(i)], *images.picBase2[size_t(i)]);
+    for (int i = 1; i <= piece_count; ++i)
         m_pieces[size_t(i)] = { pieces[size_t(i)].start_x, pieces[size_t(i)].start_y, false };
 }
 
@@ -119,7 +122,8 @@ void PuzzleModel::DrawPuzzle(platform::Raster& dest, shell::PictureView picSourc
         auto const* mask = m_images.picBase2[size_t(i)];
         auto const& p = m_pieces[size_t(i)];
         if (piece && mask) // a piece that cannot be drawn stays undrawn
-            shell::draw_on_white_mask(dest, { clip.x, clip.y, clip.width, clip.height }, *piece, *mask, p.X, p.Y);
+            shell::draw_on_white_mask(dest, { clip.x, clip.y, clip.width, clip.height }, *piece, *mask, m_runs[size_t(i)],
+                p.X, p.Y);
     }
 }
 

@@ -11,6 +11,7 @@
 // the same state.
 
 #include "games/shell/PictureView.h"
+#include "games/shell/WhiteMask.h"
 #include "platform/raster/Raster.h"
 
 #include <array>
@@ -99,6 +100,7 @@ private:
     bool mask_black_at(int number, int x, int y) const;
 
     PieceImages m_images;
+    std::array<shell::MaskRuns, piece_count + 1> m_runs; // each piece's, for drawing it
     std::array<PuzzlePiece, piece_count + 1> m_pieces {};
     bool m_dragging = false;
     int32_t m_drag_piece = 0;

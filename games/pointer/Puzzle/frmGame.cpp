@@ -20,6 +20,7 @@ frmGame::frmGame()
     , m_pictures(load_pictures())
     , picMain(m_form, 0, 0, field_width, field_height, 0x000000)
     , m_model(m_pictures.images())
+    , m_frames([this] { draw_drag(); })
 {
     m_form.set_background(0x000000);
     picMain.on_mouse_down([this](auto const& e) { picMain_MouseDown(e.button, e.shift, e.x, e.y); });
@@ -50,19 +51,28 @@ void frmGame::DrawPuzzle(PuzzleModel::Area changed)
         Command1_Click();
 }
 
+void frmGame::draw_drag()
+{
+    if (!m_model.Dragging())
+        return;
+    auto now = m_model.area_of(m_model.DragPiece());
+    DrawPuzzle(united(m_drawn, now));
+    m_drawn = now;
+}
+
 void frmGame::picMain_MouseDown(int, int, int X, int Y)
 {
-    m_model.mouse_down(X, Y);
+    // A press of another button mid-drag may pick another piece: the held
+    // move of this one is shown first.
+    m_frames.flush();
+    if (m_model.mouse_down(X, Y))
+        m_drawn = m_model.area_of(m_model.DragPiece());
 }
 
 void frmGame::picMain_MouseMove(int, int, int X, int Y)
 {
-    if (!m_model.Dragging())
-        return;
-    int const piece = m_model.DragPiece();
-    auto before = m_model.area_of(piece);
-    if (m_model.mouse_move(X, Y))
-        DrawPuzzle(united(before, m_model.area_of(piece)));
+    if (m_model.Dragging() && m_model.mouse_move(X, Y))
+        m_frames.moved();
 }
 
 void frmGame::picMain_MouseUp(int, int, int, int)
@@ -72,9 +82,10 @@ void frmGame::picMain_MouseUp(int, int, int, int)
         m_model.mouse_up();
         return;
     }
-    auto before = m_model.area_of(piece);
+    // A move still held for the next tick is drawn with the release.
+    m_frames.drawn();
     if (m_model.mouse_up())
-        DrawPuzzle(united(before, m_model.area_of(piece)));
+        DrawPuzzle(united(m_drawn, m_model.area_of(piece)));
 }
 
 }

@@ -5,6 +5,7 @@
 
 #include "games/pointer/Puzzle/PuzzleArt.h"
 #include "games/pointer/Puzzle/PuzzleModel.h"
+#include "games/shell/DragFrames.h"
 #include "games/shell/GameShell.h"
 #include "platform/ui/PictureBox.h"
 
@@ -28,10 +29,14 @@ private:
     // DrawPuzzle: composes the part of the field that changed and shows it;
     // the end of the game when every piece is placed.
     void DrawPuzzle(PuzzleModel::Area changed);
+    // The dragged piece where the model has it now, and where it was drawn last.
+    void draw_drag();
 
     Pictures m_pictures;
     platform::ui::PictureBox picMain;
     PuzzleModel m_model;
+    PuzzleModel::Area m_drawn {}; // where the dragged piece was drawn last
+    shell::DragFrames m_frames;
 };
 
 }

@@ -41,24 +41,47 @@ public:
         r = intersection(r, whole_field);
         if (r.is_empty())
             return;
-        for (int row = r.y / tile; row <= (r.y + r.height - 1) / tile; ++row)
+        for (int row = r.y / tile; row <= (r.y + r.height - 1) / tile; ++row) {
             std::fill(&m_tiles[size_t(row) * columns + size_t(r.x / tile)],
                 &m_tiles[size_t(row) * columns + size_t((r.x + r.width - 1) / tile)] + 1, uint8_t(1));
+            m_rows[size_t(row)] = 1;
+        }
     }
     void mark(int x, int y)
     {
-        if (x >= 0 && y >= 0 && x < field_width && y < field_height)
+        if (x >= 0 && y >= 0 && x < field_width && y < field_height) {
             m_tiles[size_t(y / tile) * columns + size_t(x / tile)] = 1;
+            m_rows[size_t(y / tile)] = 1;
+        }
+    }
+
+    // Whether any tile that r reaches is marked.
+    bool touches(Rect r) const
+    {
+        r = intersection(r, whole_field);
+        if (r.is_empty())
+            return false;
+        for (int row = r.y / tile; row <= (r.y + r.height - 1) / tile; ++row) {
+            uint8_t const* line = &m_tiles[size_t(row) * columns];
+            if (std::any_of(line + r.x / tile, line + (r.x + r.width - 1) / tile + 1, [](uint8_t t) { return t != 0; }))
+                return true;
+        }
+        return false;
     }
 
     std::vector<Rect> rectangles() const
     {
         std::vector<Rect> out;
-        std::vector<size_t> open; // indexes into out of the last row's runs
+        std::vector<size_t> open; // indexes into out of the last row's runs, left to right
         std::vector<size_t> next;
         for (int row = 0; row < rows; ++row) {
             next.clear();
+            if (!m_rows[size_t(row)]) {
+                open.clear();
+                continue;
+            }
             uint8_t const* line = &m_tiles[size_t(row) * columns];
+            size_t above = 0; // the first of the last row's runs not left of this one
             for (int c = 0; c < columns;) {
                 if (!line[c]) {
                     ++c;
@@ -68,12 +91,11 @@ public:
                 while (c < columns && line[c])
                     ++c;
                 Rect run = intersection({ start * tile, row * tile, (c - start) * tile, tile }, whole_field);
-                auto same = std::find_if(open.begin(), open.end(), [&](size_t i) {
-                    return out[i].x == run.x && out[i].width == run.width && out[i].y + out[i].height == run.y;
-                });
-                if (same != open.end()) {
-                    out[*same].height += run.height;
-                    next.push_back(*same);
+                while (above < open.size() && out[open[above]].x < run.x)
+                    ++above;
+                if (above < open.size() && out[open[above]].x == run.x && out[open[above]].width == run.width) {
+                    out[open[above]].height += run.height;
+                    next.push_back(open[above]);
                 } else {
                     out.push_back(run);
                     next.push_back(out.size() - 1);
@@ -86,6 +108,7 @@ public:
 
 private:
     std::array<uint8_t, size_t(columns) * rows> m_tiles {};
+    std::array<uint8_t, rows> m_rows {}; // rows of tiles with any marked
 };
 
 FramePainter::Edges const& FramePainter::edges(SpriteId id)
@@ -181,111 +204,147 @@ static Rect counter_area(Texts const& texts)
     return box;
 }
 
-// The pixels that a sprite moved by one pixel changes, composed again row by
-// row: in each row the changed columns in order, each sprite's runs followed
-// along with them (no search, nothing read from the large pictures but the
-// sky under the clouds).
+// The first edge of a row at or right of column x, walked to from where it
+// was the last time (`hint`): the sprites move by a pixel a frame, so that is
+// an edge or two away, where a search would read the row from memory at
+// random.
+static size_t edge_at(std::vector<FramePainter::Edge> const& row, int x, uint32_t& hint)
+{
+    size_t i = std::min(size_t(hint), row.size());
+    while (i > 0 && row[i - 1].x >= x)
+        --i;
+    while (i < row.size() && row[i].x < x)
+        ++i;
+    hint = uint32_t(i);
+    return i;
+}
+
+// The pixels that a sprite moved by one pixel changes, composed again: for
+// each moved sprite, row by row, its edges on the field in order. Where a
+// sprite above it draws, the field has not changed (or that sprite's own
+// edge shows it); elsewhere the moved sprite's new pixel is its edge's run
+// (moved left) or the run before it (moved right), and where that is the key,
+// the topmost sprite under it that draws, else the sky. The other sprites'
+// runs are followed along as the columns grow (no search per column, nothing
+// read from the large pictures).
 void FramePainter::compose_edges(platform::Raster& picture, Frame const& frame, std::vector<Moved> const& moved,
     TileDamage& damage)
 {
+    // A sprite as a row meets it: its runs (`next` the first one not yet
+    // entered) or, with no runs, its pixels.
     struct Layer {
-        DrawItem const* item;
-        platform::RasterView sprite;
-        platform::Color key;
-        std::vector<Edge> const* runs; // this row's, when the sprite has them
-        size_t next;                   // the first run not yet entered
-        bool draws;
-        platform::Color colour;
+        Edge const* next = nullptr;
+        Edge const* end = nullptr;
+        int offset = 0;
+        bool draws = false;
+        platform::Color colour = 0;
+        platform::Color const* pixels = nullptr; // the row, for a sprite without runs
+        int width = 0;
+        platform::Color key = 0;
+
+        // Whether it draws at field column x (never smaller than the last one asked).
+        bool at(int x)
+        {
+            int const sx = x - offset;
+            if (pixels) {
+                if (sx < 0 || sx >= width || (pixels[sx] & 0xFFFFFF) == key)
+                    return false;
+                colour = pixels[sx];
+                return true;
+            }
+            while (next != end && next->x <= sx) {
+                draws = next->draws;
+                colour = next->colour;
+                ++next;
+            }
+            return draws;
+        }
     };
-    std::vector<Layer> layers;
-    std::vector<int> columns;
+    std::array<Layer, sprite_count> above, below;
     auto const& sky = sky_runs();
-    int y0 = field_height, y1 = 0;
     for (auto const& m : moved) {
-        y0 = std::min(y0, std::max(m.y, 0));
-        y1 = std::max(y1, std::min(m.y + m.height, field_height));
-    }
-    for (int y = y0; y < y1; ++y) {
-        columns.clear();
-        for (auto const& m : moved) {
-            if (y < m.y || y >= m.y + m.height)
-                continue;
+        auto const me = std::find_if(frame.draws.begin(), frame.draws.end(),
+            [&](DrawItem const& d) { return d.sprite == m.sprite; });
+        auto const& rows = *m_edges[size_t(m.sprite)];
+        int const y0 = std::max(m.y, 0), y1 = std::min(m.y + m.height, field_height);
+        for (int y = y0; y < y1; ++y) {
             // Only the edges that fall on the field (they are in order).
-            auto const& row = (*m_edges[size_t(m.sprite)])[size_t(y - m.y)];
-            auto e = std::lower_bound(row.begin(), row.end(), -m.left, [](Edge const& a, int v) { return a.x < v; });
-            auto const middle = columns.size();
-            for (; e != row.end() && m.left + e->x < field_width; ++e)
-                columns.push_back(m.left + e->x);
-            std::inplace_merge(columns.begin(), columns.begin() + std::ptrdiff_t(middle), columns.end());
-        }
-        if (columns.empty())
-            continue;
-        layers.clear();
-        // Each sprite's runs entered up to the row's first column at once: a
-        // strip mostly left of the field has most of its runs there.
-        int const first = std::max(columns.front(), 0);
-        for (auto const& item : frame.draws) {
-            auto const sprite = m_sprites[size_t(item.sprite)];
-            if (sprite.is_empty() || y < item.y || y >= item.y + sprite.height)
+            auto const& row = rows[size_t(y - m.y)];
+            auto& hints = m_hints[size_t(m.sprite)];
+            hints.resize(size_t(sprite_count + 1) * rows.size());
+            auto const first = row.begin() + std::ptrdiff_t(edge_at(row, -m.left, hints[size_t(y - m.y)]));
+            auto last = first;
+            while (last != row.end() && m.left + last->x < field_width)
+                ++last;
+            if (first == last)
                 continue;
-            auto const& runs = m_edges[size_t(item.sprite)];
-            Layer layer { &item, sprite, sprite_info(item.sprite).key & 0xFFFFFF,
-                runs ? &(*runs)[size_t(y - item.y)] : nullptr, 0, false, 0 };
-            if (layer.runs) {
-                auto const& row = *layer.runs;
-                auto const entered = std::upper_bound(row.begin(), row.end(), first - item.x,
-                    [](int v, Edge const& e) { return v < e.x; });
-                layer.next = size_t(entered - row.begin());
-                if (layer.next > 0) {
-                    layer.draws = row[layer.next - 1].draws;
-                    layer.colour = row[layer.next - 1].colour;
-                }
-            }
-            layers.push_back(layer);
-        }
-        platform::Color* line = picture.pixels() + size_t(y) * field_width;
-        auto const& sky_row = sky[size_t(y)];
-        size_t sky_next = 0; // the sky's first run right of the last column
-        int last = -1;
-        for (int x : columns) {
-            if (x == last || x < 0)
-                continue;
-            last = x;
-            // The topmost sprite that draws there, else picSource.
-            platform::Color value = 0;
-            bool drawn = false;
-            for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-                int const sx = x - layer->item->x;
-                if (sx < 0 || sx >= layer->sprite.width)
-                    continue;
-                if (layer->runs) {
-                    // Runs are followed along in every layer, so each stays in step.
-                    auto const& runs = *layer->runs;
-                    while (layer->next < runs.size() && runs[layer->next].x <= sx) {
-                        layer->draws = runs[layer->next].draws;
-                        layer->colour = runs[layer->next].colour;
-                        ++layer->next;
+            // The other sprites in this row, entered up to the first column at
+            // once (a strip mostly left of the field has most of its runs there).
+            int const from = m.left + first->x;
+            size_t n_above = 0, n_below = 0;
+            auto enter = [&](DrawItem const& item, Layer& layer) {
+                auto const sprite = m_sprites[size_t(item.sprite)];
+                layer = {};
+                layer.offset = item.x;
+                if (auto const& runs = m_edges[size_t(item.sprite)]) {
+                    auto const& r = (*runs)[size_t(y - item.y)];
+                    auto& hint = hints[(size_t(item.sprite) + 1) * rows.size() + size_t(y - m.y)];
+                    auto const entered = r.begin() + std::ptrdiff_t(edge_at(r, from - item.x + 1, hint));
+                    layer.next = r.data() + (entered - r.begin());
+                    layer.end = r.data() + r.size();
+                    if (entered != r.begin()) {
+                        layer.draws = entered[-1].draws;
+                        layer.colour = entered[-1].colour;
                     }
-                    if (!drawn && layer->draws) {
-                        value = layer->colour;
-                        drawn = true;
-                    }
-                    continue;
+                } else {
+                    layer.pixels = sprite.pixels + size_t(y - item.y) * sprite.width;
+                    layer.width = sprite.width;
+                    layer.key = sprite_info(item.sprite).key & 0xFFFFFF;
                 }
-                if (drawn)
+            };
+            for (auto item = frame.draws.rbegin(); item != frame.draws.rend(); ++item) {
+                auto const sprite = m_sprites[size_t(item->sprite)];
+                if (&*item == &*me || sprite.is_empty() || y < item->y || y >= item->y + sprite.height)
                     continue;
-                platform::Color const c = layer->sprite.pixels[size_t(y - layer->item->y) * layer->sprite.width + size_t(sx)];
-                if ((c & 0xFFFFFF) != layer->key) {
-                    value = c;
-                    drawn = true;
-                }
+                if (&*item > &*me)
+                    enter(*item, above[n_above++]);
+                else
+                    enter(*item, below[n_below++]);
             }
-            while (sky_next < sky_row.size() && sky_row[sky_next].x <= x)
-                ++sky_next;
-            if (!drawn)
-                value = sky_row[sky_next - 1].colour;
-            line[x] = value;
-            damage.mark(x, y);
+            Layer ground;
+            auto const& sky_row = sky[size_t(y)];
+            ground.next = sky_row.data();
+            ground.end = sky_row.data() + sky_row.size();
+
+            platform::Color* line = picture.pixels() + size_t(y) * field_width;
+            for (auto e = first; e != last; ++e) {
+                int const x = m.left + e->x;
+                bool covered = false;
+                for (size_t i = 0; i < n_above && !covered; ++i)
+                    covered = above[i].at(x);
+                if (covered)
+                    continue;
+                // The moved sprite's new pixel there.
+                bool draws = e->draws;
+                platform::Color value = e->colour;
+                if (m.right) {
+                    draws = e != row.begin() && e[-1].draws;
+                    value = e != row.begin() ? e[-1].colour : 0;
+                }
+                if (!draws) {
+                    size_t i = 0;
+                    while (i < n_below && !below[i].at(x))
+                        ++i;
+                    if (i < n_below)
+                        value = below[i].colour;
+                    else {
+                        ground.at(x);
+                        value = ground.colour;
+                    }
+                }
+                line[x] = value;
+                damage.mark(x, y);
+            }
         }
     }
 }
@@ -300,6 +359,8 @@ std::vector<Rect> FramePainter::paint(platform::Raster& picture, Frame const& fr
     if (label.visible)
         target = target ? *target : Rect { label.x, label.y - label_offset_y, label.width, label.height + label_offset_y };
 
+    Rect const counter_box = counter_area(m_texts);
+    bool counter_again = true;
     // The parts composed whole (the pixels of a sprite moved by one are composed right away).
     std::vector<Rect> whole;
     std::vector<Rect> areas;
@@ -326,7 +387,7 @@ std::vector<Rect> FramePainter::paint(platform::Raster& picture, Frame const& fr
             if (was && now && was->y == now->y && std::abs(was->x - now->x) == 1 && !sprite.is_empty()) {
                 // One pixel along: the field changes only at the sprite's edges.
                 edges(SpriteId(kind));
-                moved.push_back({ SpriteId(kind), std::min(was->x, now->x), now->y, sprite.height });
+                moved.push_back({ SpriteId(kind), std::min(was->x, now->x), now->y, sprite.height, now->x > was->x });
                 continue;
             }
             if (was)
@@ -336,11 +397,19 @@ std::vector<Rect> FramePainter::paint(platform::Raster& picture, Frame const& fr
         }
         if (!moved.empty())
             compose_edges(picture, frame, moved, damage);
-        // The texts are drawn over whatever is there: their places are always new.
-        whole.push_back(counter_area(m_texts));
+        // The texts are drawn over whatever is there: the label's place is
+        // new every frame; the counter's only when its number changed or
+        // something under it did (most frames it stands on a flat bank of
+        // cloud that no edge crosses).
         for (auto const& area : { m_last_target, target })
             if (area)
                 whole.push_back(*area);
+        bool under_counter = counter != m_last_counter || damage.touches(counter_box);
+        for (auto const& r : whole)
+            under_counter = under_counter || !intersection(r, counter_box).is_empty();
+        if (under_counter)
+            whole.push_back(counter_box);
+        counter_again = under_counter;
         for (auto const& r : whole)
             damage.mark(r);
         areas = damage.rectangles();
@@ -348,10 +417,11 @@ std::vector<Rect> FramePainter::paint(platform::Raster& picture, Frame const& fr
     m_painted = true;
     m_last_target = target;
     m_last_draws = frame.draws;
+    m_last_counter = counter;
 
     for (auto const& area : whole)
         compose(picture, m_sky, frame, m_sprites, intersection(area, whole_field));
-    if (counter >= 0 && counter < int(m_texts.counter.size()))
+    if (counter_again && counter >= 0 && counter < int(m_texts.counter.size()))
         platform::ui::draw_text_mask(picture, counter_x, counter_y, m_texts.counter[size_t(counter)], window_text_colour);
     if (label.visible && countdown >= 0 && countdown < int(m_texts.countdown.size()))
         platform::ui::draw_text_mask(picture, label.x, label.y, m_texts.countdown[size_t(countdown)], label_text_colour);

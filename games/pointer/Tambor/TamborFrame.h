@@ -43,11 +43,14 @@ private:
     // of it (outside the picture counts as the key) and what the sprite draws
     // from there on: its rows as runs, a few kilobytes that stay in the cache
     // where the picture itself would be read from memory. Made on first use.
+public:
     struct Edge {
         int16_t x;
         bool draws; // false: the key from here on
         platform::Color colour;
     };
+
+private:
     using Edges = std::vector<std::vector<Edge>>;
     Edges const& edges(SpriteId);
     // picSource as it is cleared, row by row as runs of one colour (the sky
@@ -58,6 +61,7 @@ private:
     struct Moved {
         SpriteId sprite;
         int left, y, height;
+        bool right; // moved to the right
     };
     void compose_edges(platform::Raster&, Frame const&, std::vector<Moved> const&, TileDamage&);
 
@@ -65,9 +69,13 @@ private:
     SpriteSet m_sprites;
     bool m_painted = false;
     std::optional<platform::ui::Rect> m_last_target;
+    int m_last_counter = -1;
     std::vector<DrawItem> m_last_draws;
     std::array<std::optional<Edges>, sprite_count> m_edges;
     std::optional<Edges> m_sky_runs;
+    // Per moved sprite, where its rows' edges were met last time: the first
+    // on the field, then by each other sprite, the first it was entered at.
+    std::array<std::vector<uint32_t>, sprite_count> m_hints;
     Texts const& m_texts;
 };
 

@@ -24,6 +24,8 @@ std::string menu_caption(int slot) { return "Φωτογραφία " + std::to_st
 VellocModel::VellocModel(Pictures const& pictures, games::Random& random)
     : m_pictures(pictures)
 {
+    if (pictures.picBase && pictures.picBase2)
+        m_photo_runs = shell::MaskRuns(*pictures.picBase, *pictures.picBase2);
     for (int k = 1; k <= photo_count; ++k)
         m_photos[size_t(k)] = { home_positions[size_t(k)].x, home_positions[size_t(k)].y, false, 0, false };
     deal(random);
@@ -160,10 +162,9 @@ void VellocModel::DrawPhotos(platform::Raster& dest, shell::PictureView picSourc
     for (int k = 1; k <= photo_count; ++k) {
         auto const& p = m_photos[size_t(k)];
         if (!p.Done) {
-            if (m_pictures.picBase && m_pictures.picBase2) {
-                blit_clipped(dest, clip, *m_pictures.picBase2, p.X, p.Y, RasterOp::MERGEPAINT);
-                blit_clipped(dest, clip, *m_pictures.picBase, p.X, p.Y, RasterOp::SRCAND);
-            }
+            if (m_pictures.picBase && m_pictures.picBase2)
+                shell::draw_on_white_mask(dest, { clip.x, clip.y, clip.width, clip.height }, *m_pictures.picBase,
+                    *m_pictures.picBase2, m_photo_runs, p.X, p.Y);
         } else if (p.Element >= 1 && p.Element <= 4 && m_pictures.marks[size_t(p.Element)]) {
             auto const& place = element_places[size_t(p.Element)];
             blit_clipped(dest, clip, *m_pictures.marks[size_t(p.Element)], place.mark.x, place.mark.y, RasterOp::SRCAND);

@@ -15,6 +15,7 @@
 
 #include "games/shell/Random.h"
 #include "games/shell/PictureView.h"
+#include "games/shell/WhiteMask.h"
 #include "platform/raster/Raster.h"
 
 #include <array>
@@ -132,6 +133,7 @@ private:
     bool mask_black_at(int x, int y) const;
 
     Pictures m_pictures;
+    shell::MaskRuns m_photo_runs; // picBase's, for drawing it
     std::array<PhotoSlot, photo_count + 1> m_photos {};
     bool m_dragging = false;
     int32_t m_drag_slot = 0;

@@ -23,6 +23,7 @@ frmGame::frmGame()
     , picMain(m_form, 0, 0, field_width, field_height, 0x000000)
     , Timer1(1000)
     , m_model(std::make_unique<VellocModel>(m_art.pictures(), m_random))
+    , m_frames([this] { draw_drag(); })
 {
     m_form.set_background(0x000000);
     picMain.on_mouse_down([this](auto const& e) { picMain_MouseDown(e.button, e.shift, e.x, e.y); });
@@ -65,7 +66,12 @@ void frmGame::DrawPhotos(VellocModel::Area changed)
 
 void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
 {
+    // A press of another button mid-drag may pick another photo: the held
+    // move of this one is shown first.
+    m_frames.flush();
     Press press = m_model->mouse_down(Button, X, Y);
+    if (press.kind == Press::Drag)
+        m_drawn = m_model->area_of(press.slot);
     if (press.kind != Press::ContextMenu)
         return;
     if (!m_info)
@@ -76,18 +82,24 @@ void frmGame::picMain_MouseDown(int Button, int, int X, int Y)
         m_info->Show(m_form);
 }
 
-void frmGame::picMain_MouseMove(int, int, int X, int Y)
+void frmGame::draw_drag()
 {
     if (!m_model->Dragging())
         return;
-    int const slot = m_model->DragSlot();
-    auto before = m_model->area_of(slot);
-    if (m_model->mouse_move(X, Y))
-        DrawPhotos(united(before, m_model->area_of(slot)));
+    auto now = m_model->area_of(m_model->DragSlot());
+    DrawPhotos(united(m_drawn, now));
+    m_drawn = now;
+}
+
+void frmGame::picMain_MouseMove(int, int, int X, int Y)
+{
+    if (m_model->Dragging() && m_model->mouse_move(X, Y))
+        m_frames.moved();
 }
 
 void frmGame::picMain_MouseUp(int, int, int, int)
 {
+    m_frames.drawn();
     m_model->mouse_up();
     DrawPhotos(whole_field());
 }

@@ -7,6 +7,7 @@
 #include "games/pointer/Velloc/VellocArt.h"
 #include "games/pointer/Velloc/VellocModel.h"
 #include "games/pointer/Velloc/frmInfo.h"
+#include "games/shell/DragFrames.h"
 #include "games/shell/GameShell.h"
 #include "games/shell/Random.h"
 #include "platform/ui/PictureBox.h"
@@ -36,6 +37,8 @@ private:
     // DrawPhotos: composes the part of the field that changed and shows it;
     // the end of the game when all four photos are sorted.
     void DrawPhotos(VellocModel::Area changed);
+    // The dragged photo where the model has it now, and where it was drawn last.
+    void draw_drag();
 
     Art m_art;
     platform::ui::PictureBox picMain;
@@ -44,6 +47,8 @@ private:
     std::unique_ptr<frmInfo> m_info;
     games::ClockRandom m_random;
     std::unique_ptr<VellocModel> m_model;
+    VellocModel::Area m_drawn {}; // where the dragged photo was drawn last
+    shell::DragFrames m_frames;
 };
 
 }

@@ -293,3 +293,29 @@ TEST(MonoBitmap, EveryOperationFromAMaskOntoColourAtAnyPlace)
         }
     }
 }
+
+namespace {
+
+TEST(Raster, OverPixelsElsewhereDrawsThereAndItsCopiesHaveTheirOwn)
+{
+    std::vector<Color> memory(6, sentinel);
+    Raster over = Raster::over(3, 2, memory.data());
+    Raster const source(2, 2, std::vector<Color> { 1, 2, 3, 4 });
+    bit_blt(over, 1, 0, 2, 2, source, 0, 0, RasterOp::SRCCOPY);
+    EXPECT_EQ(memory, (std::vector<Color> { sentinel, 1, 2, sentinel, 3, 4 }));
+
+    Raster copy = over;
+    copy.fill(0xABCDEF);
+    EXPECT_EQ(memory[1], 1u) << "a copy wrote into the memory it was copied from";
+    copy = over;
+    EXPECT_EQ(copy, over);
+    EXPECT_NE(copy.pixels(), memory.data());
+
+    // Moved, it still draws there.
+    Raster moved = std::move(over);
+    moved.set_pixel(0, 0, 7);
+    EXPECT_EQ(memory[0], 7u);
+    EXPECT_TRUE(over.is_empty());
+}
+
+}

@@ -10,15 +10,16 @@ namespace platform::ui {
 
 void PictureBox::set_image(Raster const& image)
 {
-    if (image.width() == m_image.width() && image.height() == m_image.height()) {
-        m_image = image;
+    // Written where the image is, which may be memory the server reads.
+    Raster& to = this->image();
+    if (&image == &to)
         return;
-    }
-    m_image.fill(m_background);
-    int w = std::min(image.width(), m_image.width());
-    int h = std::min(image.height(), m_image.height());
+    if (image.width() != to.width() || image.height() != to.height())
+        to.fill(m_background);
+    int w = std::min(image.width(), to.width());
+    int h = std::min(image.height(), to.height());
     for (int y = 0; y < h; ++y)
-        std::memcpy(m_image.pixels() + size_t(y) * m_image.width(), image.pixels() + size_t(y) * image.width(),
+        std::memcpy(to.pixels() + size_t(y) * to.width(), image.pixels() + size_t(y) * image.width(),
             size_t(w) * sizeof(Color));
 }
 

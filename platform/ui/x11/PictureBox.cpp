@@ -1,7 +1,8 @@
 // Picture boxes: the raster's pixels go to the form's window as they are
-// (XPutImage of just the parts asked for, straight from the raster); parts of
-// a large size that come again and again go through memory shared with the
-// X server (MIT-SHM), which a remote display or a refusal turns off.
+// (XPutImage of just the parts asked for, straight from the raster); a box
+// whose large parts come again and again (a game's frames) keeps its image in
+// memory shared with the X server (MIT-SHM), which reads the parts in place:
+// nothing is copied per frame. A remote display or a refusal turns that off.
 
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/x11/Internal.h"
@@ -18,9 +19,9 @@ namespace platform::ui {
 
 // From this many pixels (64 KB) on, a refresh goes through shared memory,
 // once two such refreshes come one after the other (a game's frames, not its
-// one first frame): the server must have read the shared pixels before the
-// next frame is copied there, a round trip that costs more than sending a
-// small part through the socket.
+// one first frame): the shared image is memory the process keeps, and the
+// next frame waits until the server has read the last one, which a small
+// part sent through the socket never does.
 constexpr long shared_upload_min_pixels = 16384;
 
 PictureBox::PictureBox(Form& form, int left, int top, int width, int height, Color background)
@@ -31,6 +32,25 @@ PictureBox::PictureBox(Form& form, int left, int top, int width, int height, Col
 }
 
 PictureBox::~PictureBox() = default;
+
+static Color* shared_pixels(PictureBox::SharedImage const& shared)
+{
+    return reinterpret_cast<Color*>(shared.image->data);
+}
+
+Raster& PictureBox::image()
+{
+    // The server reads the shared pixels when it runs the put, so it must
+    // have run the last one before they are drawn on again. Its completion
+    // notice has nearly always come in with the loop's last read by then;
+    // otherwise a round trip waits for it.
+    if (m_shown_request != 0 && m_shared && m_image.pixels() == shared_pixels(*m_shared)) {
+        if (LastKnownRequestProcessed(m_shared->display) < m_shown_request)
+            XSync(m_shared->display, False);
+    }
+    m_shown_request = 0;
+    return m_image;
+}
 
 void PictureBox::refresh(std::span<Rect const> areas)
 {
@@ -64,17 +84,21 @@ void PictureBox::refresh(std::span<Rect const> areas)
             }
         }
         if (m_shared) {
-            auto* shared = reinterpret_cast<Color*>(m_shared->image->data);
-            for (auto const& r : parts) {
-                for (int y = r.y; y < r.y + r.height; ++y) {
-                    size_t at = size_t(y) * size_t(m_image.width()) + size_t(r.x);
-                    std::memcpy(shared + at, m_image.pixels() + at, size_t(r.width) * sizeof(Color));
-                }
-                XShmPutImage(c.display, m_impl->form->window, c.gc, m_shared->image, r.x, r.y, left() + r.x,
-                    top() + r.y, unsigned(r.width), unsigned(r.height), False);
+            Color* shared = shared_pixels(*m_shared);
+            if (m_image.pixels() != shared) {
+                // From now on the image is drawn where the server reads it.
+                std::memcpy(shared, m_image.pixels(), size_t(width()) * size_t(height()) * sizeof(Color));
+                m_image = Raster::over(width(), height(), shared);
             }
-            // The server has read the shared pixels before the next frame is copied there.
-            XSync(c.display, False);
+            // Only the last put asks for a completion notice: the server runs them in order.
+            for (size_t i = 0; i < parts.size(); ++i) {
+                Rect const& r = parts[i];
+                bool const last = i + 1 == parts.size();
+                if (last)
+                    m_shown_request = NextRequest(c.display);
+                XShmPutImage(c.display, m_impl->form->window, c.gc, m_shared->image, r.x, r.y, left() + r.x,
+                    top() + r.y, unsigned(r.width), unsigned(r.height), last ? True : False);
+            }
             return;
         }
     }

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -202,6 +203,50 @@ TEST_P(ClickTutorial, PlaysUntilClosedThenTheGameStarts)
 
 INSTANTIATE_TEST_SUITE_P(Close, ClickTutorial, testing::Values(CloseBy::Esc, CloseBy::ClosePicture),
     [](auto const& info) { return info.param == CloseBy::Esc ? std::string("Esc") : std::string("ClosePicture"); });
+
+// The black window does not wait for the media framework: with its start
+// held open (a fresh plug-in scan stopped at a file of the test's), the
+// window is on screen; let go, the video plays and Esc starts the game.
+TEST_F(ClickWindow, TheBlackWindowShowsWhileTheMediaFrameworkIsStillStarting)
+{
+    std::string video = games_folder() + "videos/click.avi";
+    if (!std::ifstream(video))
+        GTEST_SKIP() << "no tutorial video in this build";
+    start_session(1024, 768);
+    std::string const plugins = m_folder + "plugins/";
+    std::filesystem::create_directories(plugins);
+    std::filesystem::copy_file(HELD_PLUGIN, plugins + "libheld.so");
+    std::string const gate = m_folder + "gate";
+    ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+    ChildProcess::Options options;
+    options.environment = environment();
+    options.environment["GST_REGISTRY_1_0"] = m_folder + "registry.bin"; // none yet: every plug-in is looked at
+    options.environment["GST_REGISTRY_FORK"] = "no";
+    options.environment["GST_PLUGIN_PATH_1_0"] = plugins;
+    options.environment["HELD_PLUGIN_GATE"] = gate;
+    options.output_file = m_folder + "click.log";
+    auto game = ChildProcess::start({ CLICK_EXE }, options);
+
+    std::string videos;
+    ASSERT_TRUE(eventually([&] { return !(videos = visible("Videos")).empty(); }))
+        << "the black window waited for the media framework";
+    // The framework is indeed held at the test's file: its loading waits at the gate.
+    int writer = -1;
+    ASSERT_TRUE(eventually([&] { return (writer = open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }));
+    EXPECT_FALSE(visible("Videos").empty());
+    ASSERT_EQ(write(writer, "x", 1), 1);
+    close(writer);
+
+    auto pixel = [&](int x, int y) {
+        return m_session->run_on_display({ "import", "-window", "root", "-crop",
+            "1x1+" + std::to_string(x) + "+" + std::to_string(y), "-depth", "8", "txt:-" }).output;
+    };
+    EXPECT_TRUE(eventually([&] { return pixel(512, 379).find("#000000") == std::string::npos; }, 20s))
+        << "the player shows nothing once the framework has started";
+    press(videos, "Escape");
+    EXPECT_TRUE(eventually([&] { return visible("Videos").empty() && !visible("Απλό κλικ").empty(); }, 10s));
+    EXPECT_TRUE(game.running());
+}
 
 TEST_F(ClickWindow, EscWhileTheVideoOpensStartsTheGameWithoutAnErrorBox)
 {

@@ -449,6 +449,44 @@ TEST(GanzetTarget, DraggedIconsAreDrawnOverTheNumber)
     EXPECT_GT(white, 1000);
 }
 
+// Each move of a group drag, composed from the field kept under the moving
+// icons, shows compose_field's pixels of the whole field: two icons over the
+// number, a resting icon and the field's edges.
+TEST(GanzetTarget, ADragFromTheFieldUnderItShowsTheWholeComposition)
+{
+    Game g(deal({ 1, 3, 5, 7 }, { 1, 3 }));
+    auto text = TargetText::make(g.model.TargetSum(), g.art.digits);
+    g.inspect(2);
+    g.inspect(1);
+    g.ctrl_click(2); // icons 1 and 2 selected, both inspected
+    auto const& icon = g.model.icon(1);
+    int x = icon.X + 58, y = icon.Y + 58;
+    g.model.mouse_down(left_button, x, y, { origin.x + x, origin.y + y });
+    ASSERT_TRUE(g.model.Dragging());
+    GanzetModel::Area const whole { 0, 0, field_width, field_height };
+    platform::Raster under(field_width, field_height), frame(field_width, field_height), expected(field_width, field_height);
+    compose_under_drag(under, g.model, g.art.picSource, text);
+    compose_drag(frame, g.model, under, whole);
+    struct Step {
+        int dx, dy;
+    } const path[] = { { -200, 0 }, { -300, 20 }, { -350, -5 }, { -500, -120 }, { 30, 250 }, { 200, 40 }, { -10, 5 } };
+    for (auto step : path) {
+        std::vector<GanzetModel::Area> changed;
+        for (int i = 1; i <= icon_count; ++i)
+            if (g.model.moves_with_drag(i))
+                changed.push_back(g.model.area_of(i));
+        ASSERT_EQ(changed.size(), 2u);
+        ASSERT_TRUE(g.model.mouse_move({ origin.x + x + step.dx, origin.y + y + step.dy }));
+        for (int i = 1; i <= icon_count; ++i)
+            if (g.model.moves_with_drag(i))
+                changed.push_back(g.model.area_of(i));
+        for (auto const& area : changed)
+            compose_drag(frame, g.model, under, area);
+        compose_field(expected, g.model, g.art.picSource, text, whole);
+        EXPECT_TRUE(frame == expected) << "moved by " << step.dx << ", " << step.dy;
+    }
+}
+
 TEST(GanzetTarget, PrintedWhiteFromTheDigitsAtItsPlace)
 {
     auto art = load_art();

@@ -1,6 +1,7 @@
 #include "games/pointer/Puzzle/PuzzleArt.h"
 #include "games/pointer/Puzzle/PuzzleModel.h"
 #include "games/shell/WhiteMask.h"
+#include "platform/raster/BitBlt.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,48 @@ TEST(PuzzleDraw, MaskAndPieceShowThePieceInsideItsOutlineOnly)
     EXPECT_EQ(field.pixel(12, 10), 0x123456u); // white part: the board shows through
     EXPECT_EQ(field.pixel(13, 11), 0x123456u);
     EXPECT_EQ(field.pixel(9, 10), 0x123456u);
+}
+
+// The whole field as the classic DrawPuzzle makes it: the board, then each
+// piece's mask by MERGEPAINT and the piece by SRCAND, over the whole field.
+platform::Raster classic_field(PuzzleModel const& model, Pictures const& pictures)
+{
+    platform::Raster field(field_width, field_height, 0);
+    shell::copy_part(field, pictures.picSource, 0, 0, field_width, field_height);
+    for (int i = 1; i <= piece_count; ++i) {
+        auto const& p = model.piece(i);
+        auto const& piece = pictures.picBase[size_t(i)];
+        using platform::RasterOp;
+        platform::bit_blt(field, p.X, p.Y, piece.width(), piece.height(), pictures.picBase2[size_t(i)], 0, 0,
+            RasterOp::MERGEPAINT);
+        platform::bit_blt(field, p.X, p.Y, piece.width(), piece.height(), piece, 0, 0, RasterOp::SRCAND);
+    }
+    return field;
+}
+
+TEST(PuzzleDraw, ADragOfTheRealArtShowsTheClassicFieldAtEveryMove)
+{
+    auto pictures = load_pictures();
+    PuzzleModel model(pictures.images());
+    platform::Raster field(field_width, field_height, 0);
+    model.DrawPuzzle(field, pictures.picSource, { 0, 0, field_width, field_height });
+    // Piece 5 from its start over pieces 2, 4 and 8 (under 6 to 9, over 1 to
+    // 4), across the field's edges and back; each move composes what changed.
+    auto const& start = model.piece(5);
+    ASSERT_TRUE(model.mouse_down(start.X + 50, start.Y + 50));
+    struct Step {
+        int x, y;
+    } const path[] = { { 560, 190 }, { 470, 260 }, { 400, 300 }, { 380, 180 }, { 20, 20 }, { 5, 440 },
+        { 790, 190 }, { 700, 5 }, { 567, 191 } };
+    for (auto step : path) {
+        auto before = model.area_of(5);
+        ASSERT_TRUE(model.mouse_move(step.x, step.y));
+        auto after = model.area_of(5);
+        model.DrawPuzzle(field, pictures.picSource, before);
+        model.DrawPuzzle(field, pictures.picSource, after);
+        EXPECT_TRUE(field == classic_field(model, pictures)) << "pointer at " << step.x << ", " << step.y;
+    }
+    model.mouse_up();
 }
 
 TEST(PuzzleDraw, ComposingAPartGivesTheSamePixelsAsTheWholeField)

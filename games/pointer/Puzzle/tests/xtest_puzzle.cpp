@@ -5,9 +5,11 @@
 #include "games/pointer/Puzzle/PuzzleArt.h"
 #include "games/pointer/Puzzle/PuzzleModel.h"
 #include "tests/support/GameWindowTest.h"
+#include "tests/support/XKeys.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -16,9 +18,23 @@ using namespace std::chrono_literals;
 using testsupport::eventually;
 using testsupport::GameWindowTest;
 
-class PuzzleWindow : public GameWindowTest { };
-
 std::string const caption = "Μεταφορά και απόθεση (Drag & Drop)";
+
+class PuzzleWindow : public GameWindowTest {
+protected:
+    // The game in play on a 1024 x 768 screen, its field centred at `at`.
+    void start_puzzle()
+    {
+        start_session(1024, 768);
+        game = start_program(PUZZLE_EXE, {}, "game.log");
+        auto window = pass_tutorial("Puzzle", caption);
+        ASSERT_FALSE(window.empty());
+        at = origin(window);
+        ASSERT_EQ(at, std::pair(137, 184));
+    }
+    std::optional<testsupport::ChildProcess> game; // ends before the session
+    std::pair<int, int> at;
+};
 
 struct HandBackCase {
     char const* name;
@@ -68,14 +84,50 @@ testing::AssertionResult shows(testsupport::ScreenShot const& shot, std::pair<in
     return testing::AssertionSuccess();
 }
 
+// A hand faster than the ticks: the moves of a drag come in a burst right
+// after a first one. The frames wait for the tick, so the piece is shown at
+// the burst's last point while the button is still held (drawn once the
+// pointer rests), and where it was let go after, with no trace left where it
+// passed.
+TEST_F(PuzzleWindow, AFastDragShowsThePieceAtTheLastPointHeldAndDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(start_puzzle());
+    auto keys = testsupport::XKeys::open(m_session->display());
+    ASSERT_TRUE(keys);
+
+    auto pictures = puzzle::load_pictures();
+    puzzle::PuzzleModel model(pictures.images());
+    platform::Raster field(puzzle::field_width, puzzle::field_height);
+    puzzle::PuzzleModel::Area const whole { 0, 0, puzzle::field_width, puzzle::field_height };
+    auto const& start = model.piece(5);
+    int const gx = start.X + 50, gy = start.Y + 50;
+    move_to(at.first + gx, at.second + gy);
+    keys->button(1, true);
+    ASSERT_TRUE(model.mouse_down(gx, gy));
+    // One move, drawn at once, and the rest a moment after it, within the tick.
+    std::vector<std::pair<int, int>> points;
+    for (int k = 1; k <= 40; ++k)
+        points.emplace_back(at.first + gx - 6 * k, at.second + gy + (k % 7) * 3);
+    keys->sweep({ { at.first + gx - 3, at.second + gy } });
+    std::this_thread::sleep_for(3ms);
+    keys->sweep(points);
+    model.mouse_move(points.back().first - at.first, points.back().second - at.second);
+    model.DrawPuzzle(field, pictures.picSource, whole);
+    EXPECT_TRUE(eventually([&] { return bool(shows(screen(), at, field, whole)); }, 3s))
+        << "held: " << shows(screen(), at, field, whole);
+
+    keys->button(1, false);
+    model.mouse_up();
+    model.DrawPuzzle(field, pictures.picSource, whole);
+    EXPECT_TRUE(eventually([&] { return bool(shows(screen(), at, field, whole)); }, 3s))
+        << "dropped: " << shows(screen(), at, field, whole);
+    EXPECT_FALSE(model.piece(5).Placed);
+    EXPECT_TRUE(game->running());
+}
+
 TEST_F(PuzzleWindow, PiecesDraggedWithTheMouseSnapInAndTheNinthEndsTheGame)
 {
-    start_session(1024, 768);
-    auto game = start_program(PUZZLE_EXE, {}, "game.log");
-    auto window = pass_tutorial("Puzzle", caption);
-    ASSERT_FALSE(window.empty());
-    auto const at = origin(window);
-    ASSERT_EQ(at, std::pair(137, 184));
+    ASSERT_NO_FATAL_FAILURE(start_puzzle());
 
     // The model beside the game, fed the same presses, says what the field shows.
     auto pictures = puzzle::load_pictures();
@@ -107,14 +159,14 @@ TEST_F(PuzzleWindow, PiecesDraggedWithTheMouseSnapInAndTheNinthEndsTheGame)
     model.DrawPuzzle(field, pictures.picSource, { 0, 0, puzzle::field_width, puzzle::field_height });
     EXPECT_TRUE(eventually([&] { return bool(shows(screen(), at, field, { 0, 0, 750, 400 })); }, 3s))
         << shows(screen(), at, field, { 0, 0, 750, 400 });
-    EXPECT_TRUE(game.running());
+    EXPECT_TRUE(game->running());
 
     // The rest; the game ends in the release of the ninth piece.
     for (int piece : { 8, 7, 6, 5, 4, 3 })
         drag_piece(piece, 1, -2, 3);
-    EXPECT_TRUE(game.running());
+    EXPECT_TRUE(game->running());
     drag_piece(2, 1, 4, -4);
-    auto status = game.wait_for(5s);
+    auto status = game->wait_for(5s);
     ASSERT_TRUE(status.has_value()) << "the ninth piece did not end the game";
     EXPECT_EQ(*status, 0);
     EXPECT_TRUE(model.all_placed());

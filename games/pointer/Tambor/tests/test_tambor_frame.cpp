@@ -97,9 +97,10 @@ TEST(TamborFrame, FirstPaintCoversTheFieldLaterOnlyWhatChanged)
 
     LabelState label { true, 300, 110, 53, 53, "5" };
     areas = painter.paint(picture, Frame { { { SpriteId::Target2, 300, 100 } }, false }, 10, label, 5);
-    // The target with its label and the counter, nothing of the still sky.
+    // The target with its label, nothing of the still sky nor of the counter
+    // that did not change.
     EXPECT_TRUE(in_any(areas, 300, 100) && in_any(areas, 352, 162));
-    EXPECT_TRUE(in_any(areas, 20, 530));
+    EXPECT_FALSE(in_any(areas, 20, 530));
     EXPECT_FALSE(in_any(areas, 600, 400));
     // The countdown is on the label, in white; the counter on the strip, black.
     int white = 0;
@@ -113,9 +114,10 @@ TEST(TamborFrame, FirstPaintCoversTheFieldLaterOnlyWhatChanged)
             black += picture.pixel(x, y) == 0x000000;
     EXPECT_GT(black, 10);
 
-    // The target gone: its place is repainted with the background.
+    // The target gone: its place is repainted with the background; the counter one lower.
     areas = painter.paint(picture, Frame {}, 9, LabelState {}, 0);
     EXPECT_TRUE(in_any(areas, 300, 100) && in_any(areas, 352, 162));
+    EXPECT_TRUE(in_any(areas, 20, 530));
     for (int y = 100; y < 163; ++y)
         for (int x = 300; x < 353; ++x)
             ASSERT_EQ(picture.pixel(x, y), 0x102030u) << x << ", " << y;
@@ -123,13 +125,13 @@ TEST(TamborFrame, FirstPaintCoversTheFieldLaterOnlyWhatChanged)
 }
 
 // The whole frame drawn the plain way: picSource cleared, every sprite, the texts.
-Raster drawn_whole(Frame const& frame, TamborModel const& model)
+Raster drawn_whole(Frame const& frame, TamborModel const& model, SpriteSet const& sprites = pictures().sprites)
 {
     Raster picture(field_width, field_height);
     for (int y = 0; y < field_height; ++y)
         for (int x = 0; x < field_width; ++x)
             picture.set_pixel(x, y, back_buffer_pixel(pictures().sky, x, y));
-    TamborModel::render(picture, frame, pictures().sprites);
+    TamborModel::render(picture, frame, sprites);
     platform::ui::draw_text_mask(picture, counter_x, counter_y,
         pictures().texts.counter[size_t(hits_to_win - model.state().successTime)], window_text_colour);
     if (model.label().visible)
@@ -138,45 +140,104 @@ Raster drawn_whole(Frame const& frame, TamborModel const& model)
     return picture;
 }
 
-TEST(TamborFrame, OnlyTheChangedPixelsAreComposedAndEveryOneIsShown)
-{
-    // With the real art: the clouds drifting through both their jumps back, a
-    // target coming, counting down, hit, and the next one missed. Every frame
-    // must equal the frame drawn whole, and every pixel that changed must lie
-    // in the parts the painter says it changed.
-    State start;
-    start.cloud1_x = -40;  // jumps back after 40 frames
-    start.cloud2_x = -700; // after 62
-    games::ScriptedRandom random({ 0.5, 0.25, 0.75, 0.5, 0.1, 0.9, 0.2, 0.5 });
-    TamborModel model(random, start);
-    FramePainter painter(pictures().sky, pictures().sprites, pictures().texts);
-    Raster picture(field_width, field_height);
-    auto check = [&](std::optional<Frame> const& frame, int step) {
+// A model's frames painted the way the game paints them, each checked
+// against the frame drawn whole: every pixel must equal it, and every pixel
+// that changed must lie in the parts the painter says it changed.
+struct PaintedFrames {
+    TamborModel& model;
+    SpriteSet sprites = pictures().sprites;
+    FramePainter painter { pictures().sky, sprites, pictures().texts };
+    Raster picture { field_width, field_height };
+
+    void check(std::optional<Frame> const& frame, int step)
+    {
         if (!frame)
             return;
         Raster const before = picture;
         auto areas = painter.paint(picture, *frame, hits_to_win - model.state().successTime, model.label(),
             model.state().countdown);
-        Raster const whole = drawn_whole(*frame, model);
+        Raster const whole = drawn_whole(*frame, model, sprites);
         for (int y = 0; y < field_height; ++y)
             for (int x = 0; x < field_width; ++x) {
                 ASSERT_EQ(picture.pixel(x, y), whole.pixel(x, y)) << "step " << step << " at " << x << ", " << y;
-                if (before.pixel(x, y) != whole.pixel(x, y))
+                if (before.pixel(x, y) != whole.pixel(x, y)) {
                     ASSERT_TRUE(in_any(areas, x, y)) << "step " << step << ": " << x << ", " << y << " not shown";
+                }
             }
-    };
-    check(model.first_frame(), 0);
-    for (int step = 1; step <= 90; ++step) {
-        check(model.animation_frame(), step);
-        if (step == 10)
-            check(model.pause_ended(), step); // a target with 5 on it
-        if (step == 30)
-            check(model.countdown_tick(), step); // 4
-        if (step == 50)
-            check(model.label_mouse_down(1), step); // a hit: the target goes
-        if (step == 60)
-            check(model.pause_ended(), step);
     }
+};
+
+TEST(TamborFrame, OnlyTheChangedPixelsAreComposedAndEveryOneIsShown)
+{
+    // With the real art: the clouds drifting through both their jumps back, a
+    // target coming, counting down, hit, and the next one missed.
+    State start;
+    start.cloud1_x = -40;  // jumps back after 40 frames
+    start.cloud2_x = -700; // after 62
+    games::ScriptedRandom random({ 0.5, 0.25, 0.75, 0.5, 0.1, 0.9, 0.2, 0.5 });
+    TamborModel model(random, start);
+    PaintedFrames frames { model };
+    frames.check(model.first_frame(), 0);
+    for (int step = 1; step <= 90; ++step) {
+        frames.check(model.animation_frame(), step);
+        if (step == 10)
+            frames.check(model.pause_ended(), step); // a target with 5 on it
+        if (step == 30)
+            frames.check(model.countdown_tick(), step); // 4
+        if (step == 50)
+            frames.check(model.label_mouse_down(1), step); // a hit: the target goes
+        if (step == 60)
+            frames.check(model.pause_ended(), step);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(TamborFrame, AWholeCycleOfTheCloudsWithLowTargetsUnderThem)
+{
+    // From the start places through every place of the first strip (and so
+    // twice through the second's), with targets low in the sky, where the
+    // strips pass in front of them: one missed, one across the second strip's
+    // jump back, one hit.
+    games::ScriptedRandom random({ 0.5, 0.3, 0.999, 0.5, 0.6, 0.97, 0.5, 0.8, 0.98 });
+    TamborModel model(random);
+    PaintedFrames frames { model };
+    frames.check(model.first_frame(), 0);
+    for (int step = 1; step <= 1380; ++step) {
+        frames.check(model.animation_frame(), step);
+        if (step == 100 || step == 700 || step == 1000) {
+            frames.check(model.pause_ended(), step);
+            ASSERT_GT(model.state().ty + target_size, cloud01_y) << "the target is not under the strips";
+        }
+        if ((step > 100 && step <= 420) || (step > 700 && step <= 1020)) {
+            if (step % 64 == 36)
+                frames.check(model.countdown_tick(), step);
+        }
+        if (step == 1100)
+            frames.check(model.label_mouse_down(3), step);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(model.state().successTime, 1);
+}
+
+TEST(TamborFrame, TheCounterIsDrawnAgainOverAnEdgeThatPassesUnderIt)
+{
+    // The real strips leave the counter on a flat bank of cloud; a strip
+    // with a stripe low down carries an edge under it on every frame.
+    auto const& info = sprite_info(SpriteId::Cloud02);
+    Raster strip(info.width, info.height, info.key);
+    for (int y = 100; y < info.height; ++y)
+        for (int x = 40; x < 44; ++x)
+            strip.set_pixel(x, y, 0x336699);
+    games::ScriptedRandom random({ 0.5 });
+    TamborModel model(random);
+    SpriteSet sprites {};
+    sprites[size_t(SpriteId::Cloud02)] = strip.view();
+    PaintedFrames frames { model, sprites };
+    frames.check(model.first_frame(), 0);
+    for (int step = 1; step <= 60 && !HasFatalFailure(); ++step)
+        frames.check(model.animation_frame(), step);
 }
 
 TEST(TamborArt, TextsAreDrawnWhereTheyArePrinted)
