@@ -69,7 +69,7 @@ protected:
 
 }
 
-TEST_F(BoxWindow, ItShowsItsTitleAndTextAndReturnPressesTheDefaultButton)
+TEST_F(BoxWindow, ItShowsItsTitleAndTextWithoutGtkAndReturnPressesTheDefaultButton)
 {
     auto box = start_box();
     auto window = box_window();
