@@ -16,6 +16,9 @@ pkg_check_modules(LIBCRYPT REQUIRED IMPORTED_TARGET libcrypt)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo pangocairo)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gio-2.0)
+# The connection under the games' Xlib: its read count tells their event loop
+# whether a write has read events into the library's buffers.
+pkg_check_modules(XLIB_XCB REQUIRED IMPORTED_TARGET x11-xcb xcb)
 if(MORVANE_BENCH)
   find_package(benchmark REQUIRED)
 endif()

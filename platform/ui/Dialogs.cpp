@@ -9,27 +9,6 @@
 
 namespace platform::ui {
 
-
-struct ButtonSpec {
-    char const* label;
-    Answer answer;
-};
-
-// The buttons of each choice, in order, labelled as Greek message boxes label them.
-static std::vector<ButtonSpec> buttons_of(Buttons buttons)
-{
-    switch (buttons) {
-    case Buttons::Ok: return { { "OK", Answer::Ok } };
-    case Buttons::OkCancel: return { { "OK", Answer::Ok }, { "Άκυρο", Answer::Cancel } };
-    case Buttons::YesNo: return { { "Ναι", Answer::Yes }, { "Όχι", Answer::No } };
-    case Buttons::YesNoCancel: return { { "Ναι", Answer::Yes }, { "Όχι", Answer::No }, { "Άκυρο", Answer::Cancel } };
-    case Buttons::RetryCancel: return { { "Επανάληψη", Answer::Retry }, { "Άκυρο", Answer::Cancel } };
-    case Buttons::AbortRetryIgnore:
-        return { { "Τερματισμός", Answer::Abort }, { "Επανάληψη", Answer::Retry }, { "Παράβλεψη", Answer::Ignore } };
-    }
-    return { { "OK", Answer::Ok } };
-}
-
 static GtkMessageType message_type(Icon icon)
 {
     switch (icon) {
@@ -107,9 +86,9 @@ static DialogResult run_message(DialogRequest const& request)
         gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), image);
         G_GNUC_END_IGNORE_DEPRECATIONS
     }
-    auto choices = buttons_of(request.buttons);
+    auto choices = button_choices(request.buttons);
     for (auto const& choice : choices)
-        gtk_dialog_add_button(GTK_DIALOG(dialog), choice.label, int(choice.answer));
+        gtk_dialog_add_button(GTK_DIALOG(dialog), choice.caption, int(choice.answer));
     gtk_dialog_set_default_response(GTK_DIALOG(dialog),
         int(request.default_button != Answer::None ? request.default_button : choices.front().answer));
     int response = gtk_dialog_run(GTK_DIALOG(dialog));

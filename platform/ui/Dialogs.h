@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 
@@ -33,6 +34,15 @@ DialogResult show_dialog(DialogRequest const&);
 
 Answer message_box(std::string const& text, std::string const& title = {}, Icon = Icon::None, Buttons = Buttons::Ok,
     Answer default_button = Answer::None);
+
+// A message box's buttons for each choice, in their order, with their captions.
+struct DialogButton {
+    char const* caption;
+    Answer answer;
+};
+std::vector<DialogButton> button_choices(Buttons);
+// What closing a message box (Esc, the window's close button) answers.
+Answer answer_on_close(Buttons);
 
 // The title a box gets when its caller gives none (the program's name).
 void set_default_title(std::string title);

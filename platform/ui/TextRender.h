@@ -19,12 +19,14 @@ namespace platform::ui {
 // "MS Sans Serif" -> "Liberation Sans", "Book Antiqua" -> "DejaVu Serif").
 std::string resolve_font_family(std::string const& family);
 
-// Width and height of the text's logical box in pixels (at 96 dpi).
-Size measure_text(std::string_view text, Font const&);
+// Width and height of the text's logical box in pixels (at 96 dpi). With a
+// wrap width the text is broken into lines no wider (at words, or inside a
+// word longer than a line), left-aligned.
+Size measure_text(std::string_view text, Font const&, int wrap_width = 0);
 
 // Draws the text with its logical box's top-left corner at (x, y), anti-
 // aliased onto the pixels already there, clipped to the raster.
-void draw_text(Raster&, int x, int y, std::string_view text, Font const&, Color);
+void draw_text(Raster&, int x, int y, std::string_view text, Font const&, Color, int wrap_width = 0);
 
 // A text drawn once as coverage (0 to 255 a pixel) and then laid onto
 // pictures in a colour as draw_text would draw it there: for a text that is

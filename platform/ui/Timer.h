@@ -44,6 +44,13 @@ int64_t period_us(int interval_ms);
 // now `now`: due + period, or the first later point of the same grid if that
 // has already passed.
 int64_t next_due(int64_t due, int64_t now, int64_t period);
+// When the loop wakes for a timer due at `due`, given the next tick of a
+// 64 Hz timer (INT64_MAX: none runs). A slow timer (ten ticks a second or
+// fewer) that ticks on its own period comes due less than a grid step before
+// such a tick, and runs with it, before it: one wake-up instead of two, and
+// the frame that tick draws sees what it did, as before. Its grid stays. A
+// timer's first tick after it was started always runs on time.
+int64_t wake_at(int64_t due, int64_t period, bool first_tick, int64_t next_fast_tick);
 }
 
 }

@@ -160,7 +160,9 @@ void MouseModel::render(myTransparentModule::BlitTarget back_buffer, Frame const
         if (item.x >= part.x + part.width || item.y >= part.y + part.height || item.x + sprite->width() <= part.x
             || item.y + sprite->height() <= part.y)
             continue;
-        myTransparentModule::TransparentBltNewMasked(back_buffer, *sprite, int16_t(item.x), int16_t(item.y), key_colour);
+        // Keyed straight onto the buffer: the same pixels as the masked draw
+        // through its four scratch pictures, without them on every move.
+        myTransparentModule::TransparentBltNew(back_buffer.raster, *sprite, int16_t(item.x), int16_t(item.y), key_colour);
     }
 }
 

@@ -107,7 +107,7 @@ public:
     bool operator==(MouseModel const&) const = default;
 
     // Frame cycle step 1: the frame's sprites onto the back buffer with the
-    // masked TransparentBltNew and the key colour. With a part of the field
+    // key colour, as the masked TransparentBltNew leaves them. With a part of the field
     // given, only the sprites that reach it are drawn (the others would
     // change none of its pixels).
     static void render(myTransparentModule::BlitTarget back_buffer, Frame const&, SpriteSet const&,

@@ -39,22 +39,33 @@ platform::ErrorOr<void> frmGame::set_up_game()
 }
 
 // The picture changes only when the pointer moves. A move is drawn at once
-// unless a frame went out less than a tick ago; then Timer1 draws it at the
-// tick (so a pointer reporting faster than 64 times a second costs no more
-// frames), and stops again. A pointer at rest costs nothing.
+// unless it comes less than a tick after the last frame's slot; then Timer1
+// draws it at the tick (so a pointer reporting faster than 64 times a second
+// costs no more frames), and stops again. A frame drawn late at the tick
+// keeps the slot it waited for: the next move of a pointer that reports
+// about 60 times a second is drawn at once again, instead of every move
+// waiting for a tick of its own (two wake-ups a move). A pointer at rest
+// costs nothing.
+static constexpr std::chrono::microseconds frame_slot { platform::ui::timer_schedule::minimum_period_us };
+
 void frmGame::Picture1_MouseMove(int, int, int X, int Y)
 {
     m_model.mouse_move(X, Y);
-    auto since = std::chrono::steady_clock::now() - m_drawn_at;
-    if (since >= std::chrono::microseconds(platform::ui::timer_schedule::minimum_period_us))
-        draw_changes();
-    else if (!Timer1.enabled())
+    auto now = std::chrono::steady_clock::now();
+    if (now >= m_next_slot) {
+        if (Timer1.enabled())
+            Timer1.set_enabled(false);
+        if (draw_changes())
+            m_next_slot = now + frame_slot;
+    } else if (!Timer1.enabled()) {
         Timer1.set_enabled(true);
+    }
 }
 
 void frmGame::Timer1_Timer()
 {
-    draw_changes();
+    if (draw_changes())
+        m_next_slot += frame_slot;
     Timer1.set_enabled(false);
 }
 
@@ -63,10 +74,8 @@ bool frmGame::draw_changes()
     Frame frame = m_model.frame();
     // Nothing moved and nothing lit (or only off the field): the frame on screen is this one.
     auto area = changed_area(m_shown, frame);
-    if (area) {
+    if (area)
         show_frame(frame, *area);
-        m_drawn_at = std::chrono::steady_clock::now();
-    }
     m_shown = std::move(frame);
     return area.has_value();
 }

@@ -46,7 +46,8 @@ private:
     platform::ui::Timer Timer2;
     MouseModel m_model;
     Frame m_shown;
-    std::chrono::steady_clock::time_point m_drawn_at {}; // the last frame drawn
+    // When the next frame may go out: a tick after the last frame's slot.
+    std::chrono::steady_clock::time_point m_next_slot {};
 };
 
 // Frame cycle for one part of the field: the background under it onto the

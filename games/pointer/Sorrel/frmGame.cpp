@@ -2,6 +2,7 @@
 
 #include "games/shell/ChangedAreas.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sorrel {
@@ -46,7 +47,7 @@ platform::ErrorOr<void> frmGame::set_up_game()
     Frame const first = m_model.first_frame();
     SorrelModel::render(Picture1.image(), first, m_sprites);
     Picture1.refresh();
-    m_last_rects = sprite_areas(first);
+    m_last_frame = first;
     Timer1.set_interval(10);
     Timer2.set_interval(100);
     Timer3.set_interval(1000);
@@ -66,20 +67,41 @@ std::vector<Rect> sprite_areas(Frame const& frame)
     return areas;
 }
 
-void frmGame::show_frame(Frame const& frame)
+std::vector<Rect> changed_sprite_areas(Frame const& previous, Frame const& current)
 {
-    // Composed on Picture1's image: the background where sprites were or
-    // are, then the sprites, which is picSource with them on it, copied.
-    auto current = sprite_areas(frame);
-    auto areas = shell::changed_areas(m_last_rects, current, { field_width, field_height });
-    auto& image = Picture1.image();
+    // A sprite drawn again in its place (a caught figure in its cage, an open
+    // door) is on the field already, and drawing it over itself changes no
+    // pixel: only the boxes of the sprites that went or came.
+    auto only_in = [](Frame const& frame, Frame const& other) {
+        Frame rest;
+        for (auto const& item : frame.draws)
+            if (std::find(other.draws.begin(), other.draws.end(), item) == other.draws.end())
+                rest.draws.push_back(item);
+        return sprite_areas(rest);
+    };
+    return shell::changed_areas(only_in(previous, current), only_in(current, previous), { field_width, field_height });
+}
+
+void compose_changes(platform::Raster& field, platform::Raster const& background, Frame const& frame,
+    SpriteSet const& sprites, std::vector<Rect> const& areas)
+{
+    // The background where sprites went or came, then every sprite: which
+    // is picSource with them on it, copied.
     for (auto const& r : areas)
         for (int y = r.y; y < r.y + r.height; ++y)
-            std::memcpy(image.pixels() + size_t(y) * field_width + r.x,
-                m_pictures.background.pixels() + size_t(y) * field_width + r.x, size_t(r.width) * sizeof(platform::Color));
-    SorrelModel::render(image, frame, m_sprites);
-    Picture1.refresh(areas);
-    m_last_rects = std::move(current);
+            std::memcpy(field.pixels() + size_t(y) * field_width + r.x,
+                background.pixels() + size_t(y) * field_width + r.x, size_t(r.width) * sizeof(platform::Color));
+    SorrelModel::render(field, frame, sprites);
+}
+
+void frmGame::show_frame(Frame const& frame)
+{
+    auto areas = changed_sprite_areas(m_last_frame, frame);
+    if (!areas.empty()) {
+        compose_changes(Picture1.image(), m_pictures.background, frame, m_sprites, areas);
+        Picture1.refresh(areas);
+    }
+    m_last_frame = frame;
 }
 
 void frmGame::apply_timers()

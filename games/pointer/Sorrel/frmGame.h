@@ -46,10 +46,18 @@ private:
     platform::ui::Timer Timer2;
     platform::ui::Timer Timer3;
     SorrelModel m_model;
-    std::vector<platform::ui::Rect> m_last_rects;
+    Frame m_last_frame; // on the field now
 };
 
 // Where the frame's sprites lie on the field.
 std::vector<platform::ui::Rect> sprite_areas(Frame const&);
+// The parts of the field a frame changes after the one before it: the boxes
+// of the sprites it no longer draws and of those it draws anew (or in
+// another place), cut to the field and merged.
+std::vector<platform::ui::Rect> changed_sprite_areas(Frame const& previous, Frame const& current);
+// The frame on the field that shows the one before it: the background in
+// those parts, then the frame's sprites.
+void compose_changes(platform::Raster& field, platform::Raster const& background, Frame const&, SpriteSet const&,
+    std::vector<platform::ui::Rect> const& areas);
 
 }

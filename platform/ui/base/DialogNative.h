@@ -9,8 +9,6 @@ namespace platform::ui {
 
 // The request's title, or the program's default title when it has none.
 std::string title_of(DialogRequest const&);
-// What closing the box (Esc, the window's close button) answers.
-Answer answer_on_close(Buttons);
 
 // Runs before any box, scripted or real (the GTK toolkit reads a theme it
 // put off, so a box looks as it always does).

@@ -21,6 +21,21 @@ Answer answer_on_close(Buttons buttons)
     }
 }
 
+// Labelled as Greek message boxes label them.
+std::vector<DialogButton> button_choices(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return { { "OK", Answer::Ok } };
+    case Buttons::OkCancel: return { { "OK", Answer::Ok }, { "Άκυρο", Answer::Cancel } };
+    case Buttons::YesNo: return { { "Ναι", Answer::Yes }, { "Όχι", Answer::No } };
+    case Buttons::YesNoCancel: return { { "Ναι", Answer::Yes }, { "Όχι", Answer::No }, { "Άκυρο", Answer::Cancel } };
+    case Buttons::RetryCancel: return { { "Επανάληψη", Answer::Retry }, { "Άκυρο", Answer::Cancel } };
+    case Buttons::AbortRetryIgnore:
+        return { { "Τερματισμός", Answer::Abort }, { "Επανάληψη", Answer::Retry }, { "Παράβλεψη", Answer::Ignore } };
+    }
+    return { { "OK", Answer::Ok } };
+}
+
 DialogResult show_dialog(DialogRequest const& request)
 {
     prepare_dialog();

@@ -1,6 +1,7 @@
 #include "platform/ui/Timer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform::ui {
 
@@ -21,6 +22,16 @@ int64_t timer_schedule::next_due(int64_t due, int64_t now, int64_t period)
     // Ticks missed while busy are dropped; the grid stays where it was.
     int64_t missed = (now - next) / period + 1;
     return next + missed * period;
+}
+
+int64_t timer_schedule::wake_at(int64_t due, int64_t period, bool first_tick, int64_t next_fast_tick)
+{
+    constexpr int64_t slow_period_us = 100000;
+    if (first_tick || period < slow_period_us || next_fast_tick == INT64_MAX)
+        return due;
+    if (next_fast_tick >= due && next_fast_tick - due < minimum_period_us)
+        return next_fast_tick;
+    return due;
 }
 
 void Timer::set_interval(int ms)

@@ -37,4 +37,24 @@ TEST(TimerSchedule, MissedTicksAreDroppedNotBurst)
     EXPECT_EQ(next_due(0, 10, period), 15'625);
 }
 
+TEST(TimerSchedule, ASlowTimerWakesWithTheNextFrameTick)
+{
+    int64_t const none = INT64_MAX;
+    struct Case {
+        int64_t due, period;
+        bool first_tick;
+        int64_t next_fast_tick, wake;
+    } const cases[] = {
+        { 100'000, 100'000, false, 110'000, 110'000 }, // a frame tick 10 ms later: with it
+        { 100'000, 1'000'000, false, 100'000, 100'000 }, // the same moment
+        { 100'000, 100'000, false, 115'625, 100'000 }, // a whole grid step later: on its own
+        { 100'000, 100'000, false, 90'000, 100'000 },  // the frame tick comes first
+        { 100'000, 100'000, true, 110'000, 100'000 },  // its first tick since it was started
+        { 100'000, 50'000, false, 110'000, 100'000 },  // faster than ten a second
+        { 100'000, 100'000, false, none, 100'000 },    // no frame timer
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(wake_at(c.due, c.period, c.first_tick, c.next_fast_tick), c.wake) << c.due << " " << c.next_fast_tick;
+}
+
 }

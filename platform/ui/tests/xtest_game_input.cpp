@@ -7,10 +7,18 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/PictureBox.h"
 #include "platform/ui/KeyboardLayout.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/base/X11Display.h"
 #include "tests/support/WindowTest.h"
 #include "tests/support/XKeys.h"
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <X11/Xlib.h>
+#undef None
+#undef ShiftMask
 
 
 namespace {
@@ -29,6 +37,20 @@ protected:
         for (int i = 0; i < 10; ++i)
             do_events();
     }
+
+    // A borderless window with a picture box that keeps the keys typed on it.
+    struct KeyWindow {
+        Form form { BorderStyle::None };
+        PictureBox picture { form, 0, 0, 200, 100 };
+        std::vector<KeyEvent> typed;
+
+        explicit KeyWindow(std::string const& caption)
+        {
+            form.set_caption(caption);
+            form.set_bounds(100, 100, 200, 100);
+            form.on_key_down([this](KeyEvent const& key) { typed.push_back(key); });
+        }
+    };
 };
 
 TEST_F(GameInput, PointerMotionOverAPictureBoxIsInTheBoxsPixels)
@@ -77,13 +99,9 @@ TEST_F(GameInput, TheAKeyTypesTheLetterOfTheActiveLayout)
     ASSERT_EQ(on_display({ "setxkbmap", "-layout", "us,gr" }).status, 0);
     auto keys = testsupport::XKeys::open(m_session->display());
     ASSERT_TRUE(keys);
-    Form form(BorderStyle::None);
-    form.set_caption("Layouts");
-    form.set_bounds(100, 100, 200, 100);
-    PictureBox picture(form, 0, 0, 200, 100);
-    std::vector<KeyEvent> typed;
-    form.on_key_down([&](KeyEvent const& key) { typed.push_back(key); });
-    show_and_focus(form);
+    KeyWindow window("Layouts");
+    auto& typed = window.typed;
+    show_and_focus(window.form);
     std::vector<int> languages;
     for (int group : { 0, 1 }) {
         keys->lock_group(group);
@@ -97,6 +115,39 @@ TEST_F(GameInput, TheAKeyTypesTheLetterOfTheActiveLayout)
     EXPECT_EQ(typed[1].key_code, 'A');
     EXPECT_EQ(languages, (std::vector<int> { 1033, 1032 }));
     keys->lock_group(0);
+}
+
+// A key that has reached the connection when a tick's frame is written runs
+// at once, though nothing more comes: the write reads it into the library's
+// own buffers, where the loop's wait on the socket no longer sees it.
+TEST_F(GameInput, AKeyReadWithATicksFrameRunsWithoutFurtherInput)
+{
+    auto keys = testsupport::XKeys::open(m_session->display());
+    ASSERT_TRUE(keys);
+    KeyWindow window("Key during a frame");
+    auto& typed = window.typed;
+    show_and_focus(window.form);
+
+    bool readable = false;
+    Timer frames(1);
+    frames.on_tick([&] {
+        frames.set_enabled(false);
+        keys->tap(testsupport::xkey::A); // a held key would repeat, and the repeat would be more input
+        pollfd fd { XConnectionNumber(x11_display()), POLLIN, 0 };
+        readable = poll(&fd, 1, 5000) == 1;
+        Rect const corner { 0, 0, 10, 10 };
+        window.picture.refresh(std::span<Rect const>(&corner, 1));
+    });
+    bool waited_too_long = false;
+    Timer watchdog(3000);
+    watchdog.on_tick([&] { waited_too_long = true; });
+    frames.set_enabled(true);
+    watchdog.set_enabled(true);
+    while (typed.empty() && !waited_too_long)
+        wait_for_events();
+    EXPECT_TRUE(readable);
+    ASSERT_FALSE(typed.empty()) << "the key waited for the watchdog";
+    EXPECT_EQ(typed[0].key_code, 'A');
 }
 
 }

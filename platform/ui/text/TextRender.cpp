@@ -20,7 +20,7 @@ std::string lower(std::string text)
     return text;
 }
 
-PangoLayout* make_layout(cairo_t* cr, std::string_view text, Font const& font)
+PangoLayout* make_layout(cairo_t* cr, std::string_view text, Font const& font, int wrap_width = 0)
 {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -44,6 +44,10 @@ PangoLayout* make_layout(cairo_t* cr, std::string_view text, Font const& font)
         pango_layout_set_attributes(layout, attributes);
         pango_attr_list_unref(attributes);
     }
+    if (wrap_width > 0) {
+        pango_layout_set_width(layout, wrap_width * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
     pango_layout_set_text(layout, text.data(), int(text.size()));
     return layout;
 }
@@ -65,11 +69,11 @@ std::string resolve_font_family(std::string const& family)
     return family;
 }
 
-Size measure_text(std::string_view text, Font const& font)
+Size measure_text(std::string_view text, Font const& font, int wrap_width)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     cairo_t* cr = cairo_create(surface);
-    PangoLayout* layout = make_layout(cr, text, font);
+    PangoLayout* layout = make_layout(cr, text, font, wrap_width);
     int width = 0;
     int height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
@@ -79,7 +83,7 @@ Size measure_text(std::string_view text, Font const& font)
     return { width, height };
 }
 
-void draw_text(Raster& raster, int x, int y, std::string_view text, Font const& font, Color color)
+void draw_text(Raster& raster, int x, int y, std::string_view text, Font const& font, Color color, int wrap_width)
 {
     if (raster.is_empty() || text.empty())
         return;
@@ -89,7 +93,7 @@ void draw_text(Raster& raster, int x, int y, std::string_view text, Font const& 
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(raster.pixels()),
         CAIRO_FORMAT_RGB24, raster.width(), raster.height(), stride);
     cairo_t* cr = cairo_create(surface);
-    PangoLayout* layout = make_layout(cr, text, font);
+    PangoLayout* layout = make_layout(cr, text, font, wrap_width);
     int width = 0;
     int height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);

@@ -52,6 +52,7 @@ ErrorOr<void> initialize(int, char**, Graphics)
         return Error { 1, "cannot open the X display (DISPLAY is unset or unreachable)" };
     auto& c = s_connection;
     c.display = display;
+    c.xcb = XGetXCBConnection(display);
     c.screen = DefaultScreen(display);
     c.root = RootWindow(display, c.screen);
     c.visual = DefaultVisual(display, c.screen);
@@ -70,13 +71,17 @@ ErrorOr<void> initialize(int, char**, Graphics)
 
 bool is_initialized() { return s_initialized; }
 
-// The timers that are due, each at most once; a handler may make, stop or
-// destroy timers (its own included).
+// The timers that are due, each at most once, the earliest due first; a
+// handler may make, stop or destroy timers (its own included).
 static bool run_due_timers(int64_t now)
 {
     auto& c = s_connection;
     bool ran = false;
     auto due = c.timers;
+    // A handful of timers: sorted in place, those due alike in the order made.
+    for (size_t i = 1; i < due.size(); ++i)
+        for (size_t j = i; j > 0 && due[j]->next_due() < due[j - 1]->next_due(); --j)
+            std::swap(due[j], due[j - 1]);
     for (Timer::Impl* timer : due) {
         if (std::find(c.timers.begin(), c.timers.end(), timer) == c.timers.end())
             continue; // gone in an earlier handler
@@ -86,12 +91,47 @@ static bool run_due_timers(int64_t now)
     return ran;
 }
 
-static int64_t next_timer_due()
+static int64_t next_wake_up()
 {
+    int64_t fast = INT64_MAX;
+    for (Timer::Impl* timer : s_connection.timers)
+        if (timer->period <= timer_schedule::minimum_period_us)
+            fast = std::min(fast, timer->next_due());
     int64_t next = INT64_MAX;
     for (Timer::Impl* timer : s_connection.timers)
-        next = std::min(next, timer->next_due());
+        if (timer->armed)
+            next = std::min(next, timer_schedule::wake_at(timer->due, timer->period, !timer->ticked, fast));
     return next;
+}
+
+// Xlib's own write of what it has buffered, without the read that XFlush adds.
+extern "C" void _XSend(Display*, char const*, long);
+
+// Sends what is buffered and reads what the server has sent, to the end of
+// both the socket and the library's own buffers (events that come with a
+// reply or during a write wait in those buffers, where poll does not see
+// them).
+static void flush_and_read()
+{
+    auto& c = s_connection;
+    XEventsQueued(c.display, QueuedAfterFlush);
+    c.drained = true;
+    c.drained_at_bytes = xcb_total_read(c.xcb);
+}
+
+// Sends what is buffered. The write reads only when something has come
+// (it waits for the socket to be writable or readable); then, and after
+// any reply, the library's buffers are read to their end. A frame costs
+// one write and no read.
+static void flush()
+{
+    auto& c = s_connection;
+    if (c.drained && xcb_total_read(c.xcb) == c.drained_at_bytes && XEventsQueued(c.display, QueuedAlready) == 0) {
+        _XSend(c.display, nullptr, 0);
+        if (xcb_total_read(c.xcb) == c.drained_at_bytes)
+            return;
+    }
+    flush_and_read();
 }
 
 // Runs the X events already read; with ReadSocket::Yes it first reads what
@@ -103,10 +143,8 @@ static bool dispatch_x_events(int64_t until, ReadSocket read)
 {
     auto& c = s_connection;
     bool ran = false;
-    // Sends what is buffered and reads what came, in one go (every flush
-    // of Xlib also reads).
     if (read == ReadSocket::Yes)
-        XEventsQueued(c.display, QueuedAfterFlush);
+        flush_and_read();
     while (XEventsQueued(c.display, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(c.display, &event);
@@ -142,7 +180,15 @@ static bool dispatch_x_events(int64_t until, ReadSocket read)
 
 bool dispatch_pending(int64_t until)
 {
-    bool ran = dispatch_x_events(until, ReadSocket::Yes);
+    auto& c = s_connection;
+    ReadSocket read = ReadSocket::Yes;
+    if (c.looked_empty) {
+        // Inside a tick run on an empty poll: only the tick's frame goes out.
+        c.looked_empty = false;
+        flush();
+        read = ReadSocket::No;
+    }
+    bool ran = dispatch_x_events(until, read);
     if (run_due_timers(monotonic_us()))
         ran = true;
     return ran;
@@ -152,19 +198,25 @@ void wait_and_dispatch(int fd, int64_t until)
 {
     auto& c = s_connection;
     ReadSocket read = ReadSocket::No;
-    // The requests go out; events that came with a reply or a write wait in
-    // the library's buffers, where poll does not see them: read those first.
-    if (XEventsQueued(c.display, QueuedAfterFlush) == 0) {
-        int64_t next = std::min(next_timer_due(), until);
+    bool looked_empty = false;
+    // The requests go out and what waits in the library's buffers runs
+    // first; only then is the socket watched.
+    flush();
+    if (XEventsQueued(c.display, QueuedAlready) == 0) {
+        int64_t next = std::min(next_wake_up(), until);
         int timeout = -1;
         if (next != INT64_MAX)
             timeout = int(std::max<int64_t>(0, (next - monotonic_us() + 999) / 1000));
         pollfd fds[2] = { { ConnectionNumber(c.display), POLLIN, 0 }, { fd, POLLIN, 0 } };
         if (poll(fds, fd >= 0 ? 2 : 1, timeout) > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
             read = ReadSocket::Yes;
+        else
+            looked_empty = true;
     }
     dispatch_x_events(monotonic_us() + 10000, read);
+    c.looked_empty = looked_empty;
     run_due_timers(monotonic_us());
+    c.looked_empty = false;
 }
 
 void do_events()

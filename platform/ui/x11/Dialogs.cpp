@@ -1,6 +1,6 @@
-// Boxes of a game: shown by a small program of the kit's own over the
-// desktop toolkit (morvane-box beside the game), so that the game itself
-// never loads that toolkit. The game's windows go on painting and ticking
+// Boxes of a game: shown by a small program of the kit's own (morvane-box
+// beside the game), so that a game that prints no text never loads the
+// font libraries a box needs. The game's windows go on painting and ticking
 // meanwhile but take no input, as under a modal box.
 
 #include "platform/sys/Process.h"

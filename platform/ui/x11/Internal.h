@@ -12,6 +12,7 @@
 #include "platform/ui/Timer.h"
 #include "platform/ui/base/X11Display.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xutil.h>
 #undef None
 
@@ -39,6 +40,15 @@ struct Connection {
     // An open popup menu sees every event first; true when it took it.
     std::function<bool(XEvent const&)> popup;
     bool quit = false;
+    xcb_connection_t* xcb = nullptr; // under the display
+    // The connection was last read to its end when the connection had read
+    // this many bytes: while that holds, and the library's queue is empty,
+    // anything new can only come through the socket, which poll sees.
+    bool drained = false;
+    uint64_t drained_at_bytes = 0;
+    // The loop's poll has just found nothing to read; the tick it runs then
+    // need not look again (what comes meanwhile runs right after it).
+    bool looked_empty = false;
 
     Atom atom(char const* name);
 };
@@ -60,6 +70,7 @@ struct Timer::Impl {
     int64_t due = 0;
     int64_t period = 0;
     bool armed = false;
+    bool ticked = false; // since it was last started
     bool in_tick = false;
     std::function<void()> tick;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);

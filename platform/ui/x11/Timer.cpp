@@ -10,6 +10,7 @@ bool Timer::Impl::run_due(int64_t now)
     if (!armed || due > now)
         return false;
     due = timer_schedule::next_due(due, now, period);
+    ticked = true;
     if (in_tick || !tick)
         return false;
     // The handler may stop, change or destroy this timer.
@@ -42,6 +43,7 @@ void Timer::rearm()
 {
     m_impl->period = timer_schedule::period_us(m_interval_ms);
     m_impl->armed = m_enabled && m_impl->period > 0;
+    m_impl->ticked = false;
     if (m_impl->armed)
         m_impl->due = monotonic_us() + m_impl->period;
 }

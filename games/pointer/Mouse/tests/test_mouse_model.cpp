@@ -1,8 +1,10 @@
+#include "games/pointer/Mouse/MouseArt.h"
 #include "games/pointer/Mouse/MouseModel.h"
 #include "games/pointer/Mouse/frmGame.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace mouse;
@@ -336,6 +338,31 @@ TEST(MouseRender, MaskedDrawingKeepsTheBackgroundUnderTheKeyColourAndTheSprite)
     EXPECT_EQ(part_only, Raster(10, 3, 0x222222));
     MouseModel::render({ part_only, scale }, { { ghost_sprite(0), 5, 2 } }, sprites, { 7, 0, 1, 3 });
     EXPECT_EQ(part_only.pixel(5, 2), 0x00FF00u);
+}
+
+TEST(MouseRender, FramesOfTheRealArtMatchTheMaskedDraw)
+{
+    // Along the trail, lighting it step by step: each frame as composed, and
+    // the same frame drawn through the masked routine's pictures.
+    auto pictures = load_pictures();
+    ASSERT_NE(pictures.background, nullptr);
+    auto sprites = pictures.sprite_set();
+    MouseModel model;
+    platform::Raster field(field_width, field_height), scratch;
+    for (int k = 1; k <= step_count; k += 3) {
+        model.mouse_move(inside(k).x, inside(k).y);
+        model.light_up_to(k);
+        Frame const frame = model.frame();
+        compose_area(field, pictures.background, scratch, frame, sprites, { 0, 0, field_width, field_height });
+        platform::Raster masked(field_width, field_height);
+        std::copy_n(pictures.background, size_t(field_width) * field_height, masked.pixels());
+        auto scale = myTransparentModule::ScaleMode::Pixel;
+        for (auto const& item : frame)
+            if (auto* sprite = sprites[size_t(item.sprite)])
+                myTransparentModule::TransparentBltNewMasked({ masked, scale }, *sprite, int16_t(item.x),
+                    int16_t(item.y), key_colour);
+        ASSERT_EQ(field, masked) << "step " << k;
+    }
 }
 
 TEST(MouseChangedArea, TheBoxAroundWhatChangedCutToTheField)

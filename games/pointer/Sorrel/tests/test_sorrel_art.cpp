@@ -50,17 +50,23 @@ TEST(SorrelFrame, SpriteAreasAreWhereTheSpritesLie)
     EXPECT_EQ(sprite_areas(frame), (std::vector<platform::ui::Rect> { { 436, 300, 24, 40 }, { 297, 304, 38, 10 } }));
 }
 
+// Figures walking right, climbing and walking left, figure 3 caught, door 4 open.
+State walking_caught_and_a_door_open()
+{
+    State start;
+    start.figures = { { { 430, 382, 22, 35, Right, true, look_right }, { 436, 300, 22, 35, Up, true, Up },
+        { 210, 157, 22, 35, Right, false, look_right }, { 25, 44, 22, 35, Left, true, look_left } } };
+    start.door_open[3] = true;
+    return start;
+}
+
 TEST(SorrelRender, TicksOfTheRealArtMatchTheMaskedDraw)
 {
     // The figures walking and climbing, caught, and a door open: each tick as
     // drawn, and the same tick drawn through the masked routine's pictures.
     auto pictures = load_pictures();
     auto sprites = pictures.sprite_set();
-    State start;
-    start.figures = { { { 430, 382, 22, 35, Right, true, look_right }, { 436, 300, 22, 35, Up, true, Up },
-        { 210, 157, 22, 35, Right, false, look_right }, { 25, 44, 22, 35, Left, true, look_left } } };
-    start.door_open[3] = true;
-    SorrelModel model(start);
+    SorrelModel model(walking_caught_and_a_door_open());
     for (int tick = 0; tick < 20; ++tick) {
         Frame const frame = model.frame();
         model.frame_number_tick();
@@ -78,6 +84,36 @@ TEST(SorrelRender, TicksOfTheRealArtMatchTheMaskedDraw)
                     int16_t(item.y), key_colour);
         }
         ASSERT_EQ(drawn, masked) << "tick " << tick;
+    }
+}
+
+TEST(SorrelFrame, OnlyWhatWentOrCameIsDrawnAndTheFieldIsTheWholeFrame)
+{
+    // A figure caught in its cage and a door open, which closes on the 15th
+    // frame: each tick composed on the last one where sprites went or came
+    // is the frame composed on the whole building, and the cage is not
+    // drawn again while it stays.
+    auto pictures = load_pictures();
+    auto sprites = pictures.sprite_set();
+    SorrelModel model(walking_caught_and_a_door_open());
+    Frame last;
+    Raster field = pictures.background;
+    auto const& trapped = sprite_info(SpriteId::Trapped);
+    platform::ui::Rect const cage { doors[3].cage_x, doors[3].cage_y, trapped.width, trapped.height };
+    for (int tick = 0; tick < 30; ++tick) {
+        Frame const frame = model.frame();
+        if (tick % 7 == 6)
+            model.frame_number_tick();
+        auto const areas = changed_sprite_areas(last, frame);
+        compose_changes(field, pictures.background, frame, sprites, areas);
+        Raster whole = pictures.background;
+        SorrelModel::render(whole, frame, sprites);
+        ASSERT_EQ(field, whole) << "tick " << tick;
+        if (tick > 0)
+            for (auto const& a : areas)
+                EXPECT_FALSE(a.x < cage.x + cage.width && cage.x < a.x + a.width && a.y < cage.y + cage.height
+                    && cage.y < a.y + a.height) << "tick " << tick;
+        last = frame;
     }
 }
 
