@@ -355,11 +355,11 @@ EntryInfo entry_info(std::string const& path)
     return info;
 }
 
-ErrorOr<std::vector<std::string>> list_folder(std::string const& path)
+namespace {
+
+// The names of an open listing, "." and ".." left out; closes it.
+std::vector<std::string> names_in(DIR* dir)
 {
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir)
-        return Error::from_errno(errno, "list " + path);
     std::vector<std::string> names;
     while (dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
@@ -368,6 +368,16 @@ ErrorOr<std::vector<std::string>> list_folder(std::string const& path)
     }
     ::closedir(dir);
     return names;
+}
+
+}
+
+ErrorOr<std::vector<std::string>> list_folder(std::string const& path)
+{
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return Error::from_errno(errno, "list " + path);
+    return names_in(dir);
 }
 
 ErrorOr<void> create_folder(std::string const& path, unsigned mode)
@@ -427,14 +437,7 @@ void remove_inside(int fd, int depth, std::optional<Error>& first_error)
             ::close(listing);
         return note("list a folder to remove");
     }
-    std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(std::move(name));
-    }
-    ::closedir(dir);
-    for (auto const& name : names) {
+    for (auto const& name : names_in(dir)) {
         if (::unlinkat(fd, name.c_str(), 0) == 0 || errno == ENOENT)
             continue;
         if (errno != EISDIR && errno != EPERM) {
