@@ -84,9 +84,13 @@ TEST_F(NetworkOperations, AddsAndRemovesTheSecondAddress)
 
 TEST_F(NetworkOperations, RemovalAfterAStandAloneInstallationChangesNothing)
 {
-    std::string before = in_server({ "ip", "address", "show" });
+    // The addresses alone: ip also writes to its error output when another
+    // test's namespace goes while it names the peers of links.
+    std::vector<std::string> const addresses { "sh", "-c", "exec ip address show 2>/dev/null" };
+    std::string before = in_server(addresses);
+    ASSERT_NE(before.find("10.200.7.5/24"), std::string::npos) << before;
     EXPECT_EQ(probe({ "remove" }).status, 0); // no "IP" value
-    EXPECT_EQ(in_server({ "ip", "address", "show" }), before);
+    EXPECT_EQ(in_server(addresses), before);
 }
 
 TEST_F(NetworkOperations, TheFirewallAdmitsTheLocalSubnetOnly)
