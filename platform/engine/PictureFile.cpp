@@ -19,7 +19,8 @@ ErrorOr<cairo_surface_t*> picture_from_bmp(std::string const& b, std::string con
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M')
         return Error { 3, name + ": not a BMP picture" };
     uint32_t offset = little(b, 10, 4), header = little(b, 14, 4);
-    int32_t width = int32_t(little(b, 18, 4)), height = int32_t(little(b, 22, 4));
+    // 64 bits, so that the most negative height turns round without overflow.
+    int64_t width = int32_t(little(b, 18, 4)), height = int32_t(little(b, 22, 4));
     uint32_t bits = little(b, 28, 2), compression = little(b, 30, 4);
     bool bottom_up = height > 0;
     if (height < 0)
@@ -32,7 +33,7 @@ ErrorOr<cairo_surface_t*> picture_from_bmp(std::string const& b, std::string con
     size_t row = (size_t(width) * bits / 8 + 3) / 4 * 4;
     if (offset > b.size() || b.size() - offset < row * size_t(height))
         return Error { 3, name + ": the picture is cut short" };
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return Error { 4, name + ": no memory for the picture" };

@@ -109,6 +109,7 @@ TEST(PictureFile, BmpRowsEitherWayUpWithTheirPadding)
     rows.pop_back();
     EXPECT_TRUE(picture_from_bmp(bmp(2, rows), "short").is_error()) << "a row cut short";
     EXPECT_TRUE(picture_from_bmp("BM", "tiny").is_error());
+    EXPECT_TRUE(picture_from_bmp(bmp(INT32_MIN, rows), "most negative height").is_error());
     EXPECT_TRUE(load_picture(std::string(LETTERS_FONT_DIR) + "english.xml").is_error()) << "not a picture";
     EXPECT_TRUE(load_picture(std::string(LETTERS_FONT_DIR) + "absent.png").is_error());
 }
